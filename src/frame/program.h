@@ -1,0 +1,36 @@
+// The program's shared frame: the command line, the scenery name, the random generator,
+// and the end of the program. Lives below every other module so that each can stop the
+// program the one way it ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// File name of the scenery to play (code page 437); "STANDARD.KSZ" at start.
+extern std::string SceneryName;
+// BIOS video mode in effect when the program started; restored at every end.
+extern std::uint8_t SavedVideoMode;
+extern const std::string_view DistributorLine;
+// Mouse steering thresholds in mickeys (horizontal, vertical); 55 and 55 with a mouse.
+extern int MouseThresholdX;
+extern int MouseThresholdY;
+// Height of the playfield's 40 rows in pixel lines (TileHeight * 40).
+extern std::int32_t PlayfieldHeight;
+
+// True when a parameter (cut to 20 characters, upper-cased) starts with "/" or "-" and
+// has letter as its second character.
+bool HasSwitch(char letter);
+void TakeSceneryName();
+void UpperCaseText(std::string& text);
+
+// The one random generator of the program.
+void SeedRandom(std::uint32_t seed);
+// Uniform in 0..n-1; Random(0) and Random of a negative n are 0.
+int Random(int n);
+
+// Sets the video mode back to SavedVideoMode, prints the farewell line, ends with code 0.
+[[noreturn]] void Farewell();
+// Prints the lines of a fatal stop (after restoring the start mode when restoreMode) and
+// ends the program with code 0.
+[[noreturn]] void FatalStop(std::string_view line, bool restoreMode);

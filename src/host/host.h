@@ -1,0 +1,179 @@
+// The stand-in machine: the few services of the PC (BIOS video, timer, keyboard, real-time
+// clock, the mouse driver, DOS files and console) that the program is written against.
+//
+// Everything above src/host talks to the machine only through this header. It holds plain
+// types only; which backend runs behind it (an SDL2 window or the headless one with a
+// virtual clock and scripted input) is decided by the host options at start-up.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// ---------------------------------------------------------------------------------------
+// Start and end
+
+// Takes the host options (all start with "--") out of argv, prints the host usage for
+// --help or the version for --version and ends, or ends with an English message and
+// exit code 2 for a bad host option. The remaining parameters are the program's own.
+void Start(int argc, char** argv);
+
+// The program's parameters (argv without the program name and the host options), as DOS
+// hands them to a program: in code page 437.
+const std::vector<std::string>& ProgramArgs();
+
+// Ends the program: presents the last picture, closes the window, exits with code.
+[[noreturn]] void Exit(int code);
+
+// The folder beside the program that holds its data files (font, pictures, sceneries),
+// ending in the host's separator; empty when it cannot be told.
+std::string DataDirectory();
+
+// ---------------------------------------------------------------------------------------
+// Video (BIOS video services, the EGA/VGA adapter)
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kMaxScreenHeight = 480;
+inline constexpr std::uint8_t kTextMode = 0x03;
+
+// What the adapter probe finds: 1 VGA, 2 EGA, 0 none (--adapter; none without a display).
+std::uint8_t ProbeAdapter();
+
+// BIOS service 00h: switches to mode (03h text, 10h EGA 640x350, 12h VGA 640x480), clears
+// the screen to colour 0, loads the default palette and display start 0. The window opens
+// at the first graphics mode.
+void SetVideoMode(std::uint8_t mode);
+std::uint8_t GetVideoMode();
+int ScreenHeight();  // 480 in mode 12h, 350 in mode 10h, 0 in text mode
+
+// The screen: kScreenWidth x kMaxScreenHeight colour indices (0..15), row after row.
+// Writes show at the next presentation.
+std::uint8_t* Screen();
+
+// Palette register reg (0..15) shows the 6-bit EGA colour value (bits: blue, green, red,
+// then secondary blue, green, red).
+void SetPaletteRegister(int reg, std::uint8_t egaValue);
+std::uint8_t GetPaletteRegister(int reg);
+
+// CRT display start address in bytes of screen memory (80 bytes per line): the shown
+// picture begins that far into the screen.
+void SetDisplayStart(std::uint16_t address);
+std::uint16_t GetDisplayStart();
+
+// ---------------------------------------------------------------------------------------
+// Time
+
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+
+// The BIOS tick count since midnight of the real-time clock.
+std::uint32_t BiosTicks();
+
+// Waits ms milliseconds (never busy-waiting), presenting the picture first.
+void Delay(std::uint32_t ms);
+
+// Milliseconds of the machine's monotonic time (virtual time in the headless backend).
+double MonotonicMs();
+
+struct DateTime {
+  int year, month, day, hour, minute, second;
+};
+// The real-time clock: local date and time (or --clock and the time passed since).
+DateTime ClockNow();
+
+// The seed given with --seed; false when none was given.
+bool SeedOption(std::uint32_t& seed);
+
+// ---------------------------------------------------------------------------------------
+// Keyboard (BIOS keyboard services and data area)
+
+// Every call is an input poll: it takes the window's events, paces the program and
+// presents the picture when it changed.
+bool KeyAvailable();            // service 01h: a key word is waiting (it stays)
+std::uint16_t ReadKey();        // service 00h: the next key word, waiting for one
+void FlushKeyboard();           // head pointer := tail pointer
+
+// The keyboard flags byte at 0040:0017.
+inline constexpr std::uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04,
+                              kAlt = 0x08, kScrollLock = 0x10, kNumLock = 0x20,
+                              kCapsLock = 0x40, kInsert = 0x80;
+std::uint8_t KeyboardFlags();
+void SetKeyboardFlags(std::uint8_t flags);
+
+// ---------------------------------------------------------------------------------------
+// Mouse driver (interrupt 33h services)
+
+bool MouseDriverInstalled();  // the interrupt vector is not 0000:0000 (--no-mouse: false)
+int MouseReset();             // 00h: hidden, default arrow and ranges, centred; buttons (3)
+void MouseShow();             // 01h
+void MouseHide();             // 02h
+void MouseGetState(int& x, int& y, int& buttons);  // 03h; bit 0 left, 1 right, 2 middle
+void MouseSetPosition(int x, int y);                // 04h
+// 06h: releases of button (0 left, 1 right, 2 middle) since the last call and where the
+// last one happened; the count is reset.
+void MouseGetRelease(int button, int& x, int& y, int& count);
+void MouseSetXRange(int min, int max);  // 07h
+void MouseSetYRange(int min, int max);  // 08h
+// 09h: 16 words of screen mask, then 16 of cursor mask; bit 15 is the leftmost pixel.
+void MouseSetPointer(int hotX, int hotY, const std::array<std::uint16_t, 32>& masks);
+void MouseGetMotion(int& dx, int& dy);         // 0Bh: mickeys since the last call, reset
+void MouseSetRatio(int horizontal, int vertical);  // 0Fh: mickeys per 8 pixels
+
+// ---------------------------------------------------------------------------------------
+// Files and directories (DOS services)
+//
+// Paths are the program's texts (code page 437). Where the program joins with "\" the
+// host joins with its own separator (JoinPath); a directory is kept without a trailing
+// separator and the root directory as the empty text. A name that does not exist as
+// written is looked up case-insensitively, one path component at a time.
+// Every call returns a DOS result code: 0 success, 2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more files.
+
+inline constexpr int kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4,
+                     kAccessDenied = 5, kInvalidHandle = 6, kNoMoreFiles = 18;
+
+enum class OpenMode { Read, Write, ReadWrite };  // Write and ReadWrite never truncate
+
+int FileOpen(std::string_view path, OpenMode mode, int& handle);
+int FileCreate(std::string_view path, int& handle);  // creates or truncates, read/write
+int FileRead(int handle, std::span<std::uint8_t> buffer, std::size_t& got);
+int FileWrite(int handle, std::span<const std::uint8_t> data, std::size_t& written);
+int FileSeek(int handle, std::uint32_t position);
+int FileSize(int handle, std::uint32_t& size);
+int FileClose(int handle);
+int FileDelete(std::string_view path);
+int FileRename(std::string_view from, std::string_view to);
+
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+inline constexpr std::uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+                              kAttrDirectory = 0x10, kAttrArchive = 0x20;
+struct FoundFile {
+  std::string name;  // the name as it is on disk, code page 437
+  std::uint8_t attributes;
+  std::uint32_t size;
+};
+// Directory search: the entries of directory whose names match pattern (DOS wildcards
+// "*" and "?", compared case-insensitively; "*.*" matches every name) and whose
+// attributes are allowed by attributes (directories only with kAttrDirectory), sorted by
+// name. kPathNotFound when the directory does not exist.
+int FindFiles(std::string_view directory, std::string_view pattern, std::uint8_t attributes,
+              std::vector<FoundFile>& found);
+
+int GetCurrentDirectory(std::string& directory);
+int ChangeDirectory(std::string_view directory);
+
+// ---------------------------------------------------------------------------------------
+// Console
+
+// Writes text (code page 437) to standard output as UTF-8; WriteLine adds the line end.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLine(std::string_view text);
+
+}  // namespace host
