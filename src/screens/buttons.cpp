@@ -1,0 +1,251 @@
+#include "screens/buttons.h"
+
+#include "host/cp437.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+
+std::array<Button, MaxButtons + 1> ButtonTable{};
+int ButtonCount = 0;
+int FocusedButton = 0;
+int PreviousFocusedButton = 0;
+int ButtonRepeatDelay = 100;
+int ButtonPenX = 0;
+int ButtonPenY = 0;
+
+namespace {
+
+constexpr int kFreshRepeatDelay = 100;
+constexpr int kRepeatStep = 15;
+constexpr int kShortestRepeat = 5;
+constexpr int kPollMs = 5;
+constexpr int kKeyPressMs = 150;
+constexpr std::uint8_t kDarkGrey = 8;
+constexpr std::uint8_t kFocusColour = 14;
+
+bool Registered(int index) {
+  return index >= 1 && index <= ButtonCount;
+}
+
+// Lines of a mini-font glyph less one: 7 on VGA, 5 on EGA.
+int CaptionHeight() {
+  return AdapterKind == 1 ? 7 : 5;
+}
+
+std::uint8_t Bright(std::uint8_t face) {
+  return static_cast<std::uint8_t>(face + 8);
+}
+
+}  // namespace
+
+HiddenPointer::HiddenPointer() : hidden_(MousePresent) {
+  if (hidden_) HideMouse();
+}
+
+HiddenPointer::~HiddenPointer() {
+  if (hidden_) ShowMouse();
+}
+
+MouseState PollMouse() {
+  MouseState state{0, 0, 0};
+  if (MouseDriverFound) GetMouseState(state);
+  return state;
+}
+
+void InitButtons() {
+  ButtonPenX = ButtonPenY = 0;
+  ButtonCount = 0;
+  FocusedButton = 0;
+  PreviousFocusedButton = 0;
+  ButtonRepeatDelay = kFreshRepeatDelay;
+}
+
+void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
+               std::uint8_t hotColour, std::uint16_t leftCode, std::uint16_t rightCode,
+               int hotIndex, std::string_view caption) {
+  const int h = CaptionHeight();
+  const int right = x + 5 * static_cast<int>(caption.size()) + 6;
+  const std::uint8_t bright = Bright(faceColour);
+  {
+    HiddenPointer hidden;
+    HLine(x, y, right, bright);
+    HLine(x, y + 1, right, bright);
+    VLine(right - 1, y + 2, y + h + 5, bright);
+    VLine(right, y + 2, y + h + 6, bright);
+    HLine(x, y + h + 5, right - 1, kDarkGrey);
+    HLine(x, y + h + 6, right, kDarkGrey);
+    VLine(x, y + 1, y + h + 6, kDarkGrey);
+    VLine(x + 1, y + 2, y + h + 5, kDarkGrey);
+    FillBox(x + 2, y + 2, right - 1, y + h + 4, faceColour);
+    DrawSmallText(x + 4, y + 4, textColour, caption);
+    if (hotIndex > 0 && hotIndex <= static_cast<int>(caption.size()))
+      DrawSmallChar(x + 4 + 5 * (hotIndex - 1), y + 4, hotColour,
+                    static_cast<std::uint8_t>(caption[static_cast<std::size_t>(hotIndex - 1)]));
+  }
+  if (ButtonCount >= MaxButtons) return;
+  ++ButtonCount;
+  ButtonTable[static_cast<std::size_t>(ButtonCount)] =
+      Button{x, right, y, y + h + 6, leftCode, rightCode, faceColour};
+}
+
+void DrawButtonPressed(int index) {
+  if (!Registered(index)) return;
+  const Button& b = ButtonTable[static_cast<std::size_t>(index)];
+  DrawBox(b.Left, b.Top, b.Right, b.Bottom, 0);
+}
+
+void DrawButtonReleased(int index) {
+  if (!Registered(index)) return;
+  const Button& b = ButtonTable[static_cast<std::size_t>(index)];
+  const std::uint8_t bright = Bright(b.FaceColour);
+  HLine(b.Left, b.Top, b.Right - 1, bright);
+  VLine(b.Right, b.Top, b.Bottom, bright);
+  HLine(b.Left, b.Bottom, b.Right, kDarkGrey);
+  VLine(b.Left, b.Top + 1, b.Bottom, kDarkGrey);
+}
+
+void AnimateButtonPress(int index, std::uint8_t source) {
+  if (!Registered(index)) return;
+  {
+    HiddenPointer hidden;
+    DrawButtonPressed(index);
+  }
+  if (source == PressKey) {
+    Delay(kKeyPressMs);
+  } else {
+    const int button = source == PressRightButton ? 1 : 0;
+    if (MousePresent) {
+      MouseButtonInfo release{};
+      GetMouseRelease(button, release);
+      if (release.Count > 0) ButtonRepeatDelay = kFreshRepeatDelay;
+    }
+    int n = ButtonRepeatDelay > 70 ? ButtonRepeatDelay : kShortestRepeat;
+    MouseState state{};
+    do {
+      state = PollMouse();
+      Delay(kPollMs);
+      --n;
+    } while ((state.Buttons & (1 << button)) != 0 && n != 0);
+    if (n > 0)
+      ButtonRepeatDelay = kFreshRepeatDelay;
+    else if (ButtonRepeatDelay > kRepeatStep)
+      ButtonRepeatDelay -= kRepeatStep;
+  }
+  HiddenPointer hidden;
+  DrawButtonReleased(index);
+}
+
+void DrawFocusFrame(int index, std::uint8_t colour) {
+  if (!Registered(index)) return;
+  const Button& b = ButtonTable[static_cast<std::size_t>(index)];
+  HiddenPointer hidden;
+  DrawBox(b.Left - 2, b.Top - 2, b.Right + 2, b.Bottom + 2, colour);
+}
+
+void RedrawFocus() {
+  if (PreviousFocusedButton != 0) DrawFocusFrame(PreviousFocusedButton, 0);
+  if (FocusedButton != 0) DrawFocusFrame(FocusedButton, kFocusColour);
+}
+
+void FocusNextButton() {
+  if (ButtonCount == 0) return;
+  PreviousFocusedButton = FocusedButton;
+  if (FocusedButton != 0) {
+    DrawFocusFrame(FocusedButton, 0);
+    FocusedButton = FocusedButton % ButtonCount + 1;
+  } else {
+    FocusedButton = 1;
+  }
+  DrawFocusFrame(FocusedButton, kFocusColour);
+}
+
+void FocusPreviousButton() {
+  if (ButtonCount == 0) return;
+  PreviousFocusedButton = FocusedButton;
+  if (FocusedButton != 0) {
+    DrawFocusFrame(FocusedButton, 0);
+    FocusedButton = (FocusedButton + ButtonCount - 2) % ButtonCount + 1;
+  } else {
+    FocusedButton = 1;
+  }
+  DrawFocusFrame(FocusedButton, kFocusColour);
+}
+
+std::uint16_t ActivateFocusedButton() {
+  const std::uint16_t code = Registered(FocusedButton)
+                                 ? ButtonTable[static_cast<std::size_t>(FocusedButton)].LeftCode
+                                 : NoCode;
+  AnimateButtonPress(FocusedButton, PressKey);
+  return code;
+}
+
+namespace {
+
+bool Contains(const Button& b, const MouseState& state) {
+  return state.X >= 0 && state.Y >= 0 && b.Left <= state.X && state.X <= b.Right &&
+         b.Top <= state.Y && state.Y <= b.Bottom;
+}
+
+// One pass over the table for one mouse button; examines button 1 always and further
+// buttons while nothing has been found.
+std::uint16_t HitPass(const MouseState& state, std::uint8_t source, std::uint16_t result) {
+  for (int i = 1; i <= ButtonCount; ++i) {
+    const Button& b = ButtonTable[static_cast<std::size_t>(i)];
+    if (Contains(b, state)) {
+      result = source == PressLeftButton ? b.LeftCode : b.RightCode;
+      if (result != NoCode) AnimateButtonPress(i, source);
+      PreviousFocusedButton = FocusedButton;
+      FocusedButton = i;
+    }
+    if (result != NoCode) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::uint16_t HitTestButtons(const MouseState& state) {
+  std::uint16_t result = NoCode;
+  if ((state.Buttons & 1) != 0) result = HitPass(state, PressLeftButton, result);
+  if ((state.Buttons & 2) != 0) result = HitPass(state, PressRightButton, result);
+  return result;
+}
+
+std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColour,
+                       std::string_view question, bool placePointer, IdleStep idleStep) {
+  TextOriginX = originX;
+  TextOriginY = 120;
+  if (MousePresent) {
+    SetMouseXRange(8 * originX, 8 * originX + 416);
+    SetMouseYRange(120, 120 + 2 * TextRowHeight);
+    if (placePointer) SetMousePos(8 * originX + 5, 125);
+  }
+  PlayfieldX = originX;
+  PlayfieldY = 117;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, boxLastColumn, 5, 1, 0);
+    DrawFrame(-2, -1, boxLastColumn + 1, 6, 3);
+    DrawText(0, 0, questionColour, question);
+  }
+  ButtonCount = 0;
+  PreviousFocusedButton = 0;
+  FocusedButton = 1;
+  const int y = PlayfieldY + TextRowHeight + 7;
+  AddButton(8 * PlayfieldX, y, 3, 1, 4, Code::Yes, NoCode, 1, "Ja"_cp);
+  AddButton(8 * PlayfieldX + 30, y, 3, 1, 4, Code::No, NoCode, 1, "Nein"_cp);
+  RedrawFocus();
+  if (MousePresent) ShowMouse();
+  for (;;) {
+    if (idleStep != nullptr) idleStep();
+    std::uint16_t key = HitTestButtons(PollMouse());
+    if (key == NoCode && KeyPressed()) key = ReadKey();
+    if (key == NoCode) continue;
+    if (Key::Scan(key) == 0x1C) key = ActivateFocusedButton();
+    if (key == Key::Right) FocusNextButton();
+    if (key == Key::Left) FocusPreviousButton();
+    const std::uint8_t scan = Key::Scan(key);
+    if (scan == 0x24 || scan == 0x01 || scan == 0x31) return key;
+  }
+}

@@ -1,0 +1,93 @@
+// Bevelled buttons: one table of the buttons on screen, their press animation with the
+// auto-repeat of a held mouse button, the keyboard focus, and the yes/no question box.
+//
+// A button answers with a key word (scan code * 256 + character), so that a screen handles
+// a click and the matching key in the same place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/mouse.h"
+
+// No button hit, no key, or a mouse button that does nothing on this button.
+inline constexpr std::uint16_t NoCode = 0xFFFF;
+
+// Key words the screens' buttons answer with.
+namespace Code {
+inline constexpr std::uint16_t Escape = 0x011B, Return = 0x1C0D, Backspace = 0x0008, Yes = 0x246A,
+                               No = 0x316E, Up = 0x4800, Left = 0x4B00, Right = 0x4D00,
+                               Insert = 0x5200, Delete = 0x5300;
+}
+
+struct Button {
+  int Left, Right;          // leftmost and rightmost pixel column, inclusive
+  int Top, Bottom;          // top and bottom pixel row, inclusive
+  std::uint16_t LeftCode;   // left click, Enter on the focus, ActivateFocusedButton
+  std::uint16_t RightCode;  // right click
+  std::uint8_t FaceColour;  // the bright bevel edges use FaceColour + 8
+};
+
+inline constexpr int MaxButtons = 50;
+
+// Buttons 1..ButtonCount are registered; entry 0 is never used.
+extern std::array<Button, MaxButtons + 1> ButtonTable;
+extern int ButtonCount;
+extern int FocusedButton;          // 0 = none
+extern int PreviousFocusedButton;  // 0 = none
+// Wait of a held mouse button before its code comes again, in polls of 5 ms.
+extern int ButtonRepeatDelay;
+// A running layout position for screens with rows of buttons; never read here.
+extern int ButtonPenX;
+extern int ButtonPenY;
+
+// Where a press comes from (AnimateButtonPress).
+inline constexpr std::uint8_t PressLeftButton = 0, PressRightButton = 1, PressKey = 255;
+
+void InitButtons();
+// Draws a button with its top-left corner at (x, y) and registers it as the next index; a
+// 51st and later button is drawn but not registered. hotIndex (1-based, 0 = none) picks
+// the caption letter drawn again in hotColour.
+void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
+               std::uint8_t hotColour, std::uint16_t leftCode, std::uint16_t rightCode,
+               int hotIndex, std::string_view caption);
+// The two looks of a press; an unregistered index draws nothing. The caller hides the
+// pointer.
+void DrawButtonPressed(int index);
+void DrawButtonReleased(int index);
+// Shows a press: 150 ms for a key, as long as the mouse button is held (with the
+// shrinking repeat limit) for PressLeftButton and PressRightButton.
+void AnimateButtonPress(int index, std::uint8_t source);
+// The rectangle two pixels outside the button; colour 14 shows the focus, 0 erases it.
+void DrawFocusFrame(int index, std::uint8_t colour);
+void RedrawFocus();
+void FocusNextButton();
+void FocusPreviousButton();
+// The LeftCode of the focused button (NoCode if none), after showing its press as a key's.
+std::uint16_t ActivateFocusedButton();
+// The code of the button under the pointer for the mouse buttons down in state.
+std::uint16_t HitTestButtons(const MouseState& state);
+
+// Something to do on every pass of a waiting loop; may be null.
+using IdleStep = void (*)();
+// The yes/no question at text origin (originX, 120) with the buttons "Ja" and "Nein";
+// returns the key word that answered (scan code 24h yes, 31h or 01h no).
+std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColour,
+                       std::string_view question, bool placePointer, IdleStep idleStep);
+
+// Reads the mouse for a screen's loop: the driver's state when one was found, else no
+// button at (0, 0).
+MouseState PollMouse();
+
+// Keeps the mouse pointer hidden while it lives, when the mouse is in use.
+class HiddenPointer {
+ public:
+  HiddenPointer();
+  ~HiddenPointer();
+  HiddenPointer(const HiddenPointer&) = delete;
+  HiddenPointer& operator=(const HiddenPointer&) = delete;
+
+ private:
+  bool hidden_;
+};
