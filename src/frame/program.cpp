@@ -1,5 +1,7 @@
 #include "frame/program.h"
 
+#include <utility>
+
 #include "host/cp437.h"
 #include "host/host.h"
 
@@ -43,26 +45,41 @@ void UpperCaseText(std::string& text) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
 }
 
-bool HasSwitch(char letter) {
-  for (const std::string& parameter : host::ProgramArgs()) {
+bool HasSwitchIn(std::span<const std::string> parameters, char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  for (const std::string& parameter : parameters) {
     std::string text = CutAndUpperCase(parameter);
     if (IsSwitch(text) && text.size() >= 2 && text[1] == letter) return true;
   }
   return false;
 }
 
-void TakeSceneryName() {
-  const auto& parameters = host::ProgramArgs();
-  if (!parameters.empty()) {
-    std::string text;
-    for (const std::string& parameter : parameters) {
-      text = CutAndUpperCase(parameter);
-      if (!IsSwitch(text)) break;
+std::string SceneryNameFrom(std::span<const std::string> parameters, std::string_view current) {
+  std::string name(current);
+  bool anyParameter = false;
+  for (const std::string& parameter : parameters) anyParameter |= !parameter.empty();
+  if (!anyParameter) return name;
+  // The walk stops at the first name; when every parameter is a switch it ends on the
+  // last one, and the name stays as it was.
+  for (const std::string& parameter : parameters) {
+    if (parameter.empty()) continue;
+    std::string text = CutAndUpperCase(parameter);
+    if (!IsSwitch(text)) {
+      name = std::move(text);
+      break;
     }
-    if (!IsSwitch(text)) SceneryName = text;
   }
   constexpr std::string_view kExtension = ".KSZ";
-  if (!SceneryName.ends_with(kExtension)) SceneryName += kExtension;
+  if (!name.ends_with(kExtension)) name += kExtension;
+  return name;
+}
+
+bool HasSwitch(char letter) {
+  return HasSwitchIn(host::ProgramArgs(), letter);
+}
+
+void TakeSceneryName() {
+  SceneryName = SceneryNameFrom(host::ProgramArgs(), SceneryName);
 }
 
 void SeedRandom(std::uint32_t seed) {
@@ -74,7 +91,8 @@ void SeedRandom(std::uint32_t seed) {
 
 int Random(int n) {
   if (n <= 0) return 0;
-  return static_cast<int>((static_cast<std::uint64_t>(NextRandom()) * static_cast<std::uint64_t>(n)) >> 32);
+  return static_cast<int>(
+      (static_cast<std::uint64_t>(NextRandom()) * static_cast<std::uint64_t>(n)) >> 32);
 }
 
 void FatalStop(std::string_view line, bool restoreMode) {
@@ -83,4 +101,6 @@ void FatalStop(std::string_view line, bool restoreMode) {
   host::Exit(0);
 }
 
-void Farewell() { FatalStop("Oh wie öde DOS doch ist !!!"_cp, true); }
+void Farewell() {
+  FatalStop("Oh wie öde DOS doch ist !!!"_cp, true);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,17 @@ extern int MouseThresholdY;
 extern std::int32_t PlayfieldHeight;
 
 // True when a parameter (cut to 20 characters, upper-cased) starts with "/" or "-" and
-// has letter as its second character.
+// has letter (compared upper-cased) as its second character.
 bool HasSwitch(char letter);
+// SceneryName := the first parameter that is not a switch (cut to 20 characters,
+// upper-cased), if any; then ".KSZ" is appended unless the name ends in it.
 void TakeSceneryName();
 void UpperCaseText(std::string& text);
+
+// The same rules over a given list of parameters. Empty parameters are not there (the
+// command line of the machine cannot hold them). SceneryNameFrom returns the new name.
+bool HasSwitchIn(std::span<const std::string> parameters, char letter);
+std::string SceneryNameFrom(std::span<const std::string> parameters, std::string_view current);
 
 // The one random generator of the program.
 void SeedRandom(std::uint32_t seed);
