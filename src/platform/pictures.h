@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-extern int PlayfieldX;          // grid origin in 8-pixel units; 5 at start
-extern int PlayfieldY;          // grid origin in pixel lines; 40 at start
+extern int PlayfieldX;           // grid origin in 8-pixel units; 5 at start
+extern int PlayfieldY;           // grid origin in pixel lines; 40 at start
 extern std::uint8_t TileHeight;  // 8 on VGA, 6 on EGA
 
 // Number of pictures in each group (worm, ball, wall, pattern).

@@ -1,0 +1,20 @@
+#include "platform/data_file.h"
+
+#include <string>
+
+#include "frame/program.h"
+#include "host/cp437.h"
+#include "host/host.h"
+
+int OpenDataFile(std::string_view name, int& handle) {
+  int result = host::FileOpen(name, host::OpenMode::Read, handle);
+  if (result != host::kFileNotFound && result != host::kPathNotFound) return result;
+  std::string directory = host::DataDirectory();
+  if (directory.empty()) return result;
+  int second = host::FileOpen(directory + std::string(name), host::OpenMode::Read, handle);
+  return second == host::kPathNotFound ? result : second;
+}
+
+void StopForMemory() {
+  FatalStop("Zu wenig Speicher verfügbar !!!"_cp, false);
+}

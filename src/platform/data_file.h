@@ -1,0 +1,17 @@
+// Finding and reading the program's own data files (font and pictures).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The largest block of memory the loaders take for a file; a larger file is refused with
+// the memory message.
+inline constexpr std::uint32_t kLargestFreeBlock = 0xFFFF;
+
+// Opens name for reading: from the current directory, or, when it is not there, from the
+// data directory beside the program. The result code is that of the current directory
+// unless the file was not found there; then it is that of the data directory.
+int OpenDataFile(std::string_view name, int& handle);
+
+// Ends the program with the line for too little memory.
+[[noreturn]] void StopForMemory();
