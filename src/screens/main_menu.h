@@ -1,0 +1,31 @@
+// The main menu, the hub of the program: level, steering and start room, the game by hand
+// or automatic, the high-score list, the room picture, the help, the editor, the title
+// screen, and the end of the program through the closing effect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Text cell of the first entry; every entry is placed relative to it.
+inline constexpr int MenuColumn = 1;
+inline constexpr int MenuRow = 18;
+
+// The selected entry: column -1 none, 0 the left entries (rows 0..3: Start, Stufe, Hilfe,
+// Kulissar), 1 Steuerung, 2 Raum. The row keeps its value while another column is selected.
+extern int SelectionColumn;
+extern int SelectionRow;
+// Passes during which a held mouse button does nothing in the menu.
+extern int MouseRepeatLock;
+// The help page shown last; 255 until the help has been opened.
+extern int HelpPage;
+// BIOS tick count of the last activity.
+extern std::uint32_t IdleTimer;
+
+extern const std::array<std::string_view, 3> LevelNames;
+
+// Runs the menu until the player confirms the end; requires a loaded scenery.
+void MainMenu();
+// Blacks out the screen in random 8-pixel groups, then closes black outlines in from the
+// border.
+void ClosingEffect();
