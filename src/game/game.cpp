@@ -1,0 +1,273 @@
+#include "game/game.h"
+
+#include <cstdlib>
+
+#include "frame/program.h"
+#include "game/balls.h"
+#include "game/room.h"
+#include "game/status.h"
+#include "game/worm.h"
+#include "host/cp437.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/scenery.h"
+#include "screens/title.h"
+
+int level = 1;
+int room = 1;
+std::uint16_t steeringFlags = 0;
+std::uint8_t playMode = ManualPlay;
+std::int32_t points = 0;
+int place = PlaceNothing;
+int lives = 3;
+int quitCode = 0;
+int steeringRequest = NoRequest;
+int previousRequest = NoRequest;
+bool autoAxis = true;
+
+namespace {
+
+constexpr int kStartLives = 3;
+constexpr int kLeftButton = 1;
+constexpr int kBothButtons = 3;
+constexpr std::uint8_t kScanThree = 0x04;
+constexpr std::uint8_t kScanEscape = 0x01;
+constexpr std::uint8_t kEscape = 27;
+constexpr auto kPauseText = "      Pause - Bitte Taste drücken   "_cp;
+
+bool Relative() {
+  return (steeringFlags & 1) != 0;
+}
+
+// Waits until no mouse button is down.
+void WaitForButtonsUp() {
+  MouseState state{};
+  for (;;) {
+    GetMouseState(state);
+    if ((state.Buttons & 7) == 0) return;
+    KeyPressed();  // keeps the machine's input flowing while we wait
+  }
+}
+
+// Mouse steering of one frame in manual play.
+void MouseSteering() {
+  MouseState state{};
+  GetMouseState(state);
+  if ((state.Buttons & kBothButtons) == kBothButtons) {
+    quitCode = QuitLeft;
+  } else if ((state.Buttons & kBothButtons) == kLeftButton) {
+    PauseGame();
+  }
+  MouseMotion motion{};
+  GetMouseMotion(motion);
+  int dx = motion.DX;
+  int dy = motion.DY;
+  if (Relative()) {
+    if (dx > MouseThresholdX)
+      steeringRequest = HeadingRight;
+    else if (dx < -MouseThresholdX)
+      steeringRequest = HeadingLeft;
+  } else if (std::abs(dx) > std::abs(dy)) {
+    if (dx > MouseThresholdX)
+      steeringRequest = HeadingRight;
+    else if (dx < -MouseThresholdX)
+      steeringRequest = HeadingLeft;
+  } else {
+    if (dy > MouseThresholdY)
+      steeringRequest = HeadingDown;
+    else if (dy < -MouseThresholdY)
+      steeringRequest = HeadingUp;
+  }
+}
+
+// Keyboard of one frame in manual play: one waiting key at most.
+void KeySteering() {
+  std::uint16_t key = ReadKey();
+  std::uint8_t ch = Key::Char(key);
+  std::uint8_t scan = Key::Scan(key);
+  if ((ch == 'M' || ch == 'm') && MouseDriverFound) {
+    MousePresent = !MousePresent;
+  } else if (scan == kScanThree) {
+    playMode = AutomaticPlay;
+  } else if (ch == ' ') {
+    PauseGame();
+  } else if (ch == kEscape) {
+    quitCode = QuitLeft;
+  } else if (ch == 0) {
+    switch (scan) {
+      case 0x4D:
+        steeringRequest = HeadingRight;
+        break;
+      case 0x50:
+        steeringRequest = HeadingDown;
+        break;
+      case 0x4B:
+        steeringRequest = HeadingLeft;
+        break;
+      case 0x48:
+        steeringRequest = HeadingUp;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Turn() {
+  if (steeringRequest == NoRequest) return;
+  if (Relative()) {
+    if (steeringRequest == HeadingLeft)
+      heading = (heading + 3) % 4;
+    else if (steeringRequest == HeadingRight)
+      heading = (heading + 1) % 4;
+  } else if (steeringRequest >= 0 && steeringRequest <= 3 && (heading + steeringRequest) % 2 == 1) {
+    heading = steeringRequest;
+  }
+}
+
+struct DirectionOrder {
+  int d1, d2, d3, d4;
+};
+
+DirectionOrder AutoOrder(int dx, int dy) {
+  if (autoAxis) {
+    if (dx == 0) return dy < 0 ? DirectionOrder{3, 2, 0, 1} : DirectionOrder{1, 2, 0, 3};
+    if (dx < 0) return dy < 0 ? DirectionOrder{2, 3, 1, 0} : DirectionOrder{2, 1, 3, 0};
+    return dy < 0 ? DirectionOrder{0, 3, 1, 2} : DirectionOrder{0, 1, 3, 2};
+  }
+  if (dy == 0) return dx < 0 ? DirectionOrder{2, 1, 3, 0} : DirectionOrder{0, 1, 3, 2};
+  if (dy < 0) return dx < 0 ? DirectionOrder{3, 2, 0, 1} : DirectionOrder{3, 0, 2, 1};
+  return dx < 0 ? DirectionOrder{1, 2, 0, 3} : DirectionOrder{1, 0, 2, 3};
+}
+
+void AutomaticStep() {
+  if (MousePresent) {
+    MouseState state{};
+    GetMouseState(state);
+    if ((state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
+  }
+  if (KeyPressed()) {
+    std::uint16_t key = ReadKey();
+    if (Key::Char(key) == ' ')
+      PauseGame();
+    else if (Key::Scan(key) == kScanThree)
+      playMode = ManualPlay;
+    else if (Key::Scan(key) == kScanEscape && Key::Char(key) == kEscape)
+      quitCode = QuitLeft;
+  }
+  int targetColumn, targetRow;
+  if (exitState == ExitOpen) {
+    targetColumn = ExitColumn;
+    targetRow = ExitRow;
+  } else {
+    targetColumn = balls[0].column;
+    targetRow = balls[0].row;
+  }
+  DirectionOrder order = AutoOrder(targetColumn - SegmentColumn(0), targetRow - SegmentRow(0));
+  TryDirections(order.d1, order.d2, order.d3, order.d4);
+  if (Random(20) == 0) autoAxis = !autoAxis;
+}
+
+void Frame() {
+  AnimateLogo();
+  previousHeading = heading;
+  previousRequest = steeringRequest;
+  steeringRequest = NoRequest;
+  if (MousePresent && playMode == ManualPlay) MouseSteering();
+  if (playMode == ManualPlay && KeyPressed()) KeySteering();
+  Turn();
+  if (playMode == AutomaticPlay) AutomaticStep();
+  FollowTail();
+  StepWorm();
+  AdvanceBar();
+  MoveBalls();
+  if (barTime == 0) BarExpiry();
+  UpdateStatus();
+  Delay(frameDelay);
+}
+
+void EndAttempt() {
+  if (exitState == ExitPassed) {
+    room = room % RoomCount() + 1;
+    if (room == 1) ++level;
+    ++lives;
+    roomQuota = RoomStartBalls(RoomInfoBytes());
+  } else if (deathCause != 0) {
+    DeathAnimation();
+    if (lives == 0)
+      quitCode = QuitGameOver;
+    else
+      --lives;
+  }
+}
+
+}  // namespace
+
+void TryDirections(int d1, int d2, int d3, int d4) {
+  for (int d : {d1, d2, d3}) {
+    heading = d;
+    int column = SegmentColumn(0);
+    int row = SegmentRow(0);
+    switch (d) {
+      case HeadingRight:
+        ++column;
+        break;
+      case HeadingDown:
+        ++row;
+        break;
+      case HeadingLeft:
+        --column;
+        break;
+      default:
+        --row;
+        break;
+    }
+    if (CellFree(column, row, false)) return;
+  }
+  heading = d4;
+}
+
+void StartGame() {
+  points = 0;
+  lives = kStartLives;
+  place = PlaceMissed;
+  roomQuota = RoomStartBalls(RoomInfoBytes());
+  coveredFields.clear();
+  SetVideoMode(VideoMode);
+  PlayfieldY = AdapterKind == 1 ? 40 : 21;
+  PlayfieldX = 5;
+  DrawStatusFrame();
+}
+
+void RunGame() {
+  autoAxis = true;
+  do {
+    StartRoom();
+    PauseGame();
+    while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) Frame();
+    EndAttempt();
+  } while (quitCode == 0);
+}
+
+void PauseGame() {
+  DrawText(0, 0, StatusColour, kPauseText);
+  if (MousePresent) WaitForButtonsUp();
+  FlushKeyboard();
+  MouseState state{};
+  if (playMode == ManualPlay) {
+    for (;;) {
+      if (MousePresent) GetMouseState(state);
+      AnimateLogo();
+      if (KeyPressed() || (MousePresent && (state.Buttons & kLeftButton) != 0)) break;
+    }
+  }
+  MeasureLoopsPerMs();
+  if (KeyPressed() && Key::Char(ReadKey()) == kEscape) quitCode = QuitLeft;
+  if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
+  if (MousePresent) WaitForButtonsUp();
+  DrawText(0, 0, 0, std::string(34, ' '));
+  redrawFlags |= RedrawTime | RedrawDate;
+}

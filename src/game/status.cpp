@@ -1,0 +1,140 @@
+#include "game/status.h"
+
+#include "game/game.h"
+#include "game/room.h"
+#include "platform/font.h"
+#include "platform/video.h"
+#include "scenery/highscores.h"
+#include "screens/title.h"
+
+int redrawFlags = AllRedrawFlags;
+PackedDateTime lastShownTime = 0;
+
+namespace {
+
+constexpr std::uint8_t kLitColour = 4;
+constexpr std::uint8_t kProductColour = 7;
+constexpr std::uint8_t kArrowRight = 0x87;
+constexpr std::uint8_t kArrowUp = 0x88;
+constexpr std::uint8_t kArrowLeft = 0x89;
+constexpr std::uint8_t kArrowDown = 0x8A;
+constexpr std::uint8_t kCentreMark = 0x8C;
+
+bool Relative() {
+  return (steeringFlags & 1) != 0;
+}
+
+void DrawCrossGlyph(int request, std::uint8_t colour) {
+  switch (request) {
+    case 0:
+      DrawChar(28, 20, colour, kArrowRight);
+      return;
+    case 2:
+      DrawChar(26, 20, colour, kArrowLeft);
+      return;
+    case 1:
+      if (!Relative()) {
+        DrawChar(27, 21, colour, kArrowDown);
+        return;
+      }
+      break;
+    case 3:
+      if (!Relative()) {
+        DrawChar(27, 19, colour, kArrowUp);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  DrawChar(27, 20, colour, kCentreMark);
+}
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return value < 10 ? "0" + text : text;
+}
+
+}  // namespace
+
+std::string RightAligned(std::int64_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+void DrawStatusFrame() {
+  DrawText(2, 28 - 5 * AdapterKind, kProductColour, "Kelvo 1.01");
+  DrawText(2, 19, StatusColour, "Punkte:");
+  DrawText(2, 20, StatusColour, "Kugeln:");
+  DrawText(2, 21, StatusColour, "Leben:");
+  DrawText(15, 19, StatusColour, "Raum:");
+  DrawText(15, 20, StatusColour, "Platz:");
+  DrawText(15, 21, StatusColour, "Best:");
+  DrawText(20, 21, StatusColour, RightAligned(GetEntryPoints(1), 5));
+  LogoOriginX = 480;
+  LogoOriginY = AdapterKind == 1 ? 390 : 295;
+  LogoScaleX = 0.4;
+  LogoScaleY = 1.6 / (AdapterKind + 3);
+  DrawLogo();
+}
+
+std::int32_t BallValue() {
+  return static_cast<std::int32_t>(room * (level + 2));
+}
+
+void UpdatePlace() {
+  while (place > 1 && GetEntryPoints(place - 1) <= points) {
+    --place;
+    redrawFlags |= RedrawPlace;
+  }
+}
+
+void UpdateStatus() {
+  if (redrawFlags & RedrawPoints) {
+    std::string text = RightAligned(points, 5);
+    DrawText(9, 19, StatusColour, text);
+    if (place == 1) DrawText(20, 21, StatusColour, text);
+    redrawFlags &= ~RedrawPoints;
+  }
+  if (redrawFlags & RedrawBallsToEat) {
+    DrawText(9, 20, StatusColour, RightAligned(ballsToEat, 5));
+    redrawFlags &= ~RedrawBallsToEat;
+  }
+  if (redrawFlags & RedrawPlace) {
+    DrawText(21, 20, StatusColour,
+             place == PlaceMissed ? std::string("--") : RightAligned(place, 2));
+    redrawFlags &= ~RedrawPlace;
+  }
+  PackedDateTime t = ClockNow();
+  auto time = static_cast<std::uint16_t>(t & 0xFFFF);
+  auto date = static_cast<std::uint16_t>(t >> 16);
+  if (((t & 0x1F) == 0 && t > lastShownTime) || (redrawFlags & RedrawTime)) {
+    DrawText(5, 0, StatusColour, "Zeit:" + RightAligned(TimeHours(time), 2) + ":");
+    DrawText(13, 0, StatusColour, TwoDigits(TimeMinutes(time)));
+    lastShownTime = t;
+    redrawFlags &= ~RedrawTime;
+    if (time == 0) redrawFlags |= RedrawDate;
+  }
+  if (redrawFlags & RedrawDate) {
+    DrawText(18, 0, StatusColour, "Datum:" + RightAligned(DateDay(date), 2) + ".");
+    DrawText(27, 0, StatusColour, TwoDigits(DateMonth(date)) + ".");
+    DrawText(30, 0, StatusColour, std::to_string(DateYear(date) + 1980));
+    redrawFlags &= ~RedrawDate;
+  }
+  if (previousRequest != steeringRequest) {
+    DrawCrossGlyph(previousRequest, StatusColour);
+    DrawCrossGlyph(steeringRequest, kLitColour);
+  }
+}
+
+void DrawSteeringCross() {
+  DrawChar(28, 20, StatusColour, kArrowRight);
+  DrawChar(26, 20, StatusColour, kArrowLeft);
+  DrawChar(27, 20, StatusColour, kCentreMark);
+  if (!Relative()) {
+    DrawChar(27, 21, StatusColour, kArrowDown);
+    DrawChar(27, 19, StatusColour, kArrowUp);
+  }
+}
