@@ -86,17 +86,19 @@ bool SceneryBlockUsable(std::span<const std::uint8_t> bytes) {
 
 void LoadScenery(std::string_view name) {
   if (sceneryLoaded) ReleaseScenery();
-  sceneryFileName = std::string(name);
-  if (name.empty() || !ReadSceneryFile(name)) {
+  // Copied before it is stored: name may be a view of sceneryFileName itself.
+  std::string newName(name);
+  sceneryFileName = std::move(newName);
+  if (sceneryFileName.empty() || !ReadSceneryFile(sceneryFileName)) {
     ReleaseScenery();
     return;
   }
   formatVersion = ReadWord(Block(), kFormatVersionOffset);
   nameLength = block[kNameLengthOffset];
   roomTableAt = RoomTableOffset(nameLength);
+  sceneryLoaded = true;
   if (startRoomCount() == 0)
     WriteWord(block, roomTableAt + kStartRoomCountOffsetInTable, roomCount());
-  sceneryLoaded = true;
   LocateRoom(1);
   UseSceneryHighScores();
 }

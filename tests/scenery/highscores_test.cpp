@@ -1,0 +1,265 @@
+#include "scenery/highscores.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/program.h"
+#include "host/cp437.h"
+#include "scenery_fixture.h"
+
+namespace {
+
+std::string Padded(std::string name, char fill) {
+  name.resize(kEntryNameLength, fill);
+  return name;
+}
+
+// The file's bytes outside the 312 bytes of the high-score area at 5 + n.
+std::vector<std::uint8_t> OutsideArea(std::vector<std::uint8_t> bytes, std::size_t n) {
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(5 + n),
+              bytes.begin() + static_cast<std::ptrdiff_t>(5 + n + kHighScoreAreaSize));
+  return bytes;
+}
+
+std::vector<std::uint8_t> AreaOf(const std::vector<std::uint8_t>& bytes, std::size_t n) {
+  auto from = bytes.begin() + static_cast<std::ptrdiff_t>(5 + n);
+  return {from, from + static_cast<std::ptrdiff_t>(kHighScoreAreaSize)};
+}
+
+std::vector<std::uint8_t> MemoryArea() {
+  std::span<std::uint8_t> area = SceneryHighScoreArea();
+  return {area.begin(), area.end()};
+}
+
+TEST(Scramble, UndoesItselfDependsOnTheIndexAndRestartsPerField) {
+  std::array<std::uint8_t, kEntryNameLength> plain{};
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>('A' + i);
+  std::vector<std::array<std::uint8_t, kEntryNameLength>> stored;
+  for (int index = 0; index < 11; ++index) {
+    auto bytes = plain;
+    ScrambleScoreBytes(index, bytes);
+    EXPECT_NE(bytes, plain) << index;
+    for (const auto& earlier : stored) EXPECT_NE(bytes[0], earlier[0]) << index;
+    stored.push_back(bytes);
+    ScrambleScoreBytes(index, bytes);
+    EXPECT_EQ(bytes, plain) << index;
+  }
+  // A 4-byte field uses the first four key bytes of the name's stream.
+  std::array<std::uint8_t, 4> zeros{};
+  std::array<std::uint8_t, kEntryNameLength> nameZeros{};
+  ScrambleScoreBytes(6, zeros);
+  ScrambleScoreBytes(6, nameZeros);
+  EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(), nameZeros.begin()));
+}
+
+TEST_F(SceneryTest, EntriesAreStoredScrambledAndTheClearDatePlain) {
+  TestScenery s;
+  s.longName = "Kulisse";
+  LoadScenery(Write("H.KSZ", s));
+  ASSERT_TRUE(sceneryLoaded);
+  std::span<std::uint8_t> area = SceneryHighScoreArea();
+  SetLastClearDate(0x11223344);
+  EXPECT_EQ(std::vector<std::uint8_t>(area.begin(), area.begin() + 4),
+            (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11}));
+
+  HighScoreEntry entry{"Zoë"_cp, -123456, 0x5A5A0101};
+  SetEntry(4, entry);
+  HighScoreEntry back = GetEntry(4);
+  EXPECT_EQ(back.name, Padded(std::string("Zoë"_cp), '\0'));
+  EXPECT_EQ(back.points, -123456);
+  EXPECT_EQ(back.date, 0x5A5A0101u);
+
+  // The stored points are the plain bytes under the keystream of index 4.
+  std::array<std::uint8_t, 4> points{};
+  WriteInt32(points, 0, -123456);
+  ScrambleScoreBytes(4, points);
+  const std::size_t at = 4 + 4 * kHighScoreEntrySize + kEntryPointsOffset;
+  EXPECT_TRUE(std::equal(points.begin(), points.end(), area.begin() + at));
+
+  // Names are cut at 20 characters; other indices are left alone.
+  SetEntryName(5, std::string(25, 'q'));
+  EXPECT_EQ(GetEntryName(5), std::string(20, 'q'));
+  std::vector<std::uint8_t> before = MemoryArea();
+  for (int outside : {-1, 11, 1000}) {
+    SetEntry(outside, entry);
+    EXPECT_EQ(GetEntryPoints(outside), 0);
+    EXPECT_EQ(GetEntryName(outside), std::string(20, ' '));
+  }
+  EXPECT_EQ(MemoryArea(), before);
+}
+
+TEST_F(SceneryTest, OpenPlaceMovesTheLowerPlacesDown) {
+  LoadScenery(Write("H.KSZ", TestScenery{}));
+  ASSERT_TRUE(sceneryLoaded);
+  // Entry e starts with 1000 * e points; after OpenPlace(p), place j holds what j - 1 held
+  // for j = p..10.
+  for (int place : {1, 5, 10}) {
+    SCOPED_TRACE(place);
+    for (int e = 0; e <= 10; ++e) SetEntry(e, {"Spieler" + std::to_string(e), 1000 * e, 0});
+    OpenPlace(place);
+    for (int j = 0; j <= 10; ++j) {
+      int from = j >= place ? j - 1 : j;
+      EXPECT_EQ(GetEntryPoints(j), 1000 * from) << j;
+      EXPECT_EQ(GetEntryName(j), Padded("Spieler" + std::to_string(from), '\0')) << j;
+    }
+  }
+  std::vector<std::uint8_t> before = MemoryArea();
+  for (int place : {0, -1, 11, 12}) OpenPlace(place);
+  EXPECT_EQ(MemoryArea(), before);
+}
+
+TEST_F(SceneryTest, ResetHighScoresBothWays) {
+  TestScenery s;
+  s.longName = "Reset";
+  const std::size_t n = s.longName.size();
+  for (bool onlyInMemory : {false, true}) {
+    SCOPED_TRACE(onlyInMemory);
+    std::string path = Write("R.KSZ", s);
+    const std::vector<std::uint8_t> original = ReadBytes(path);
+    LoadScenery(path);
+    ASSERT_TRUE(sceneryLoaded);
+    SeedRandom(7);
+    const PackedDateTime earliest = ClockNow();
+    ResetHighScores(onlyInMemory);
+    EXPECT_GE(LastClearDate(), earliest);
+    EXPECT_LE(LastClearDate(), ClockNow());
+    const int expectedPoints[] = {0, 10000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+    for (int i = 1; i <= 10; ++i) {
+      HighScoreEntry e = GetEntry(i);
+      EXPECT_EQ(e.points, expectedPoints[i]) << i;
+      EXPECT_EQ(e.date, 0u) << i;
+      EXPECT_TRUE(e.name == Padded("TM", ' ') || e.name == Padded("RK", ' ')) << i;
+    }
+    EXPECT_EQ(GetEntryName(1), Padded("TM", ' '));
+
+    const std::vector<std::uint8_t> after = ReadBytes(path);
+    if (onlyInMemory) {
+      EXPECT_EQ(GetEntry(0).points, 0);
+      EXPECT_EQ(GetEntry(0).date, 0u);
+      EXPECT_EQ(GetEntryName(0), Padded("TM", ' '));
+      EXPECT_EQ(after, original);
+    } else {
+      EXPECT_EQ(GetEntryPoints(0), 0);  // entry 0 of the fixture: "Spieler0", 0, date 0
+      EXPECT_EQ(GetEntryName(0), Padded("Spieler0", '\0'));
+      EXPECT_EQ(OutsideArea(after, n), OutsideArea(original, n));
+      EXPECT_EQ(AreaOf(after, n), MemoryArea());
+    }
+  }
+}
+
+TEST_F(SceneryTest, ResetKeepsTheBestEverWithItsPoints) {
+  TestScenery s;
+  LoadScenery(Write("R.KSZ", s));
+  SetEntry(0, {"Champion", 123456, 77});
+  ResetHighScores(false);
+  EXPECT_EQ(GetEntryPoints(0), 123456);
+  EXPECT_EQ(GetEntryDate(0), 77u);
+  LoadScenery(sceneryFileName);  // the file has it too
+  EXPECT_EQ(GetEntryPoints(0), 123456);
+  EXPECT_EQ(GetEntryPoints(1), 10000);
+}
+
+TEST_F(SceneryTest, WriteHighScoresTouchesOnlyItsBytes) {
+  for (std::string name : {std::string(), std::string(35, 'N')}) {
+    SCOPED_TRACE(name.size());
+    TestScenery s;
+    s.longName = name;
+    s.rooms.resize(2);
+    s.rooms[1].elements = {{1, 1, 0}, {2, 2, 0}};
+    std::vector<std::uint8_t> bytes = SceneryBytes(s);
+    bytes.push_back(0x99);  // trailing bytes stay too
+    std::string path = Write("W.KSZ", bytes);
+    LoadScenery(path);
+    ASSERT_TRUE(sceneryLoaded);
+    SetEntry(3, {"Neu", 4711, 0x12345678});
+    SetLastClearDate(0xCAFE);
+    WriteHighScores();
+    const std::vector<std::uint8_t> after = ReadBytes(path);
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_EQ(OutsideArea(after, name.size()), OutsideArea(bytes, name.size()));
+    EXPECT_EQ(AreaOf(after, name.size()), MemoryArea());
+    EXPECT_NE(AreaOf(after, name.size()), AreaOf(bytes, name.size()));
+  }
+}
+
+TEST_F(SceneryTest, WriteHighScoresIsSilentWhenItCannotWriteAndKeepsTheMemoryCopy) {
+  TestScenery s;
+  s.longName = "Alt";
+  std::string path = Write("W.KSZ", s);
+  LoadScenery(path);
+  ASSERT_TRUE(sceneryLoaded);
+  SetEntryPoints(2, 999);
+  const std::vector<std::uint8_t> memory = MemoryArea();
+
+  // The file is gone: nothing is created.
+  std::filesystem::remove(path);
+  WriteHighScores();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(MemoryArea(), memory);
+
+  // Another scenery now has the name: its header differs, so it is left alone.
+  TestScenery other;
+  other.longName = "Ganz anderer Name";
+  Write("W.KSZ", other);
+  const std::vector<std::uint8_t> otherBytes = ReadBytes(path);
+  WriteHighScores();
+  EXPECT_EQ(ReadBytes(path), otherBytes);
+
+  // A file cut short before the end of the area is not lengthened.
+  std::vector<std::uint8_t> shortFile = SceneryBytes(s);
+  shortFile.resize(100);
+  Write("W.KSZ", shortFile);
+  WriteHighScores();
+  EXPECT_EQ(ReadBytes(path), shortFile);
+  EXPECT_EQ(MemoryArea(), memory);
+}
+
+TEST_F(SceneryTest, AnOwnBufferTakesTheOperationsUntilTheSceneryIsUsedAgain) {
+  TestScenery s;
+  std::string path = Write("E.KSZ", s);
+  LoadScenery(path);
+  const std::vector<std::uint8_t> loaded = MemoryArea();
+  const std::vector<std::uint8_t> file = ReadBytes(path);
+
+  std::array<std::uint8_t, 4> clearDate{};
+  std::array<std::uint8_t, kHighScoreBlockSize> entries{};
+  UseHighScoreBuffer(clearDate, entries);
+  const PackedDateTime earliest = ClockNow();
+  ResetHighScores(true);
+  WriteHighScores();  // the loaded file does not get the editor's list
+  EXPECT_EQ(ReadBytes(path), file);
+  EXPECT_EQ(MemoryArea(), loaded);
+  EXPECT_GE(ReadUint32(clearDate, 0), earliest);
+  EXPECT_LE(ReadUint32(clearDate, 0), ClockNow());
+  EXPECT_EQ(ReadHighScoreEntry(entries, 1).points, 10000);
+  EXPECT_EQ(ReadHighScoreEntry(entries, 0).name, Padded("TM", ' '));
+
+  UseSceneryHighScores();
+  EXPECT_EQ(GetEntryPoints(1), 1000);
+  ReleaseScenery();  // no scenery: nothing to read or write, and no fault
+  EXPECT_EQ(GetEntryPoints(1), 0);
+  SetEntryPoints(1, 5);
+  ResetHighScores(false);
+  OpenPlace(1);
+  EXPECT_EQ(ReadBytes(path), file);
+}
+
+TEST(PackedDateTime, FieldsOfZeroAndOfAFullDate) {
+  EXPECT_EQ(DateDay(DateHalf(0)), 0);
+  EXPECT_EQ(DateMonth(DateHalf(0)), 0);
+  EXPECT_EQ(DateYear(DateHalf(0)) + kFirstDateYear, 1980);
+  EXPECT_EQ(TimeHours(TimeHalf(0)), 0);
+  EXPECT_EQ(TimeMinutes(TimeHalf(0)), 0);
+
+  PackedDateTime t = PackDateTime(2024, 12, 31, 23, 59, 58);
+  EXPECT_EQ(DateDay(DateHalf(t)), 31);
+  EXPECT_EQ(DateMonth(DateHalf(t)), 12);
+  EXPECT_EQ(DateYear(DateHalf(t)) + kFirstDateYear, 2024);
+  EXPECT_EQ(TimeHours(TimeHalf(t)), 23);
+  EXPECT_EQ(TimeMinutes(TimeHalf(t)), 59);
+  EXPECT_EQ(TimeHalf(t) & 31, 29);
+  // Years outside what seven bits hold stay at the ends instead of spilling into the month.
+  EXPECT_EQ(DateYear(DateHalf(PackDateTime(1970, 1, 1, 0, 0, 0))), 0);
+  EXPECT_EQ(DateYear(DateHalf(PackDateTime(2200, 1, 1, 0, 0, 0))), 127);
+}
+
+}  // namespace
