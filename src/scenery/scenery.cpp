@@ -1,6 +1,7 @@
 #include "scenery/scenery.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "frame/program.h"
