@@ -9,8 +9,7 @@ namespace host {
 // Palette registers after every mode set: 0-5 and 7 as they are, brown at 6 (value 14h),
 // the bright colours at 8-15 (38h-3Fh).
 inline constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -27,6 +26,8 @@ constexpr Rgb EgaColour(std::uint8_t value) {
 }
 
 // The colour of index c (0..15) with the default palette.
-constexpr Rgb DefaultColour(int c) { return EgaColour(kDefaultPalette[c & 15]); }
+constexpr Rgb DefaultColour(int c) {
+  return EgaColour(kDefaultPalette[c & 15]);
+}
 
 }  // namespace host

@@ -95,14 +95,13 @@ bool SeedOption(std::uint32_t& seed);
 
 // Every call is an input poll: it takes the window's events, paces the program and
 // presents the picture when it changed.
-bool KeyAvailable();            // service 01h: a key word is waiting (it stays)
-std::uint16_t ReadKey();        // service 00h: the next key word, waiting for one
-void FlushKeyboard();           // head pointer := tail pointer
+bool KeyAvailable();      // service 01h: a key word is waiting (it stays)
+std::uint16_t ReadKey();  // service 00h: the next key word, waiting for one
+void FlushKeyboard();     // head pointer := tail pointer
 
 // The keyboard flags byte at 0040:0017.
-inline constexpr std::uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04,
-                              kAlt = 0x08, kScrollLock = 0x10, kNumLock = 0x20,
-                              kCapsLock = 0x40, kInsert = 0x80;
+inline constexpr std::uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08,
+                              kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40, kInsert = 0x80;
 std::uint8_t KeyboardFlags();
 void SetKeyboardFlags(std::uint8_t flags);
 
@@ -114,7 +113,7 @@ int MouseReset();             // 00h: hidden, default arrow and ranges, centred;
 void MouseShow();             // 01h
 void MouseHide();             // 02h
 void MouseGetState(int& x, int& y, int& buttons);  // 03h; bit 0 left, 1 right, 2 middle
-void MouseSetPosition(int x, int y);                // 04h
+void MouseSetPosition(int x, int y);               // 04h
 // 06h: releases of button (0 left, 1 right, 2 middle) since the last call and where the
 // last one happened; the count is reset.
 void MouseGetRelease(int button, int& x, int& y, int& count);
@@ -122,7 +121,7 @@ void MouseSetXRange(int min, int max);  // 07h
 void MouseSetYRange(int min, int max);  // 08h
 // 09h: 16 words of screen mask, then 16 of cursor mask; bit 15 is the leftmost pixel.
 void MouseSetPointer(int hotX, int hotY, const std::array<std::uint16_t, 32>& masks);
-void MouseGetMotion(int& dx, int& dy);         // 0Bh: mickeys since the last call, reset
+void MouseGetMotion(int& dx, int& dy);             // 0Bh: mickeys since the last call, reset
 void MouseSetRatio(int horizontal, int vertical);  // 0Fh: mickeys per 8 pixels
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,370 @@
+// The machine's clock, its input polls and pacing, the keyboard buffer, the script's
+// events and the end of the program.
+#include "host/machine.h"
+
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/cp437.h"
+#include "host/ega_palette.h"
+#include "host/testing.h"
+
+namespace host::machine {
+namespace {
+
+State state;
+
+using SteadyClock = std::chrono::steady_clock;
+SteadyClock::time_point realStart = SteadyClock::now();
+
+// Window presentation: at most one picture per frame slot, only when the picture changed.
+constexpr double kFrameMs = 1000.0 / 60.0;
+double lastPresentMs = -1e9;
+double lastPumpMs = -1e9;
+struct Presented {
+  bool valid = false;
+  std::uint8_t mode = 0;
+  std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> screen{};
+  std::array<std::uint8_t, 16> palette{};
+  std::uint16_t displayStart = 0;
+  bool pointerShown = false;
+  int x = 0, y = 0, hotX = 0, hotY = 0;
+  std::array<std::uint16_t, 32> masks{};
+};
+Presented presented;
+
+bool PointerShown() {
+  return state.options.mouse && state.mouse.level >= 0 && ScreenHeight() > 0;
+}
+
+bool PictureChanged() {
+  const State& m = state;
+  bool shown = PointerShown();
+  if (!presented.valid || presented.mode != m.mode || presented.palette != m.palette ||
+      presented.displayStart != m.displayStart || presented.pointerShown != shown)
+    return true;
+  if (shown &&
+      (presented.x != m.mouse.x || presented.y != m.mouse.y || presented.hotX != m.mouse.hotX ||
+       presented.hotY != m.mouse.hotY || presented.masks != m.mouse.masks))
+    return true;
+  return presented.screen != m.screen;
+}
+
+void PresentNow() {
+  const State& m = state;
+  presented.valid = true;
+  presented.mode = m.mode;
+  presented.screen = m.screen;
+  presented.palette = m.palette;
+  presented.displayStart = m.displayStart;
+  presented.pointerShown = PointerShown();
+  presented.x = m.mouse.x;
+  presented.y = m.mouse.y;
+  presented.hotX = m.mouse.hotX;
+  presented.hotY = m.mouse.hotY;
+  presented.masks = m.mouse.masks;
+  window::Present(ShownRgb(), ShownHeight());
+}
+
+void PresentIfDue(double now) {
+  if (!window::IsOpen() || now - lastPresentMs < kFrameMs) return;
+  lastPresentMs = now;  // one look per frame slot, whether or not it changed
+  if (PictureChanged()) PresentNow();
+}
+
+void PumpWindow(double now) {
+  if (!window::IsOpen()) return;
+  lastPumpMs = now;
+  window::Pump();
+}
+
+void SleepRealUntil(double targetMs) {
+  auto target = realStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double, std::milli>(targetMs));
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(target.time_since_epoch());
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns.count() / 1'000'000'000);
+  ts.tv_nsec = static_cast<long>(ns.count() % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+// Real time passes until deadlineMs: the window's events are taken every few
+// milliseconds, the picture is presented when a frame slot comes up and it changed.
+void SleepUntil(double deadlineMs) {
+  constexpr double kPumpChunkMs = 8;
+  for (;;) {
+    double now = NowMs();
+    PumpWindow(now);
+    ApplyDueEvents();
+    PresentIfDue(now);
+    now = NowMs();
+    if (now >= deadlineMs) return;
+    double target = std::min(deadlineMs, now + kPumpChunkMs);
+    if (window::IsOpen()) target = std::min(target, std::max(now, lastPresentMs + kFrameMs));
+    if (state.nextEvent < state.events.size())
+      target = std::min(target, state.scriptBaseMs + state.events[state.nextEvent].atMs);
+    if (target > now) SleepRealUntil(target);
+  }
+}
+
+void ApplyEvent(const ScriptEvent& e) {
+  State& m = state;
+  switch (e.kind) {
+    case ScriptEvent::Kind::Key: {
+      std::uint16_t word = 0;
+      if (e.named != keys::Named::None)
+        word =
+            keys::ForNamed(e.named, static_cast<std::uint8_t>(e.modifiers | (m.flags & kNumLock)));
+      else if (e.modifiers & (keys::kCtrl | keys::kAlt))
+        word = keys::ForModified(e.ch, e.modifiers);
+      else
+        word = keys::ForChar(e.ch);
+      if (word != 0) PressKey(word);
+      break;
+    }
+    case ScriptEvent::Kind::Move:
+      MouseMoveTo(e.x, e.y, e.x - m.mouse.x, e.y - m.mouse.y);
+      break;
+    case ScriptEvent::Kind::Down:
+    case ScriptEvent::Kind::Up:
+      MouseButton(e.button, e.kind == ScriptEvent::Kind::Down);
+      break;
+    case ScriptEvent::Kind::ScrollLock:
+    case ScriptEvent::Kind::NumLock: {
+      std::uint8_t bit = e.kind == ScriptEvent::Kind::NumLock ? kNumLock : kScrollLock;
+      m.flags = static_cast<std::uint8_t>(e.on ? (m.flags | bit) : (m.flags & ~bit));
+      break;
+    }
+    case ScriptEvent::Kind::Shot: {
+      std::string file = e.name + ".png";
+      std::string path =
+          m.options.shotsDirectory.empty() ? file : m.options.shotsDirectory + "/" + file;
+      if (!WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write the shot %s\n", path.c_str());
+      break;
+    }
+    case ScriptEvent::Kind::Quit:
+      CloseWindow();
+    case ScriptEvent::Kind::Pass:
+      break;
+  }
+}
+
+}  // namespace
+
+State& Machine() {
+  return state;
+}
+
+void PresentIfChanged() {
+  if (window::IsOpen() && PictureChanged()) PresentNow();
+}
+
+void Reset(const Options& options, bool testing) {
+  State& m = state;
+  std::string console;
+  m = State{};
+  m.options = options;
+  m.testing = testing;
+  m.palette = kDefaultPalette;
+  m.console = std::move(console);
+  realStart = SteadyClock::now();
+  lastPresentMs = -1e9;
+  presented.valid = false;
+
+  if (options.haveClock) {
+    using namespace std::chrono;
+    const DateTime& c = options.clock;
+    sys_days day = year_month_day{year{c.year}, month{static_cast<unsigned>(c.month)},
+                                  std::chrono::day{static_cast<unsigned>(c.day)}};
+    m.clockStartSeconds = static_cast<double>(day.time_since_epoch().count()) * 86400.0 +
+                          c.hour * 3600.0 + c.minute * 60.0 + c.second;
+  } else {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    // Local date and time, counted as if they were a time of the universal clock.
+    m.clockStartSeconds = static_cast<double>(timegm(&local)) + fraction;
+  }
+
+  ResetMouseDriver();
+  prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);
+}
+
+double NowMs() {
+  if (state.options.headless) return state.virtualMs;
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - realStart).count();
+}
+
+void ApplyDueEvents() {
+  State& m = state;
+  double now = NowMs();
+  while (m.nextEvent < m.events.size() && m.scriptBaseMs + m.events[m.nextEvent].atMs <= now) {
+    const ScriptEvent& e = m.events[m.nextEvent++];
+    ApplyEvent(e);
+  }
+  if (m.closeAtScriptEnd && m.nextEvent >= m.events.size()) CloseWindow();
+  if (m.options.headless && m.maxVirtualMs > 0 && m.virtualMs > m.maxVirtualMs) CloseWindow();
+}
+
+void Poll(bool keyboardPoll) {
+  State& m = state;
+  // One quantum per pass of a polling loop: a keyboard poll counts; a mouse poll counts
+  // only when no keyboard poll came since the last mouse poll (a loop that only watches
+  // the mouse).
+  bool charge = keyboardPoll || !m.keyPolledSinceMousePoll;
+  m.keyPolledSinceMousePoll = keyboardPoll;
+  if (m.options.headless) {
+    if (charge) m.virtualMs += kPollQuantumMs;
+    ApplyDueEvents();
+    return;
+  }
+  double now = NowMs();
+  if (now - lastPumpMs >= 1.0) PumpWindow(now);
+  ApplyDueEvents();
+  if (charge) {
+    m.paceDeadlineMs = std::max(m.paceDeadlineMs, now) + kPollQuantumMs;
+    if (m.paceDeadlineMs - now >= 1.0) {
+      SleepUntil(m.paceDeadlineMs);
+      return;
+    }
+  }
+  PresentIfDue(now);
+}
+
+void RunUntil(double deadlineMs) {
+  State& m = state;
+  if (m.options.headless) {
+    m.virtualMs = std::max(m.virtualMs, deadlineMs);
+    ApplyDueEvents();
+    return;
+  }
+  SleepUntil(deadlineMs);
+}
+
+void CloseWindow() {
+  host::Exit(0);
+}
+
+void PressKey(std::uint16_t word) {
+  if (state.keys.size() < static_cast<std::size_t>(kKeyBufferSize)) state.keys.push_back(word);
+}
+
+}  // namespace host::machine
+
+namespace host {
+
+using machine::Machine;
+
+void Exit(int code) {
+  machine::State& m = Machine();
+  if (m.testing) throw testing::ExitCalled{code};
+  if (window::IsOpen()) {
+    machine::PresentIfChanged();
+    window::Close();
+  }
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+const std::vector<std::string>& ProgramArgs() {
+  return Machine().programArgs;
+}
+
+std::uint32_t BiosTicks() {
+  double seconds = Machine().clockStartSeconds + machine::NowMs() / 1000.0;
+  double ofDay = std::fmod(seconds, 86400.0);
+  if (ofDay < 0) ofDay += 86400.0;
+  auto ticks = static_cast<std::uint32_t>(ofDay * kTicksPerSecond);
+  return ticks % kTicksPerDay;
+}
+
+void Delay(std::uint32_t ms) {
+  if (ms == 0) return;
+  machine::RunUntil(machine::NowMs() + ms);
+}
+
+double MonotonicMs() {
+  return machine::NowMs();
+}
+
+DateTime ClockNow() {
+  using namespace std::chrono;
+  double seconds = std::floor(Machine().clockStartSeconds + machine::NowMs() / 1000.0);
+  auto days = static_cast<long>(std::floor(seconds / 86400.0));
+  long ofDay = static_cast<long>(seconds) - days * 86400L;
+  year_month_day ymd{sys_days{std::chrono::days{days}}};
+  return DateTime{static_cast<int>(ymd.year()),
+                  static_cast<int>(static_cast<unsigned>(ymd.month())),
+                  static_cast<int>(static_cast<unsigned>(ymd.day())),
+                  static_cast<int>(ofDay / 3600),
+                  static_cast<int>(ofDay / 60 % 60),
+                  static_cast<int>(ofDay % 60)};
+}
+
+bool SeedOption(std::uint32_t& seed) {
+  if (!Machine().options.haveSeed) return false;
+  seed = Machine().options.seed;
+  return true;
+}
+
+bool KeyAvailable() {
+  machine::Poll(true);
+  return !Machine().keys.empty();
+}
+
+std::uint16_t ReadKey() {
+  machine::State& m = Machine();
+  machine::Poll(true);
+  while (m.keys.empty()) {
+    double now = machine::NowMs();
+    if (m.options.headless) {
+      // Nothing to read: the machine's time jumps to the next event; with none left the
+      // input has ended, as when the window is closed.
+      if (m.nextEvent >= m.events.size()) machine::CloseWindow();
+      machine::RunUntil(std::max(now, m.scriptBaseMs + m.events[m.nextEvent].atMs));
+    } else {
+      machine::RunUntil(now + 10);
+    }
+  }
+  std::uint16_t word = m.keys.front();
+  m.keys.pop_front();
+  return word;
+}
+
+void FlushKeyboard() {
+  Machine().keys.clear();
+}
+
+std::uint8_t KeyboardFlags() {
+  return Machine().flags;
+}
+void SetKeyboardFlags(std::uint8_t flags) {
+  Machine().flags = flags;
+}
+
+void ConsoleWrite(std::string_view text) {
+  machine::State& m = Machine();
+  if (m.testing) {
+    m.console.append(text);
+    return;
+  }
+  std::string utf8 = cp437::ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+void ConsoleWriteLine(std::string_view text) {
+  ConsoleWrite(text);
+  ConsoleWrite("\n");
+}
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// Inside the stand-in machine: the state both backends share and the entry points the
+// backends, the script and the test support feed input through. Not for the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/script.h"
+#include "host/window.h"
+
+namespace host::machine {
+
+// Each input poll lets this much time pass (virtual in the headless backend, a paced
+// sleep in the window). Screens count passes of their polling loops; with one pass
+// taking a quarter millisecond, the line editor's 5000-pass blink is 1.25 s and the
+// menu's 1000- to 2500-pass mouse locks are 0.25 s to 0.6 s.
+inline constexpr double kPollQuantumMs = 0.25;
+
+inline constexpr int kKeyBufferSize = 15;
+inline constexpr int kMouseButtonCount = 3;
+
+struct Options {
+  bool headless = false;
+  std::string scriptPath;
+  std::string shotsDirectory;  // empty: the current directory
+  bool haveSeed = false;
+  std::uint32_t seed = 0;
+  bool haveClock = false;
+  DateTime clock{};
+  std::uint8_t adapter = 1;  // 1 vga, 2 ega, 0 none
+  bool mouse = true;
+  int scale = 0;  // 0: fit the desktop
+  bool fullscreen = false;
+};
+
+struct Mouse {
+  int level = -1;  // visibility: 0 shown, below 0 hidden
+  int x = 0, y = 0;
+  int buttons = 0;
+  int minX = 0, maxX = 639, minY = 0, maxY = 199;
+  int hotX = 0, hotY = 0;
+  std::array<std::uint16_t, 32> masks{};
+  std::array<int, kMouseButtonCount> releaseCount{};
+  std::array<int, kMouseButtonCount> releaseX{}, releaseY{};
+  double mickeyX = 0, mickeyY = 0;  // collected motion, fractions kept
+  int ratioX = 8, ratioY = 16;      // mickeys per 8 pixels
+};
+
+struct State {
+  Options options;
+  bool testing = false;  // started by the test support: Exit throws, console is captured
+  std::vector<std::string> programArgs;
+
+  // Video
+  std::uint8_t mode = kTextMode;
+  std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> screen{};
+  std::array<std::uint8_t, 16> palette{};
+  std::uint16_t displayStart = 0;
+
+  // Time: machine milliseconds since start (virtual when headless).
+  double virtualMs = 0;
+  double paceDeadlineMs = 0;
+  bool keyPolledSinceMousePoll = true;
+  double clockStartSeconds = 0;  // seconds since the epoch of the local clock at start
+  double maxVirtualMs = 0;       // headless: the machine stops there (0: never)
+
+  // Keyboard
+  std::deque<std::uint16_t> keys;
+  std::uint8_t flags = 0;
+
+  // Mouse
+  Mouse mouse;
+
+  // Scripted input
+  std::vector<ScriptEvent> events;
+  std::size_t nextEvent = 0;
+  double scriptBaseMs = 0;
+  bool closeAtScriptEnd = false;
+
+  // Console captured by the test support
+  std::string console;
+};
+
+State& Machine();
+
+// Resets the whole machine (video, clock, keyboard, mouse, script) for the options.
+void Reset(const Options& options, bool testing);
+
+double NowMs();
+// One input poll: window events, due script events, pacing, presentation.
+void Poll(bool keyboardPoll);
+// Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
+void RunUntil(double deadlineMs);
+// Applies the script events that are due at the current machine time.
+void ApplyDueEvents();
+// Presents the picture in the window when it changed since it was last presented.
+void PresentIfChanged();
+// The mouse driver's state after service 00h.
+void ResetMouseDriver();
+// Ends the program the way closing the window does.
+[[noreturn]] void CloseWindow();
+
+// Input as it arrives from the window, the script or a test.
+void PressKey(std::uint16_t word);  // into the BIOS buffer (dropped when it is full)
+void MouseMoveTo(double x, double y, double dxPixels, double dyPixels);
+void MouseButton(int button, bool down);
+
+// The picture as it is shown: colour indices through the display start with the pointer
+// drawn over them (640 x height), and the same through the palette as RGB bytes.
+int ShownHeight();
+std::vector<std::uint8_t> ShownIndices();
+std::vector<std::uint8_t> ShownRgb();
+// Writes the shown picture as a PNG file; false when it cannot be written.
+bool WriteShot(const std::string& path);
+
+}  // namespace host::machine

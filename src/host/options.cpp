@@ -1,0 +1,174 @@
+// Start-up of the machine: the host options, the script, the program's own parameters.
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/cp437.h"
+#include "host/machine.h"
+
+#ifndef KELVO_VERSION
+#define KELVO_VERSION "1.01"
+#endif
+
+namespace host {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: kelvo [HOST OPTIONS] [SCENERY] [/E] [/V] [/X] [/?] [/H]\n"
+    "\n"
+    "Host options (all start with \"--\"; everything else goes to the game):\n"
+    "  --headless            no window: a virtual clock and input from the script only\n"
+    "  --script FILE         input events from FILE (also in a window, in real time)\n"
+    "  --shots DIR           where the script's 'shot' events write (default: here)\n"
+    "  --seed N              seed of the game's random generator (default: time of day)\n"
+    "  --clock YYYY-MM-DDTHH:MM:SS\n"
+    "                        the real-time clock starts there (default: local time)\n"
+    "  --adapter vga|ega|none  what the adapter probe finds (default: vga)\n"
+    "  --no-mouse            no mouse driver is installed\n"
+    "  --scale N             window size: N times 640x480 (default: fit the desktop)\n"
+    "  --fullscreen          start in fullscreen (Alt+Enter toggles it)\n"
+    "  --help, --version     this text / the version, then exit\n"
+    "\n"
+    "In the window F12 writes a screenshot PNG into the current directory.\n"
+    "Script lines: wait MS | key KEY | type TEXT | move X Y | down/up BUTTON |\n"
+    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | quit\n";
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "kelvo: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(2);
+}
+
+bool ParseNumber(std::string_view text, long min, long max, long& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
+}
+
+bool ParseClock(std::string_view text, DateTime& clock) {
+  // YYYY-MM-DDTHH:MM:SS
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':')
+    return false;
+  long y, mo, d, h, mi, s;
+  if (!ParseNumber(text.substr(0, 4), 1980, 2099, y) ||
+      !ParseNumber(text.substr(5, 2), 1, 12, mo) || !ParseNumber(text.substr(8, 2), 1, 31, d) ||
+      !ParseNumber(text.substr(11, 2), 0, 23, h) || !ParseNumber(text.substr(14, 2), 0, 59, mi) ||
+      !ParseNumber(text.substr(17, 2), 0, 59, s))
+    return false;
+  using namespace std::chrono;
+  if (!year_month_day{year{static_cast<int>(y)}, month{static_cast<unsigned>(mo)},
+                      day{static_cast<unsigned>(d)}}
+           .ok())
+    return false;
+  clock = {static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d),
+           static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s)};
+  return true;
+}
+
+}  // namespace
+
+void Start(int argc, char** argv) {
+  machine::Options options;
+  std::vector<std::string> programArgs;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+      programArgs.push_back(cp437::FromUtf8(arg));
+      continue;
+    }
+    std::string option(arg);
+    std::string value;
+    if (std::size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    bool takesValue = option == "--script" || option == "--shots" || option == "--seed" ||
+                      option == "--clock" || option == "--adapter" || option == "--scale";
+    if (takesValue && arg.find('=') == std::string_view::npos) {
+      if (i + 1 >= argc) Fail(option + " needs a value (try --help)");
+      value = argv[++i];
+    }
+    long number = 0;
+    if (option == "--help") {
+      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+      std::exit(0);
+    } else if (option == "--version") {
+      std::printf("Kelvo %s\n", KELVO_VERSION);
+      std::exit(0);
+    } else if (option == "--headless") {
+      options.headless = true;
+    } else if (option == "--script") {
+      options.scriptPath = value;
+    } else if (option == "--shots") {
+      options.shotsDirectory = value;
+    } else if (option == "--seed") {
+      if (!ParseNumber(value, 0, 0xFFFFFFFFL, number))
+        Fail("--seed expects a number from 0 to 4294967295, not '" + value + "'");
+      options.haveSeed = true;
+      options.seed = static_cast<std::uint32_t>(number);
+    } else if (option == "--clock") {
+      if (!ParseClock(value, options.clock))
+        Fail("--clock expects a date and time like 2024-06-01T12:00:00, not '" + value + "'");
+      options.haveClock = true;
+    } else if (option == "--adapter") {
+      if (value == "vga")
+        options.adapter = 1;
+      else if (value == "ega")
+        options.adapter = 2;
+      else if (value == "none")
+        options.adapter = 0;
+      else
+        Fail("--adapter expects vga, ega or none, not '" + value + "'");
+    } else if (option == "--no-mouse") {
+      options.mouse = false;
+    } else if (option == "--scale") {
+      if (!ParseNumber(value, 1, 16, number))
+        Fail("--scale expects a whole number from 1 to 16, not '" + value + "'");
+      options.scale = static_cast<int>(number);
+    } else if (option == "--fullscreen") {
+      options.fullscreen = true;
+    } else {
+      Fail("unknown host option '" + std::string(arg) + "' (try --help)");
+    }
+    if (!takesValue && arg.find('=') != std::string_view::npos)
+      Fail(option + " takes no value (try --help)");
+  }
+
+  std::vector<ScriptEvent> events;
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath, std::ios::binary);
+    if (!in) Fail("cannot read the script " + options.scriptPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseScript(text.str(), events, error))
+      Fail("script " + options.scriptPath + ", " + error);
+  }
+  if (!options.shotsDirectory.empty() && access(options.shotsDirectory.c_str(), W_OK) != 0)
+    Fail("cannot write shots into " + options.shotsDirectory);
+
+  machine::Reset(options, false);
+  machine::State& m = machine::Machine();
+  m.programArgs = std::move(programArgs);
+  m.events = std::move(events);
+  // Headless, the input is the script and nothing else: its end closes the window. In a
+  // window a script ends the program when it is over; without one the player does.
+  m.closeAtScriptEnd = options.headless || !options.scriptPath.empty();
+}
+
+std::string DataDirectory() {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  buffer.resize(static_cast<std::size_t>(n));
+  std::size_t slash = buffer.rfind('/');
+  if (slash == std::string::npos) return {};
+  return cp437::FromUtf8(buffer.substr(0, slash + 1) + "data/");
+}
+
+}  // namespace host

@@ -1,0 +1,222 @@
+#include "host/script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "host/cp437.h"
+
+namespace host {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out;
+  for (char c : text) out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return out;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  // A word starting with '#' after the arguments begins a comment.
+  for (std::size_t k = 1; k < words.size(); ++k)
+    if (words[k][0] == '#' && k > 1) {
+      words.resize(k);
+      break;
+    }
+  return words;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// One UTF-8 character in code page 437; -1 when text is not exactly one such character.
+int SingleChar(std::string_view text) {
+  std::size_t i = 0;
+  char32_t cp = cp437::DecodeUtf8(text, i);
+  if (i != text.size() || cp == 0xFFFD) return -1;
+  return cp437::FromCodePoint(cp);
+}
+
+std::uint8_t ShiftedLetter(std::uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 'a' + 'A');
+  switch (ch) {
+    case 0x84:
+      return 0x8E;  // ä
+    case 0x94:
+      return 0x99;  // ö
+    case 0x81:
+      return 0x9A;  // ü
+    default:
+      return ch;
+  }
+}
+
+int ParseButton(std::string_view word) {
+  std::string w = Lower(word);
+  if (w == "left") return 0;
+  if (w == "right") return 1;
+  if (w == "middle") return 2;
+  return -1;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+  std::vector<ScriptEvent> parsed;
+  double at = 0;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNumber) + ": " + what;
+    return false;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    std::vector<std::string_view> words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    std::string command = Lower(words[0]);
+    ScriptEvent event;
+    event.line = lineNumber;
+    auto push = [&](ScriptEvent e) {
+      e.atMs = at;
+      e.line = lineNumber;
+      parsed.push_back(std::move(e));
+    };
+    auto expectArgs = [&](std::size_t n, std::string_view usage) {
+      if (words.size() - 1 == n) return true;
+      fail("'" + command + "' expects " + std::string(usage));
+      return false;
+    };
+
+    if (command == "wait") {
+      int ms = 0;
+      if (!expectArgs(1, "a time in milliseconds")) return false;
+      if (!ParseInt(words[1], ms) || ms < 0)
+        return fail("'wait' expects a time in milliseconds, not '" + std::string(words[1]) + "'");
+      at += ms;
+    } else if (command == "key") {
+      if (!expectArgs(1, "one key, e.g. 'key a' or 'key shift+Tab'")) return false;
+      std::string_view key = words[1];
+      std::uint8_t modifiers = 0;
+      for (;;) {
+        std::string lower =
+            Lower(key.substr(0, key.find('+') == std::string_view::npos ? 0 : key.find('+') + 1));
+        if (key.size() <= lower.size() || lower.empty()) break;
+        if (lower == "shift+")
+          modifiers |= keys::kShift;
+        else if (lower == "ctrl+")
+          modifiers |= keys::kCtrl;
+        else if (lower == "alt+")
+          modifiers |= keys::kAlt;
+        else
+          break;
+        key.remove_prefix(lower.size());
+      }
+      event.kind = ScriptEvent::Kind::Key;
+      event.modifiers = modifiers;
+      int ch = SingleChar(key);
+      if (ch >= 0) {
+        event.ch = static_cast<std::uint8_t>(ch);
+        if (modifiers & keys::kShift) event.ch = ShiftedLetter(event.ch);
+      } else {
+        event.named = keys::FromName(key);
+        if (event.named == keys::Named::None) return fail("unknown key '" + std::string(key) + "'");
+      }
+      push(event);
+    } else if (command == "type") {
+      std::size_t start = line.find_first_not_of(" \t", line.find_first_not_of(" \t") + 4);
+      std::string_view rest = start == std::string_view::npos ? "" : line.substr(start);
+      while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      if (rest.empty()) return fail("'type' expects a text");
+      for (std::size_t i = 0; i < rest.size();) {
+        int ch = cp437::FromCodePoint(cp437::DecodeUtf8(rest, i));
+        if (ch < 0) return fail("'type' text holds a character code page 437 has not");
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Key;
+        e.ch = static_cast<std::uint8_t>(ch);
+        push(e);
+      }
+    } else if (command == "move") {
+      if (!expectArgs(2, "X and Y in screen pixels")) return false;
+      if (!ParseInt(words[1], event.x) || !ParseInt(words[2], event.y))
+        return fail("'move' expects X and Y in screen pixels");
+      event.kind = ScriptEvent::Kind::Move;
+      push(event);
+    } else if (command == "down" || command == "up" || command == "click") {
+      bool click = command == "click";
+      if (words.size() < 2 || words.size() > (click ? 4u : 2u) || words.size() == 3)
+        return fail("'" + command + "' expects left, right or middle" +
+                    (click ? std::string(" and optionally X Y") : std::string()));
+      event.button = ParseButton(words[1]);
+      if (event.button < 0)
+        return fail("unknown button '" + std::string(words[1]) + "' (left, right or middle)");
+      if (words.size() == 4) {
+        ScriptEvent move;
+        move.kind = ScriptEvent::Kind::Move;
+        if (!ParseInt(words[2], move.x) || !ParseInt(words[3], move.y))
+          return fail("'click' expects X and Y in screen pixels");
+        push(move);
+      }
+      if (click || command == "down") {
+        event.kind = ScriptEvent::Kind::Down;
+        push(event);
+      }
+      if (click || command == "up") {
+        event.kind = ScriptEvent::Kind::Up;
+        push(event);
+      }
+    } else if (command == "scrolllock" || command == "numlock") {
+      if (!expectArgs(1, "on or off")) return false;
+      std::string value = Lower(words[1]);
+      if (value != "on" && value != "off") return fail("'" + command + "' expects on or off");
+      event.kind =
+          command == "numlock" ? ScriptEvent::Kind::NumLock : ScriptEvent::Kind::ScrollLock;
+      event.on = value == "on";
+      push(event);
+    } else if (command == "shot") {
+      if (!expectArgs(1, "a picture name")) return false;
+      std::string_view name = words[1];
+      if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+          name == "." || name == "..")
+        return fail("'shot' expects a plain file name without a folder");
+      event.kind = ScriptEvent::Kind::Shot;
+      event.name = std::string(name);
+      push(event);
+    } else if (command == "quit") {
+      if (!expectArgs(0, "nothing after it")) return false;
+      event.kind = ScriptEvent::Kind::Quit;
+      push(event);
+    } else {
+      return fail("unknown event '" + std::string(words[0]) +
+                  "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, quit)");
+    }
+  }
+  // A trailing wait still counts: the script ends when its time is over.
+  if (parsed.empty() || parsed.back().atMs != at) {
+    ScriptEvent end;
+    end.kind = ScriptEvent::Kind::Pass;
+    end.atMs = at;
+    end.line = lineNumber;
+    parsed.push_back(end);
+  }
+  events.insert(events.end(), parsed.begin(), parsed.end());
+  return true;
+}
+
+}  // namespace host

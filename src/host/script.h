@@ -1,0 +1,31 @@
+// The input script: one event per line, read into a list of timed events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/keys.h"
+
+namespace host {
+
+struct ScriptEvent {
+  enum class Kind : std::uint8_t { Key, Move, Down, Up, ScrollLock, NumLock, Shot, Quit, Pass };
+  double atMs = 0;  // after the start of the script (Pass: time passes, nothing happens)
+  Kind kind = Kind::Quit;
+  keys::Named named = keys::Named::None;  // Key: a named key, or None for ch
+  std::uint8_t ch = 0;                    // Key: the character (code page 437)
+  std::uint8_t modifiers = 0;             // Key: keys::kShift, kCtrl, kAlt
+  int x = 0, y = 0;                       // Move
+  int button = 0;                         // Down, Up: 0 left, 1 right, 2 middle
+  bool on = false;                        // ScrollLock, NumLock
+  std::string name;                       // Shot
+  int line = 0;
+};
+
+// Reads script text (UTF-8) into events timed from 0, appending to events. On a bad line returns
+// false with error = "line N: what is wrong" and leaves events as they were.
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,113 @@
+#include "host/testing.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "host/machine.h"
+#include "host/png.h"
+
+namespace host::testing {
+
+using machine::Machine;
+
+void StartHeadless(const Options& options) {
+  machine::Options o;
+  o.headless = true;
+  o.adapter = options.adapter;
+  o.mouse = options.mouse;
+  o.haveClock = true;
+  o.clock = options.clock;
+  o.haveSeed = options.haveSeed;
+  o.seed = options.seed;
+  o.shotsDirectory = options.shotsDirectory;
+  machine::Reset(o, true);
+  machine::State& m = Machine();
+  m.console.clear();
+  m.programArgs = options.args;
+  m.maxVirtualMs = options.maxVirtualMs;
+  m.closeAtScriptEnd = false;
+}
+
+int ExitCodeOf(const std::function<void()>& function) {
+  try {
+    function();
+  } catch (const ExitCalled& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+void PushKey(std::uint16_t word) {
+  machine::PressKey(word);
+}
+int KeysWaiting() {
+  return static_cast<int>(Machine().keys.size());
+}
+
+void SetMouse(int x, int y, int buttons) {
+  const machine::Mouse& mouse = Machine().mouse;
+  machine::MouseMoveTo(x, y, x - mouse.x, y - mouse.y);
+  for (int b = 0; b < machine::kMouseButtonCount; ++b) machine::MouseButton(b, buttons & (1 << b));
+}
+
+void Feed(std::string_view script) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!ParseScript(script, events, error)) throw std::invalid_argument(error);
+  machine::State& m = Machine();
+  // Events still to come keep their times; the new ones follow them, or start now.
+  const double now = machine::NowMs();
+  std::vector<ScriptEvent> pending(m.events.begin() + static_cast<std::ptrdiff_t>(m.nextEvent),
+                                   m.events.end());
+  for (ScriptEvent& e : pending) e.atMs += m.scriptBaseMs;
+  const double base = pending.empty() ? now : std::max(now, pending.back().atMs);
+  for (ScriptEvent& e : events) {
+    e.atMs += base;
+    pending.push_back(std::move(e));
+  }
+  m.events = std::move(pending);
+  m.nextEvent = 0;
+  m.scriptBaseMs = 0;
+}
+
+void Advance(double ms) {
+  machine::RunUntil(machine::NowMs() + ms);
+}
+
+int MouseLevel() {
+  return Machine().mouse.level;
+}
+
+int ShownHeight() {
+  return machine::ShownHeight();
+}
+std::vector<std::uint8_t> ShownIndices() {
+  return machine::ShownIndices();
+}
+std::vector<std::uint8_t> ShownRgb() {
+  return machine::ShownRgb();
+}
+
+Rgb ShownPixel(int x, int y) {
+  std::vector<std::uint8_t> rgb = ShownRgb();
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= ShownHeight()) return {0, 0, 0};
+  std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+bool WriteShownPng(const std::string& path) {
+  return machine::WriteShot(path);
+}
+
+bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  return png::Read(path, rgb, width, height);
+}
+
+const std::string& ConsoleText() {
+  return Machine().console;
+}
+void ClearConsole() {
+  Machine().console.clear();
+}
+
+}  // namespace host::testing
