@@ -12,24 +12,12 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "scenery/scenery.h"
+#include "screens/buttons.h"
+#include "screens/line_edit.h"
+#include "screens/main_menu.h"
 #include "screens/title.h"
 
-#if __has_include("scenery/loader.h")
-#include "scenery/loader.h"
-#define KELVO_HAVE_SCENERY_LOADER 1
-#endif
-#if __has_include("screens/buttons.h")
-#include "screens/buttons.h"
-#define KELVO_HAVE_BUTTONS 1
-#endif
-#if __has_include("screens/line_edit.h")
-#include "screens/line_edit.h"
-#define KELVO_HAVE_LINE_EDIT 1
-#endif
-#if __has_include("screens/main_menu.h")
-#include "screens/main_menu.h"
-#define KELVO_HAVE_MAIN_MENU 1
-#endif
 
 namespace {
 
@@ -75,15 +63,9 @@ void StartUp() {
   DetectAdapter();
   LoadPictures();
   LoadFont();
-#ifdef KELVO_HAVE_SCENERY_LOADER
   sceneryLoaded = false;
-#endif
-#ifdef KELVO_HAVE_BUTTONS
   InitButtons();
-#endif
-#ifdef KELVO_HAVE_LINE_EDIT
   InitLineEdit();
-#endif
   InitTitle();
 }
 
@@ -121,16 +103,12 @@ void MainSequence() {
   TakeSceneryName();
   PrepareDisplay();
   ShowTitleScreen();
-#ifdef KELVO_HAVE_SCENERY_LOADER
   LoadScenery(SceneryName);
   if (!sceneryLoaded) {
     // The scenery selection screen would offer another one here.
     SceneryName.clear();
     LoadScenery(SceneryName);
   }
-#ifdef KELVO_HAVE_MAIN_MENU
   if (sceneryLoaded) MainMenu();
-#endif
-#endif
   Farewell();
 }
