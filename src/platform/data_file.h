@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // The largest block of memory the loaders take for a file; a larger file is refused with
 // the memory message.
 inline constexpr std::uint32_t kLargestFreeBlock = 0xFFFF;
+
+// The folder the loaders fall back on, ending in the host's separator: the host's data
+// directory beside the program unless another one was set (nullopt: the host's again).
+std::string DataFileFolder();
+void SetDataFileFolder(std::optional<std::string> folder);
 
 // Opens name for reading: from the current directory, or, when it is not there, from the
 // data directory beside the program. The result code is that of the current directory
