@@ -16,7 +16,7 @@ int barTarget = 0;
 namespace {
 
 // Random cells tried before the free cells are counted out one by one.
-constexpr int kRandomTries = 4 * 70 * 40;
+constexpr int kRandomTries = 1000;
 constexpr int kBarColumnLeft = -1;
 constexpr int kBarColumnRight = MaxColumn + 1;
 

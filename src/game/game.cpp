@@ -171,7 +171,9 @@ void AutomaticStep() {
   if (Random(20) == 0) autoAxis = !autoAxis;
 }
 
-void Frame() {
+}  // namespace
+
+void PlayFrame() {
   AnimateLogo();
   previousHeading = heading;
   previousRequest = steeringRequest;
@@ -189,7 +191,7 @@ void Frame() {
   Delay(frameDelay);
 }
 
-void EndAttempt() {
+void EndRoomAttempt() {
   if (exitState == ExitPassed) {
     room = room % RoomCount() + 1;
     if (room == 1) ++level;
@@ -204,7 +206,6 @@ void EndAttempt() {
   }
 }
 
-}  // namespace
 
 void TryDirections(int d1, int d2, int d3, int d4) {
   for (int d : {d1, d2, d3}) {
@@ -247,8 +248,8 @@ void RunGame() {
   do {
     StartRoom();
     PauseGame();
-    while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) Frame();
-    EndAttempt();
+    while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) PlayFrame();
+    EndRoomAttempt();
   } while (quitCode == 0);
 }
 

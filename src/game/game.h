@@ -53,6 +53,11 @@ extern bool autoAxis;
 void StartGame();
 // Plays room attempts until quitCode is set (game over or left) and returns.
 void RunGame();
+// The two steps RunGame is made of: one frame (input, steering, automatic play, the worm's
+// step, bar, balls, status, the frame delay), and the end of a room attempt (next room
+// and a life for a cleared room; the death animation and a life less, or game over).
+void PlayFrame();
+void EndRoomAttempt();
 // The pause screen, also shown at every room start: waits for a key or the left mouse
 // button in manual play; Esc or both buttons leave the game.
 void PauseGame();

@@ -1,5 +1,7 @@
 #include "game/room.h"
 
+#include <array>
+
 #include "frame/program.h"
 #include "game/balls.h"
 #include "game/game.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr int kLevelNameColumn = 8;
 constexpr int kStatusColumns = 40;
 constexpr std::uint8_t kArrowUp = 0x88;
+
+// The first element on every playfield cell of the located room, 0 for none.
+std::array<std::uint16_t, (MaxColumn + 1) * (MaxRow + 1)> elementGrid{};
 
 }  // namespace
 
@@ -65,12 +70,18 @@ int DrawAllowed(int count, std::uint32_t set, int fallback) {
 
 int FindElement(int column, int row) {
   if (column < 0 || column > MaxColumn || row < 0 || row > MaxRow) return 0;
+  return elementGrid[static_cast<std::size_t>(row * (MaxColumn + 1) + column)];
+}
+
+void BuildElementGrid() {
+  elementGrid.fill(0);
   int count = ElementCount();
-  for (int i = 1; i <= count; ++i) {
+  for (int i = count; i >= 1; --i) {
+    if (!ElementOnPlayfield(i)) continue;
     WallElement e = ElementAt(i);
-    if (e.column == column && e.row == row) return i;
+    elementGrid[static_cast<std::size_t>(e.row * (MaxColumn + 1) + e.column)] =
+        static_cast<std::uint16_t>(i);
   }
-  return 0;
 }
 
 int RoomCount() {
@@ -116,6 +127,7 @@ void StartRoom() {
     room = LocatedRoom();  // a start room beyond the scenery plays its last room
     roomQuota = RoomStartBalls(RoomInfoBytes());
   }
+  BuildElementGrid();
   ResetWorm();
   coveredFields.clear();
   ballCount = 0;
