@@ -1,0 +1,194 @@
+// The program as a whole, run headless as a separate process: what it prints and how it
+// ends for the command lines that end it before the main menu.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = fs::path(KELVO_BINARY_DIR) / "bin" / "kelvo";
+const fs::path kData = KELVO_DATA_DIR;
+
+struct Outcome {
+  std::string out;
+  int code = -1;
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'')
+      quoted += "'\\''";
+    else
+      quoted += ch;
+  }
+  return quoted + "'";
+}
+
+// Without other input the machine runs ten minutes of its time, then it is closed.
+const std::string kJustWait = "wait 600000\n";
+
+// Runs program headless in directory with the given parameters and input script; stdout
+// and exit code.
+Outcome RunProgram(const fs::path& program, const fs::path& directory,
+                   const std::vector<std::string>& parameters,
+                   const std::string& script = kJustWait) {
+  const fs::path scriptFile = directory / "eingabe.txt";
+  std::ofstream(scriptFile) << script;
+  std::string command = "cd " + Quoted(directory.string()) + " && " + Quoted(program.string()) +
+                        " --headless --script " + Quoted(scriptFile.string());
+  for (const std::string& p : parameters) command += " " + Quoted(p);
+  command += " </dev/null 2>/dev/null";
+  Outcome run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A fresh empty directory for one test, removed afterwards.
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    directory_ = fs::temp_directory_path() /
+                 ("kelvo-frame-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  Outcome RunHere(const std::vector<std::string>& parameters,
+                  const std::string& script = kJustWait) {
+    return RunProgram(kProgram, directory_, parameters, script);
+  }
+  // A copy of the program that has no data directory beside it.
+  fs::path LonelyProgram() {
+    fs::path copy = directory_ / "kelvo";
+    fs::copy_file(kProgram, copy);
+    return copy;
+  }
+
+  fs::path directory_;
+};
+
+const std::string kHelp =
+    "Kelvo 1.01\n"
+    "\n"
+    "Kelvo benötigt eine VGA- oder EGA-Karte !!!\n"
+    "Kelvo erkennt normalerweise automatisch, welche Grafikkarte in ihrem System\n"
+    "installiert ist.\n"
+    "\n"
+    "Folgende Parameter können übergeben werden:\n"
+    " <szenname> - Szenerie mit der gespielt werden soll (Standardeinstellung:\n"
+    "              STANDARD.KSZ). \".KSZ\" kann weggelassen werden.\n"
+    " /E - Ega-Grafik erzwingen  ( Es wird nicht mehr geprüft, ob eine   )\n"
+    " /V - Vga-Grafik einstellen ( entsprechende Karte vorhanden ist !!! )\n"
+    " /X - Gibt Informationen über die Herkunft dieser Kelvo-Kopie.\n"
+    " /?, /H - Zeigt diesen Hilfetext.\n"
+    "\n"
+    "z.B. KELVO  EXTRA /V\n"
+    " - Startet Kelvo mit der Szenerie EXTRA.KSZ und VGA-Grafik.\n";
+
+const std::string kOrigin = "Kelvo 1.01 von Quillmark\nVertrieb: Lumadex\n";
+const std::string kNoAdapter =
+    "Keine Ega- oder Vgakarte installiert !!!\nMit KELVO /H oder /? erhalten sie Hilfe.\n";
+const std::string kFarewell = "Oh wie öde DOS doch ist !!!\n";
+
+TEST_F(ProgramRunTest, HelpAndOriginTextsByteForByte) {
+  struct Case {
+    std::vector<std::string> parameters;
+    const std::string& expected;
+  };
+  const std::vector<Case> cases = {
+      {{"/?"}, kHelp},
+      {{"/H"}, kHelp},
+      {{"/h"}, kHelp},
+      {{"-H"}, kHelp},
+      {{"/HELP"}, kHelp},
+      {{"EXTRA", "-?"}, kHelp},
+      {{"/X", "/H"}, kHelp},
+      {{"/H", "/X"}, kHelp},
+      {{"/X"}, kOrigin},
+      {{"-x"}, kOrigin},
+      {{"--adapter", "ega", "/X"}, kOrigin},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& p : c.parameters) line += p + " ";
+    SCOPED_TRACE(line);
+    Outcome run = RunHere(c.parameters);
+    EXPECT_EQ(run.out, c.expected);
+    EXPECT_EQ(run.code, 0);
+  }
+}
+
+TEST_F(ProgramRunTest, NoAdapterStopsUnlessHelpIsAsked) {
+  Outcome without = RunHere({"--adapter", "none"});
+  EXPECT_EQ(without.out, kNoAdapter);
+  EXPECT_EQ(without.code, 0);
+
+  Outcome origin = RunHere({"--adapter", "none", "/X"});
+  EXPECT_EQ(origin.out, kNoAdapter);
+
+  Outcome help = RunHere({"--adapter", "none", "/H"});
+  EXPECT_EQ(help.out, kHelp);
+  EXPECT_EQ(help.code, 0);
+}
+
+TEST_F(ProgramRunTest, MissingPictureAndFontFilesStopWithTheirMessages) {
+  fs::path program = LonelyProgram();
+  Outcome noPictures = RunProgram(program, directory_, {});
+  EXPECT_EQ(noPictures.out, "Fehler beim Laden der Bilder-Datei !!! - Datei nicht gefunden.\n");
+  EXPECT_EQ(noPictures.code, 0);
+
+  fs::copy_file(kData / "KPICT.VGA", directory_ / "KPICT.VGA");
+  Outcome noFont = RunProgram(program, directory_, {});
+  EXPECT_EQ(noFont.out, "Fehler beim Laden der Font-Datei !!! - Datei nicht gefunden.\n");
+  EXPECT_EQ(noFont.code, 0);
+
+  // /E asks for the EGA files, which are not here either.
+  Outcome vgaWins = RunProgram(program, directory_, {"/V", "/E", "-e"});
+  EXPECT_EQ(vgaWins.out, "Fehler beim Laden der Font-Datei !!! - Datei nicht gefunden.\n")
+      << "/V wins over /E";
+  Outcome ega = RunProgram(program, directory_, {"/E"});
+  EXPECT_EQ(ega.out, "Fehler beim Laden der Bilder-Datei !!! - Datei nicht gefunden.\n");
+}
+
+// The title screen, then the main menu, left through its question.
+TEST_F(ProgramRunTest, ALoadedSceneryRunsTheMenuAndEndsWithTheFarewell) {
+  fs::copy_file(kData / "STANDARD.KSZ", directory_ / "STANDARD.KSZ");
+  const std::string quit =
+      "wait 500\nkey Space\nwait 3000\nkey Escape\nwait 1000\nkey j\nwait 60000\n";
+  for (const std::vector<std::string>& parameters :
+       std::vector<std::vector<std::string>>{{}, {"standard"}, {"/E", "Standard.ksz"}}) {
+    SCOPED_TRACE(parameters.empty() ? "" : parameters.back());
+    Outcome run = RunHere(parameters, quit);
+    EXPECT_EQ(run.out, kFarewell);
+    EXPECT_EQ(run.code, 0);
+  }
+}
+
+TEST_F(ProgramRunTest, ASceneryThatCannotBeLoadedEndsWithTheFarewell) {
+  std::ofstream(directory_ / "KAPUTT.KSZ") << "no scenery";
+  for (const std::vector<std::string>& parameters :
+       std::vector<std::vector<std::string>>{{}, {"FEHLT"}, {"kaputt"}}) {
+    SCOPED_TRACE(parameters.empty() ? "" : parameters.back());
+    Outcome run = RunHere(parameters);
+    EXPECT_EQ(run.out, kFarewell);
+    EXPECT_EQ(run.code, 0);
+  }
+}
+
+}  // namespace
