@@ -23,6 +23,10 @@ State state;
 using SteadyClock = std::chrono::steady_clock;
 SteadyClock::time_point realStart = SteadyClock::now();
 
+// Pacing sleeps wait until this much time has been owed: each wake-up costs a little,
+// so a polling loop sleeps 500 times a second rather than 4000 times.
+constexpr double kPaceSleepMs = 2;
+
 // Window presentation: at most one picture per frame slot, only when the picture changed.
 constexpr double kFrameMs = 1000.0 / 60.0;
 double lastPresentMs = -1e9;
@@ -78,8 +82,12 @@ void PresentIfDue(double now) {
   if (PictureChanged()) PresentNow();
 }
 
+// The window's events are taken a few hundred times a second: often enough for input to
+// feel immediate, seldom enough to cost next to nothing.
+constexpr double kPumpIntervalMs = 4;
+
 void PumpWindow(double now) {
-  if (!window::IsOpen()) return;
+  if (!window::IsOpen() || now - lastPumpMs < kPumpIntervalMs) return;
   lastPumpMs = now;
   window::Pump();
 }
@@ -102,7 +110,7 @@ void SleepUntil(double deadlineMs) {
   for (;;) {
     double now = NowMs();
     PumpWindow(now);
-    ApplyDueEvents();
+    ApplyDueEvents(false);
     PresentIfDue(now);
     now = NowMs();
     if (now >= deadlineMs) return;
@@ -205,14 +213,17 @@ double NowMs() {
   return std::chrono::duration<double, std::milli>(SteadyClock::now() - realStart).count();
 }
 
-void ApplyDueEvents() {
+void ApplyDueEvents(bool inputPoll) {
   State& m = state;
   double now = NowMs();
   while (m.nextEvent < m.events.size() && m.scriptBaseMs + m.events[m.nextEvent].atMs <= now) {
     const ScriptEvent& e = m.events[m.nextEvent++];
     ApplyEvent(e);
   }
-  if (m.closeAtScriptEnd && m.nextEvent >= m.events.size()) CloseWindow();
+  // After the script's last event the window closes at the first input poll that finds
+  // the keyboard buffer empty: keys typed ahead are still read.
+  if (inputPoll && m.closeAtScriptEnd && m.nextEvent >= m.events.size() && m.keys.empty())
+    CloseWindow();
   if (m.options.headless && m.maxVirtualMs > 0 && m.virtualMs > m.maxVirtualMs) CloseWindow();
 }
 
@@ -225,15 +236,15 @@ void Poll(bool keyboardPoll) {
   m.keyPolledSinceMousePoll = keyboardPoll;
   if (m.options.headless) {
     if (charge) m.virtualMs += kPollQuantumMs;
-    ApplyDueEvents();
+    ApplyDueEvents(true);
     return;
   }
   double now = NowMs();
-  if (now - lastPumpMs >= 1.0) PumpWindow(now);
-  ApplyDueEvents();
+  PumpWindow(now);
+  ApplyDueEvents(true);
   if (charge) {
     m.paceDeadlineMs = std::max(m.paceDeadlineMs, now) + kPollQuantumMs;
-    if (m.paceDeadlineMs - now >= 1.0) {
+    if (m.paceDeadlineMs - now >= kPaceSleepMs) {
       SleepUntil(m.paceDeadlineMs);
       return;
     }
@@ -245,7 +256,7 @@ void RunUntil(double deadlineMs) {
   State& m = state;
   if (m.options.headless) {
     m.virtualMs = std::max(m.virtualMs, deadlineMs);
-    ApplyDueEvents();
+    ApplyDueEvents(false);
     return;
   }
   SleepUntil(deadlineMs);
@@ -334,6 +345,7 @@ std::uint16_t ReadKey() {
       machine::RunUntil(std::max(now, m.scriptBaseMs + m.events[m.nextEvent].atMs));
     } else {
       machine::RunUntil(now + 10);
+      machine::ApplyDueEvents(true);
     }
   }
   std::uint16_t word = m.keys.front();

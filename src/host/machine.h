@@ -95,8 +95,9 @@ double NowMs();
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
 void RunUntil(double deadlineMs);
-// Applies the script events that are due at the current machine time.
-void ApplyDueEvents();
+// Applies the script events that are due at the current machine time; inputPoll when
+// the program is looking for input (the end of the script closes the window then).
+void ApplyDueEvents(bool inputPoll);
 // Presents the picture in the window when it changed since it was last presented.
 void PresentIfChanged();
 // The mouse driver's state after service 00h.

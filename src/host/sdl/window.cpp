@@ -1,20 +1,382 @@
-// The SDL2 window backend.
+// The SDL2 window backend: a plain software framebuffer, stretched to 4:3.
 #include "host/window.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "host/cp437.h"
+#include "host/keys.h"
+#include "host/machine.h"
+
 namespace host::window {
+namespace {
+
+SDL_Window* sdlWindow = nullptr;
+SDL_Surface* frame = nullptr;  // 640 x height in the window surface's format
+bool videoReady = false, videoTried = false;
+std::vector<std::uint8_t> lastRgb;
+int lastHeight = 0;
+SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lands
+double lastMappedX = 0, lastMappedY = 0;
+// The text a keypad key also sends; its text input event is dropped.
+std::string suppressedText;
+// A keypad digit or point waits for its text: a digit typed means Num Lock is on (the
+// host knows its lock state better than its events tell).
+keys::Named pendingKeypad = keys::Named::None;
+
+void FlushPendingKeypad() {
+  if (pendingKeypad == keys::Named::None) return;
+  // No digit came: the key acts as a cursor key.
+  std::uint16_t word = keys::ForNamed(pendingKeypad, 0);
+  pendingKeypad = keys::Named::None;
+  if (word != 0) machine::PressKey(word);
+}
+
+keys::Named NamedKey(SDL_Keycode sym) {
+  using keys::Named;
+  switch (sym) {
+    case SDLK_RETURN:
+      return Named::Enter;
+    case SDLK_ESCAPE:
+      return Named::Esc;
+    case SDLK_TAB:
+      return Named::Tab;
+    case SDLK_BACKSPACE:
+      return Named::Backspace;
+    case SDLK_UP:
+      return Named::Up;
+    case SDLK_DOWN:
+      return Named::Down;
+    case SDLK_LEFT:
+      return Named::Left;
+    case SDLK_RIGHT:
+      return Named::Right;
+    case SDLK_HOME:
+      return Named::Home;
+    case SDLK_END:
+      return Named::End;
+    case SDLK_PAGEUP:
+      return Named::PgUp;
+    case SDLK_PAGEDOWN:
+      return Named::PgDn;
+    case SDLK_INSERT:
+      return Named::Ins;
+    case SDLK_DELETE:
+      return Named::Del;
+    case SDLK_KP_0:
+      return Named::Kp0;
+    case SDLK_KP_1:
+      return Named::Kp1;
+    case SDLK_KP_2:
+      return Named::Kp2;
+    case SDLK_KP_3:
+      return Named::Kp3;
+    case SDLK_KP_4:
+      return Named::Kp4;
+    case SDLK_KP_5:
+      return Named::Kp5;
+    case SDLK_KP_6:
+      return Named::Kp6;
+    case SDLK_KP_7:
+      return Named::Kp7;
+    case SDLK_KP_8:
+      return Named::Kp8;
+    case SDLK_KP_9:
+      return Named::Kp9;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_COMMA:
+    case SDLK_KP_DECIMAL:
+      return Named::KpDot;
+    case SDLK_KP_PLUS:
+      return Named::KpPlus;
+    case SDLK_KP_MINUS:
+      return Named::KpMinus;
+    case SDLK_KP_MULTIPLY:
+      return Named::KpStar;
+    case SDLK_KP_DIVIDE:
+      return Named::KpSlash;
+    case SDLK_KP_ENTER:
+      return Named::KpEnter;
+    default:
+      break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return static_cast<keys::Named>(static_cast<int>(keys::Named::F1) + (sym - SDLK_F1));
+  return Named::None;
+}
+
+void UpdateShiftFlags(Uint16 mod) {
+  machine::State& m = machine::Machine();
+  std::uint8_t bits = 0;
+  if (mod & KMOD_RSHIFT) bits |= kRightShift;
+  if (mod & KMOD_LSHIFT) bits |= kLeftShift;
+  if (mod & KMOD_CTRL) bits |= kCtrl;
+  if (mod & KMOD_ALT) bits |= kAlt;
+  // Num Lock and Caps Lock follow the host's lock states; Scroll Lock and Insert are
+  // toggled by their keys.
+  if (mod & KMOD_NUM) bits |= kNumLock;
+  if (mod & KMOD_CAPS) bits |= kCapsLock;
+  m.flags = static_cast<std::uint8_t>((m.flags & (kScrollLock | kInsert)) | bits);
+}
+
+void ToggleFlag(std::uint8_t bit) {
+  machine::State& m = machine::Machine();
+  m.flags = static_cast<std::uint8_t>(m.flags ^ bit);
+}
+
+void Screenshot() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string base = std::string("kelvo-") + stamp;
+  std::string path = base + ".png";
+  for (int n = 2; SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb"); ++n) {
+    SDL_RWclose(existing);
+    path = base + "-" + std::to_string(n) + ".png";
+  }
+  if (!machine::WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write %s\n", path.c_str());
+}
+
+void PlaceTarget() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdlWindow, &w, &h);
+  // Largest 4:3 rectangle in the window, centred.
+  int tw = w, th = w * 3 / 4;
+  if (th > h) {
+    th = h;
+    tw = h * 4 / 3;
+  }
+  target = {(w - tw) / 2, (h - th) / 2, std::max(tw, 1), std::max(th, 1)};
+}
+
+void MapToScreen(double wx, double wy, double& sx, double& sy) {
+  int height = lastHeight > 0 ? lastHeight : machine::ShownHeight();
+  sx = (wx - target.x) * kScreenWidth / target.w;
+  sy = (wy - target.y) * height / target.h;
+}
+
+void Repaint() {
+  if (!sdlWindow || lastRgb.empty()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+  if (!surface) return;
+  if (!frame || frame->h != lastHeight || frame->format->format != surface->format->format) {
+    if (frame) SDL_FreeSurface(frame);
+    frame =
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, lastHeight, 32, surface->format->format);
+    if (!frame) return;
+  }
+  SDL_ConvertPixels(kScreenWidth, lastHeight, SDL_PIXELFORMAT_RGB24, lastRgb.data(),
+                    kScreenWidth * 3, frame->format->format, frame->pixels, frame->pitch);
+  PlaceTarget();
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect dst = target;
+  if (dst.w == kScreenWidth && dst.h == lastHeight)
+    SDL_BlitSurface(frame, nullptr, surface, &dst);
+  else
+    SDL_BlitScaled(frame, nullptr, surface, &dst);
+  SDL_UpdateWindowSurface(sdlWindow);
+}
+
+void KeyDown(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode sym = e.keysym.sym;
+  const Uint16 mod = e.keysym.mod;
+  UpdateShiftFlags(mod);
+  FlushPendingKeypad();
+  suppressedText.clear();
+  if (sym == SDLK_F12) {
+    if (!e.repeat) Screenshot();
+    return;
+  }
+  if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+    if (!e.repeat) {
+      bool full = SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return;
+  }
+  if (!e.repeat) {
+    if (sym == SDLK_SCROLLLOCK) ToggleFlag(kScrollLock);
+    if (sym == SDLK_INSERT) ToggleFlag(kInsert);
+  }
+  std::uint8_t modifiers = 0;
+  if (mod & KMOD_SHIFT) modifiers |= keys::kShift;
+  // AltGr types characters; only the left Alt and Ctrl without AltGr make combinations.
+  const bool altGr = (mod & KMOD_RALT) || (mod & KMOD_MODE);
+  if ((mod & KMOD_CTRL) && !altGr) modifiers |= keys::kCtrl;
+  if (mod & KMOD_LALT) modifiers |= keys::kAlt;
+  keys::Named named = NamedKey(sym);
+  const bool keypadDigit = named >= keys::Named::Kp0 && named <= keys::Named::KpDot;
+  if (keypadDigit && !(modifiers & (keys::kCtrl | keys::kAlt))) {
+    pendingKeypad = named;
+    return;
+  }
+  if (named != keys::Named::None) {
+    std::uint8_t flags = machine::Machine().flags;
+    std::uint16_t word =
+        keys::ForNamed(named, static_cast<std::uint8_t>(modifiers | (flags & kNumLock)));
+    if (word != 0) machine::PressKey(word);
+    // The keypad's operators also type their character, which the word already holds.
+    if (named == keys::Named::KpPlus) suppressedText = "+";
+    if (named == keys::Named::KpMinus) suppressedText = "-";
+    if (named == keys::Named::KpStar) suppressedText = "*";
+    if (named == keys::Named::KpSlash) suppressedText = "/";
+    return;
+  }
+  if ((modifiers & (keys::kCtrl | keys::kAlt)) && sym >= 0 && sym < 0x80) {
+    std::uint16_t word = keys::ForModified(static_cast<std::uint8_t>(sym), modifiers);
+    if (word != 0) machine::PressKey(word);
+  }
+}
+
+void TextInput(const char* text) {
+  std::string_view t = text;
+  if (pendingKeypad != keys::Named::None) {
+    const bool digit =
+        t.size() == 1 && ((t[0] >= '0' && t[0] <= '9') || t[0] == '.' || t[0] == ',');
+    if (digit) {
+      machine::PressKey(keys::ForNamed(pendingKeypad, keys::kNumLock));
+      pendingKeypad = keys::Named::None;
+      return;
+    }
+    FlushPendingKeypad();
+  }
+  if (!suppressedText.empty()) {
+    bool match = suppressedText == t;
+    suppressedText.clear();
+    if (match) return;
+  }
+  for (std::size_t i = 0; i < t.size();) {
+    int ch = cp437::FromCodePoint(cp437::DecodeUtf8(t, i));
+    if (ch > 0) machine::PressKey(keys::ForChar(static_cast<std::uint8_t>(ch)));
+  }
+}
+
+void MouseMotion(int wx, int wy) {
+  double sx = 0, sy = 0;
+  MapToScreen(wx + 0.5, wy + 0.5, sx, sy);
+  double dx = sx - lastMappedX, dy = sy - lastMappedY;
+  lastMappedX = sx;
+  lastMappedY = sy;
+  machine::MouseMoveTo(std::floor(sx), std::floor(sy), dx, dy);
+}
+
+}  // namespace
 
 bool DisplayAvailable() {
-  return false;
+  if (!videoTried) {
+    videoTried = true;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  return videoReady;
 }
-bool Open(const Settings&) {
-  return false;
+
+bool Open(const Settings& settings) {
+  if (sdlWindow) return true;
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "kelvo: no display to open a window on: %s\n", SDL_GetError());
+    return false;
+  }
+  int scale = settings.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+    // Leave room for the window's title bar and frame.
+    scale = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 48) / kMaxScreenHeight));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdlWindow = SDL_CreateWindow("Kelvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale, kMaxScreenHeight * scale, flags);
+  if (!sdlWindow) {
+    std::fprintf(stderr, "kelvo: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
+  SDL_ShowCursor(SDL_DISABLE);  // the mouse driver draws its own pointer
+  SDL_StartTextInput();
+  UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
+  PlaceTarget();
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
+  return true;
 }
+
 bool IsOpen() {
-  return false;
+  return sdlWindow != nullptr;
 }
-void Close() {}
-void Pump() {}
-void Present(const std::vector<std::uint8_t>&, int) {}
-void WarpPointer(int, int) {}
+
+void Close() {
+  if (frame) SDL_FreeSurface(frame);
+  frame = nullptr;
+  if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+  sdlWindow = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoTried = videoReady = false;
+}
+
+void Pump() {
+  SDL_Event e;
+  while (sdlWindow && SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        machine::CloseWindow();
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          Repaint();
+        break;
+      case SDL_KEYDOWN:
+        KeyDown(e.key);
+        break;
+      case SDL_KEYUP:
+        UpdateShiftFlags(e.key.keysym.mod);
+        break;
+      case SDL_TEXTINPUT:
+        TextInput(e.text.text);
+        break;
+      case SDL_MOUSEMOTION:
+        MouseMotion(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                     : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                            : -1;
+        MouseMotion(e.button.x, e.button.y);
+        machine::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void Present(const std::vector<std::uint8_t>& rgb, int height) {
+  lastRgb = rgb;
+  lastHeight = height;
+  Repaint();
+}
+
+void WarpPointer(int x, int y) {
+  if (!sdlWindow || SDL_GetMouseFocus() != sdlWindow) return;
+  int height = lastHeight > 0 ? lastHeight : machine::ShownHeight();
+  int wx = target.x + static_cast<int>((x + 0.5) * target.w / kScreenWidth);
+  int wy = target.y + static_cast<int>((y + 0.5) * target.h / height);
+  MapToScreen(wx + 0.5, wy + 0.5, lastMappedX, lastMappedY);
+  SDL_WarpMouseInWindow(sdlWindow, wx, wy);
+}
 
 }  // namespace host::window
