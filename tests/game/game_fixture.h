@@ -232,6 +232,7 @@ class GameTest : public ::testing::Test {
     PlayfieldHeight = TileHeight * 40;
     MouseThresholdX = MouseThresholdY = 55;
     InitMouse();
+    if (MouseDriverFound) SetMouseYRange(0, 479);
     MousePresent = false;
     SeedRandom(7);
     level = 1;
