@@ -1,0 +1,125 @@
+// kelvo-assets: compiles the game's data files from their text sources and draws the gallery.
+//
+//   kelvo-assets font SRC OUT              font source -> KFONT.VGA / KFONT.EGA
+//   kelvo-assets pictures SRC OUT          picture source -> KPICT.VGA / KPICT.EGA
+//   kelvo-assets scenery SRC OUT           scenery text -> .KSZ
+//   kelvo-assets unscenery IN OUT          .KSZ -> scenery text
+//   kelvo-assets gallery FONT PICT OUT.png [--scale N]
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/font_compiler.h"
+#include "assets/gallery.h"
+#include "assets/picture_compiler.h"
+#include "assets/scenery_text.h"
+#include "assets/source.h"
+
+namespace {
+
+using assets::Failure;
+
+int Fail(const Failure& failure) {
+  std::fprintf(stderr, "kelvo-assets: %s\n", assets::Describe(failure).c_str());
+  return 1;
+}
+
+int Usage() {
+  std::fputs(
+      "usage: kelvo-assets font SRC OUT\n"
+      "       kelvo-assets pictures SRC OUT\n"
+      "       kelvo-assets scenery SRC OUT\n"
+      "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
+      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n",
+      stderr);
+  return 2;
+}
+
+// An output named *.VGA or *.EGA must get the matching height.
+bool CheckAdapterName(const std::string& out, int height, int vgaHeight, Failure& failure) {
+  const bool vgaName = assets::EndsWithNoCase(out, ".VGA");
+  const bool egaName = assets::EndsWithNoCase(out, ".EGA");
+  if ((vgaName && height != vgaHeight) || (egaName && height == vgaHeight)) {
+    failure = {out, 0,
+               "height " + std::to_string(height) + " does not belong in a " +
+                   (vgaName ? ".VGA" : ".EGA") + " file"};
+    return false;
+  }
+  return true;
+}
+
+int CompileGrid(bool font, const std::string& sourceName, const std::string& out) {
+  Failure failure;
+  assets::Source source;
+  if (!assets::ReadSource(sourceName, source, failure)) return Fail(failure);
+  std::vector<std::uint8_t> bytes;
+  int height = 0;
+  const bool compiled = font ? assets::CompileFont(source, bytes, height, failure)
+                             : assets::CompilePictures(source, bytes, height, failure);
+  if (!compiled || !CheckAdapterName(out, height, font ? 16 : 8, failure) ||
+      !assets::WriteBinary(out, bytes, failure))
+    return Fail(failure);
+  return 0;
+}
+
+int CompileScenery(const std::string& sourceName, const std::string& out) {
+  Failure failure;
+  assets::Source source;
+  if (!assets::ReadSource(sourceName, source, failure)) return Fail(failure);
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> warnings;
+  if (!assets::CompileScenery(source, bytes, warnings, failure)) return Fail(failure);
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "kelvo-assets: warning: %s\n", warning.c_str());
+  if (!assets::WriteBinary(out, bytes, failure)) return Fail(failure);
+  return 0;
+}
+
+int DecompileScenery(const std::string& in, const std::string& out) {
+  Failure failure;
+  std::vector<std::uint8_t> bytes;
+  if (!assets::ReadBinary(in, bytes, failure)) return Fail(failure);
+  std::string text;
+  if (!assets::DecompileScenery(bytes, in, text, failure)) return Fail(failure);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (!assets::WriteBinary(out, {data, text.size()}, failure)) return Fail(failure);
+  return 0;
+}
+
+int Gallery(const std::string& fontName, const std::string& pictureName, const std::string& out,
+            int scale) {
+  Failure failure;
+  std::vector<std::uint8_t> font, pictures;
+  if (!assets::ReadBinary(fontName, font, failure) ||
+      !assets::ReadBinary(pictureName, pictures, failure))
+    return Fail(failure);
+  assets::IndexedImage image;
+  if (!assets::RenderGallery(font, fontName, pictures, pictureName, image, failure))
+    return Fail(failure);
+  if (!assets::WritePng(out, assets::ScaleImage(image, scale), failure)) return Fail(failure);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string_view command = args[0];
+  if (command == "font" && args.size() == 3) return CompileGrid(true, args[1], args[2]);
+  if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
+  if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);
+  if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
+  if (command == "gallery" && (args.size() == 4 || args.size() == 6)) {
+    int scale = 1;
+    if (args.size() == 6) {
+      auto value = assets::ParseNumber(args[5]);
+      if (args[4] != "--scale" || !value || *value < 1 || *value > 8) return Usage();
+      scale = static_cast<int>(*value);
+    }
+    return Gallery(args[1], args[2], args[3], scale);
+  }
+  return Usage();
+}

@@ -1,0 +1,60 @@
+#include "assets/png_writer.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+
+#include "host/ega_palette.h"
+
+namespace assets {
+
+bool WritePng(const std::string& fileName, const IndexedImage& image, Failure& failure) {
+  const std::string temporary = fileName + ".part";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) {
+    failure = {fileName, 0, "cannot create the file"};
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>((image.width + 1) / 2));
+  volatile bool written = false;
+  // libpng reports its errors by a long jump back to here.
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 16> palette{};
+    for (int c = 0; c < 16; ++c) {
+      const host::Rgb rgb = host::DefaultColour(c);
+      palette[static_cast<std::size_t>(c)] = {rgb.r, rgb.g, rgb.b};
+    }
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t* source =
+          image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = 0;
+      for (int x = 0; x < image.width; ++x) {
+        const auto nibble = static_cast<png_byte>(source[x] & 15);
+        row[static_cast<std::size_t>(x / 2)] |=
+            static_cast<png_byte>(x % 2 == 0 ? nibble << 4 : nibble);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    written = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) written = false;
+  if (!written || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    failure = {fileName, 0, "cannot write the PNG file"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace assets
