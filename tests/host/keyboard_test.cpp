@@ -1,15 +1,107 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "host/host.h"
 #include "host/testing.h"
 
 namespace {
 
-TEST(Keyboard, FedKeysArriveAsBiosWords) {
-  host::testing::Feed("key a\nkey Right\nkey Enter\n");
+struct KeyCase {
+  const char* script;  // script line(s)
+  std::uint16_t word;  // what ReadKey gives, 0: no key at all
+};
+
+// Words as BIOS service 00h gives them on a German keyboard.
+const KeyCase kKeyCases[] = {
+    {"key a", 0x1E61},
+    {"key A", 0x1E41},
+    {"key shift+a", 0x1E41},
+    {"key Right", 0x4D00},
+    {"key Enter", 0x1C0D},
+    {"key Esc", 0x011B},
+    {"key Space", 0x3920},
+    {"key Backspace", 0x0E08},
+    {"key Tab", 0x0F09},
+    {"key shift+Tab", 0x0F00},
+    {"key z", 0x157A},
+    {"key Z", 0x155A},
+    {"key y", 0x2C79},
+    {"key Y", 0x2C59},
+    {"key ä", 0x2884},
+    {"key Ä", 0x288E},
+    {"key ö", 0x2794},
+    {"key Ü", 0x1A9A},
+    {"key ß", 0x0CE1},
+    {"key shift+ü", 0x1A9A},
+    {"key +", 0x1B2B},
+    {"key #", 0x2B23},
+    {"key <", 0x563C},
+    {"key -", 0x352D},
+    {"key 3", 0x0433},
+    {"key é", 0x0082},
+    {"key F1", 0x3B00},
+    {"key F10", 0x4400},
+    {"key shift+F1", 0x5400},
+    {"key Del", 0x5300},
+    {"key Ins", 0x5200},
+    {"key ctrl+a", 0x1E01},
+    {"key alt+x", 0x2D00},
+    {"key ctrl+Right", 0x7400},
+    {"key F11", 0},
+    {"key Kp8", 0x4800},
+    {"key Kp5", 0},
+    {"key shift+Kp8", 0x4838},
+    {"numlock on\nkey Kp8", 0x4838},
+    {"numlock on\nkey Kp0", 0x5230},
+    {"numlock on\nkey shift+Kp4", 0x4B00},
+    {"type x", 0x2D78},
+};
+
+TEST(Keyboard, KeysGiveTheWordsOfAGermanKeyboard) {
+  for (const KeyCase& c : kKeyCases) {
+    host::testing::StartHeadless();
+    host::testing::Feed(std::string(c.script) + "\nkey Esc\n");
+    std::uint16_t expected = c.word != 0 ? c.word : 0x011B;
+    EXPECT_EQ(host::ReadKey(), expected) << c.script;
+  }
+}
+
+TEST(Keyboard, TypeGivesOneWordPerCharacterInOrder) {
+  host::testing::Feed("type Zäh 1\n");
+  for (int w : {0x155A, 0x2884, 0x2368, 0x3920, 0x0231}) EXPECT_EQ(host::ReadKey(), w);
+}
+
+TEST(Keyboard, KeyAvailableLeavesTheKeyAndFlushDropsAll) {
+  host::testing::PushKey(0x1E61);
+  host::testing::PushKey(0x3062);
+  EXPECT_TRUE(host::KeyAvailable());
+  EXPECT_TRUE(host::KeyAvailable());
   EXPECT_EQ(host::ReadKey(), 0x1E61);
-  EXPECT_EQ(host::ReadKey(), 0x4D00);
-  EXPECT_EQ(host::ReadKey(), 0x1C0D);
+  host::FlushKeyboard();
+  EXPECT_FALSE(host::KeyAvailable());
+  host::testing::PushKey(0x011B);
+  EXPECT_TRUE(host::KeyAvailable());
+  EXPECT_EQ(host::ReadKey(), 0x011B);
+}
+
+TEST(Keyboard, BufferHoldsFifteenWordsAndDropsTheRest) {
+  for (int i = 0; i < 20; ++i) host::testing::PushKey(static_cast<std::uint16_t>(0x1E00 + i));
+  EXPECT_EQ(host::testing::KeysWaiting(), 15);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(host::ReadKey(), 0x1E00 + i);
+  EXPECT_FALSE(host::KeyAvailable());
+}
+
+TEST(Keyboard, ScriptedLocksSetTheFlagsAndTheProgramMayChangeThem) {
+  host::testing::Feed("scrolllock on\nnumlock on\n");
+  host::KeyAvailable();
+  EXPECT_EQ(host::KeyboardFlags(), host::kScrollLock | host::kNumLock);
+  host::SetKeyboardFlags(static_cast<std::uint8_t>(~host::KeyboardFlags()));
+  EXPECT_EQ(host::KeyboardFlags() & (host::kScrollLock | host::kNumLock), 0);
+  host::testing::Feed("scrolllock on\n");
+  host::KeyAvailable();
+  EXPECT_TRUE(host::KeyboardFlags() & host::kScrollLock);
 }
 
 TEST(Keyboard, ReadKeyWithNothingLeftEndsLikeAClosedWindow) {

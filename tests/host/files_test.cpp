@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/cp437.h"
+#include "host/host.h"
+#include "support/helpers.h"
+
+namespace {
+
+using kelvo_test::ScratchDirectory;
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir((dir.path() + "/Sub").c_str(), 0755);
+    dir.Write("standard.ksz", "QX-data");
+    dir.Write("Sub/Room.ksz", "inner");
+    dir.Write("readme.txt", "text");
+    dir.Write(".hidden", "");
+  }
+  std::string Path(std::string_view name) const { return host::JoinPath(dir.path(), name); }
+  ScratchDirectory dir;
+};
+
+TEST_F(Files, NamesAreFoundIgnoringCaseComponentByComponent) {
+  int handle = -1;
+  for (std::string name :
+       {"STANDARD.KSZ", "standard.ksz", "Standard.Ksz", "SUB/ROOM.KSZ", "sub\\room.ksz"}) {
+    ASSERT_EQ(host::FileOpen(Path(name), host::OpenMode::Read, handle), host::kOk) << name;
+    std::array<std::uint8_t, 16> buffer{};
+    std::size_t got = 0;
+    EXPECT_EQ(host::FileRead(handle, buffer, got), host::kOk);
+    EXPECT_GT(got, 0u);
+    EXPECT_EQ(host::FileClose(handle), host::kOk);
+  }
+  // Creating over a name that exists in other case writes that file, not a second one.
+  ASSERT_EQ(host::FileCreate(Path("README.TXT"), handle), host::kOk);
+  std::size_t written = 0;
+  EXPECT_EQ(host::FileWrite(handle, Bytes("new"), written), host::kOk);
+  host::FileClose(handle);
+  EXPECT_EQ(dir.Read("readme.txt"), "new");
+}
+
+TEST_F(Files, ResultCodesAreThoseOfDos) {
+  int handle = -1;
+  EXPECT_EQ(host::FileOpen(Path("MISSING.KSZ"), host::OpenMode::Read, handle), host::kFileNotFound);
+  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(host::FileOpen(Path("NODIR/X.KSZ"), host::OpenMode::Read, handle), host::kPathNotFound);
+  EXPECT_EQ(host::FileOpen(Path("SUB"), host::OpenMode::Read, handle), host::kAccessDenied);
+  EXPECT_EQ(host::FileCreate(Path("NODIR/X.KSZ"), handle), host::kPathNotFound);
+  EXPECT_EQ(host::FileCreate(Path("SUB"), handle), host::kAccessDenied);
+  EXPECT_EQ(host::FileDelete(Path("MISSING.KSZ")), host::kFileNotFound);
+  EXPECT_EQ(host::FileDelete(Path("SUB")), host::kAccessDenied);
+  EXPECT_EQ(host::FileRename(Path("MISSING"), Path("OTHER")), host::kFileNotFound);
+  EXPECT_EQ(host::FileRename(Path("README.TXT"), Path("STANDARD.KSZ")), host::kAccessDenied);
+  EXPECT_EQ(dir.Read("standard.ksz"), "QX-data");  // never replaced by a rename
+  EXPECT_EQ(host::FileClose(42), host::kInvalidHandle);
+  std::size_t got = 0;
+  std::array<std::uint8_t, 4> buffer{};
+  EXPECT_EQ(host::FileRead(-1, buffer, got), host::kInvalidHandle);
+  // Writing through a handle opened for reading is refused.
+  ASSERT_EQ(host::FileOpen(Path("README.TXT"), host::OpenMode::Read, handle), host::kOk);
+  EXPECT_EQ(host::FileWrite(handle, Bytes("x"), got), host::kAccessDenied);
+  host::FileClose(handle);
+  EXPECT_EQ(host::FileClose(handle), host::kInvalidHandle);  // closed twice
+}
+
+TEST_F(Files, TooManyOpenFiles) {
+  std::vector<int> handles;
+  int handle = -1, result = host::kOk;
+  while ((result = host::FileOpen(Path("README.TXT"), host::OpenMode::Read, handle)) == host::kOk)
+    handles.push_back(handle);
+  EXPECT_EQ(result, host::kTooManyFiles);
+  EXPECT_GE(handles.size(), 10u);
+  for (int h : handles) host::FileClose(h);
+}
+
+TEST_F(Files, ReadWriteSeekSizeAndRename) {
+  int handle = -1;
+  ASSERT_EQ(host::FileCreate(Path("NEW.XXX"), handle), host::kOk);
+  std::size_t n = 0;
+  host::FileWrite(handle, Bytes("0123456789"), n);
+  EXPECT_EQ(host::FileSeek(handle, 4), host::kOk);
+  host::FileWrite(handle, Bytes("ab"), n);
+  std::uint32_t size = 0;
+  EXPECT_EQ(host::FileSize(handle, size), host::kOk);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(host::FileSeek(handle, 2), host::kOk);
+  std::array<std::uint8_t, 20> buffer{};
+  EXPECT_EQ(host::FileRead(handle, buffer, n), host::kOk);
+  EXPECT_EQ(n, 8u);  // a short read at the end is no error
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 8), "23ab6789");
+  host::FileClose(handle);
+  EXPECT_EQ(host::FileDelete(Path("STANDARD.KSZ")), host::kOk);
+  EXPECT_EQ(host::FileRename(Path("NEW.XXX"), Path("STANDARD.KSZ")), host::kOk);
+  EXPECT_EQ(dir.Read("STANDARD.KSZ"), "0123ab6789");
+}
+
+TEST_F(Files, SearchMatchesPatternsAndAttributes) {
+  std::vector<host::FoundFile> found;
+  EXPECT_EQ(host::FindFiles(dir.path(), "*.KSZ", 0, found), host::kOk);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "standard.ksz");
+  EXPECT_EQ(found[0].size, 7u);
+  EXPECT_EQ(found[0].attributes & host::kAttrDirectory, 0);
+
+  EXPECT_EQ(host::FindFiles(dir.path(), "*.*", host::kAttrDirectory, found), host::kOk);
+  std::vector<std::string> names;
+  for (const auto& f : found) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "readme.txt", "standard.ksz", "Sub"}));
+  EXPECT_EQ(host::FindFiles(dir.path(), "*.*", host::kAttrHidden, found), host::kOk);
+  EXPECT_EQ(found.size(), 3u);  // .hidden too
+  EXPECT_EQ(host::FindFiles(dir.path(), "S?ANDARD.*", 0, found), host::kOk);
+  EXPECT_EQ(found.size(), 1u);
+  EXPECT_EQ(host::FindFiles(dir.path(), "*.EXE", 0, found), host::kNoMoreFiles);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(host::FindFiles(Path("NOWHERE"), "*.*", 0, found), host::kPathNotFound);
+  EXPECT_EQ(host::FindFiles(Path("SUB"), "*.KSZ", 0, found), host::kOk);
+  EXPECT_EQ(found.at(0).name, "Room.ksz");
+}
+
+TEST_F(Files, NamesOnDiskComeBackInCodePage437) {
+  dir.Write("Übung.ksz", "");
+  std::vector<host::FoundFile> found;
+  ASSERT_EQ(host::FindFiles(dir.path(), "?BUNG.KSZ", 0, found), host::kOk);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, std::string("Übung.ksz"_cp));
+  int handle = -1;
+  EXPECT_EQ(host::FileOpen(Path("ÜBUNG.KSZ"_cp), host::OpenMode::Read, handle), host::kOk);
+  host::FileClose(handle);
+}
+
+TEST_F(Files, TheRootIsTheEmptyText) {
+  std::string here;
+  ASSERT_EQ(host::GetCurrentDirectory(here), host::kOk);
+  EXPECT_EQ(host::ChangeDirectory(""), host::kOk);
+  std::string root = "unchanged";
+  EXPECT_EQ(host::GetCurrentDirectory(root), host::kOk);
+  EXPECT_EQ(root, "");
+  EXPECT_EQ(host::JoinPath("", "TMP"), "/TMP");
+  std::vector<host::FoundFile> found;
+  EXPECT_EQ(host::FindFiles("", "*.*", host::kAttrDirectory, found), host::kOk);
+  for (const auto& f : found) EXPECT_NE(f.name, "..");  // the root has no parent entry
+  EXPECT_EQ(host::ChangeDirectory(dir.path()), host::kOk);
+  std::string inside;
+  host::GetCurrentDirectory(inside);
+  EXPECT_EQ(inside, dir.path());
+  EXPECT_EQ(host::ChangeDirectory("sub"), host::kOk);  // relative, any case
+  EXPECT_EQ(host::ChangeDirectory(".."), host::kOk);
+  EXPECT_EQ(host::ChangeDirectory("NOWHERE"), host::kPathNotFound);
+  EXPECT_EQ(host::ChangeDirectory(here), host::kOk);
+}
+
+TEST(Paths, JoinPathAndDataDirectory) {
+  EXPECT_EQ(host::JoinPath("/a/b", "C.KSZ"), "/a/b/C.KSZ");
+  EXPECT_EQ(host::JoinPath("/a/b/", "C.KSZ"), "/a/b/C.KSZ");
+  EXPECT_EQ(host::DataDirectory(), std::string(KELVO_BINARY_DIR) + "/bin/data/");
+}
+
+}  // namespace

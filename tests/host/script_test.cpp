@@ -1,0 +1,147 @@
+#include "host/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/ega_palette.h"
+#include "host/testing.h"
+#include "support/helpers.h"
+
+namespace {
+
+using kelvo_test::Quote;
+using kelvo_test::RunCommand;
+using kelvo_test::ScratchDirectory;
+
+TEST(Script, ParsesEventsWithTheirTimes) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript(
+      "# a comment\n\nwait 100\nkey shift+Tab\n  move 10 20  # there\nwait 50\nclick right 1 2\n"
+      "scrolllock on\nshot menu\nwait 7\n",
+      events, error))
+      << error;
+  using Kind = host::ScriptEvent::Kind;
+  std::vector<Kind> kinds;
+  for (const auto& e : events) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Key, Kind::Move, Kind::Move, Kind::Down, Kind::Up,
+                                      Kind::ScrollLock, Kind::Shot, Kind::Pass}));
+  EXPECT_EQ(events[0].atMs, 100);
+  EXPECT_EQ(events[0].named, host::keys::Named::Tab);
+  EXPECT_EQ(events[0].modifiers, host::keys::kShift);
+  EXPECT_EQ(events[1].x, 10);
+  EXPECT_EQ(events[2].atMs, 150);
+  EXPECT_EQ(events[3].button, 1);
+  EXPECT_EQ(events[6].name, "menu");
+  EXPECT_EQ(events[7].atMs, 157);  // a trailing wait still takes its time
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumber) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump 3", "line 1: unknown event 'jump'"},
+      {"wait 10\nwait -5", "line 2: 'wait' expects a time in milliseconds, not '-5'"},
+      {"wait", "line 1: 'wait' expects a time in milliseconds"},
+      {"key\n", "line 1: 'key' expects one key"},
+      {"\n\nkey Enterr", "line 3: unknown key 'Enterr'"},
+      {"key F13", "line 1: unknown key 'F13'"},
+      {"key a b", "line 1: 'key' expects one key"},
+      {"key €", "line 1: unknown key '€'"},
+      {"type", "line 1: 'type' expects a text"},
+      {"move 1", "line 1: 'move' expects X and Y"},
+      {"move a b", "line 1: 'move' expects X and Y"},
+      {"down thumb", "line 1: unknown button 'thumb'"},
+      {"click left 5", "line 1: 'click' expects left, right or middle"},
+      {"numlock maybe", "line 1: 'numlock' expects on or off"},
+      {"shot ../x", "line 1: 'shot' expects a plain file name"},
+      {"quit now", "line 1: 'quit' expects nothing after it"},
+  };
+  for (const Case& c : cases) {
+    std::vector<host::ScriptEvent> events(1);
+    std::string error;
+    EXPECT_FALSE(host::ParseScript(c.script, events, error)) << c.script;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave: " << error;
+    EXPECT_EQ(events.size(), 1u);  // nothing added
+  }
+}
+
+TEST(Script, FeedFailsOnABadLine) {
+  EXPECT_THROW(host::testing::Feed("key Nope"), std::invalid_argument);
+}
+
+// The command line of a machine program: host options and script errors.
+TEST(HostOptions, BadOptionsAndScriptsEndWithCodeTwoAndAClearMessage) {
+  ScratchDirectory dir;
+  dir.Write("bad.txt", "wait 10\nkey Enter\nclick sideways\n");
+  const std::string probe = HOST_PROBE;
+  struct Case {
+    std::string args;
+    int code;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"--headless --script " + Quote(dir.path() + "/bad.txt"), 2,
+       "kelvo: script " + dir.path() + "/bad.txt, line 3: unknown button 'sideways'"},
+      {"--headless --script " + Quote(dir.path() + "/none.txt"), 2,
+       "kelvo: cannot read the script"},
+      {"--fast", 2, "kelvo: unknown host option '--fast' (try --help)"},
+      {"--seed", 2, "kelvo: --seed needs a value"},
+      {"--seed x1", 2, "kelvo: --seed expects a number"},
+      {"--clock 2024-13-01T00:00:00", 2, "kelvo: --clock expects a date and time"},
+      {"--adapter cga", 2, "kelvo: --adapter expects vga, ega or none"},
+      {"--scale 0", 2, "kelvo: --scale expects a whole number"},
+      {"--help", 0, "Usage: kelvo"},
+      {"--version", 0, "Kelvo 1.01"},
+      {"--headless --adapter none /?", 0, "adapter 0"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(RunCommand(probe + " " + c.args, output, true), c.code) << c.args;
+    EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.args << " gave: " << output;
+  }
+}
+
+// A whole program run headless from a script: keys arrive as words, the shot shows the
+// picture, the script's end closes the window with exit code 0.
+TEST(Headless, ProgramRunsFromAScriptAndItsShotShowsThePicture) {
+  ScratchDirectory dir;
+  dir.Write("run.txt",
+            "wait 200\nkey a\nkey Right\nmove 100 100\nkey p\nwait 50\nshot probe\n"
+            "type Zäh\nwait 10\n");
+  std::string output;
+  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
+                           " --script " + Quote(dir.path() + "/run.txt") + " ega pointer",
+                       output),
+            0);
+  EXPECT_EQ(output,
+            "adapter 1\nkey 1E61\nkey 4D00\nkey 1970\nmouse 100 100 0\n"
+            "key 155A\nkey 2884\nkey 2368\n");
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/probe.png", rgb, w, h));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 350);
+  auto pixel = [&](int x, int y) {
+    std::size_t i = (static_cast<std::size_t>(y) * 640 + x) * 3;
+    return host::Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+  };
+  auto same = [](host::Rgb a, host::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  // Bars of the sixteen colours (6 reprogrammed to EGA value 06h), the frame in white.
+  for (int c = 0; c < 16; ++c) {
+    host::Rgb want = c == 6 ? host::EgaColour(0x06) : host::DefaultColour(c);
+    EXPECT_TRUE(same(pixel(c * 40 + 20, 50), want)) << "bar " << c;
+  }
+  EXPECT_TRUE(same(pixel(0, 349), host::DefaultColour(15)));
+  EXPECT_TRUE(same(pixel(175, 175 + 175), host::DefaultColour(0)));
+  EXPECT_TRUE(same(pixel(10, 175 + 10), host::DefaultColour(14)));
+  // The default arrow: its tip at the hot spot (100, 100), white inside, black outline.
+  EXPECT_TRUE(same(pixel(100, 100), host::DefaultColour(0)));
+  EXPECT_TRUE(same(pixel(101, 102), host::DefaultColour(15)));
+}
+
+}  // namespace
