@@ -1,0 +1,219 @@
+// The main menu run in this process on a small scenery of its own: the modules brought up
+// as the program does, the scenery written into a fresh folder and loaded, the input fed
+// as a script, and shots of the screen read back as colour indices.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/program.h"
+#include "game/game.h"
+#include "host/ega_palette.h"
+#include "host/host.h"
+#include "host/testing.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/format.h"
+#include "scenery/highscores.h"
+#include "scenery/scenery.h"
+#include "screens/buttons.h"
+#include "screens/line_edit.h"
+#include "screens/main_menu.h"
+#include "screens/title.h"
+
+namespace menu_test {
+
+namespace fs = std::filesystem;
+namespace ht = host::testing;
+
+struct FixtureRoom {
+  std::vector<WallElement> elements;
+};
+
+struct FixtureScenery {
+  std::string longName = "Menuetest";
+  PackedDateTime lastClearDate = PackDateTime(2025, 3, 7, 14, 5, 0);
+  std::uint16_t startRoomCount = 0;
+  std::vector<FixtureRoom> rooms = {FixtureRoom{{{0, 0, 0}, {69, 39, 0}, {10, 5, 0}}}};
+  // Entries 0..10: the best ever, then the places.
+  std::array<HighScoreEntry, kHighScoreEntryCount> entries = [] {
+    std::array<HighScoreEntry, kHighScoreEntryCount> e{};
+    e[0] = {"Bester", 5000, PackDateTime(2024, 1, 2, 3, 4, 0)};
+    for (int p = 1; p <= 10; ++p)
+      e[static_cast<std::size_t>(p)] = {"Platz" + std::to_string(p), 1100 - 100 * p,
+                                        PackDateTime(2024, p, p, p, p, 0)};
+    return e;
+  }();
+};
+
+inline void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+inline std::vector<std::uint8_t> SceneryBytes(const FixtureScenery& s) {
+  std::vector<std::uint8_t> out = {'Q', 'X'};
+  AppendWord(out, kEditorFormatVersion);
+  out.push_back(static_cast<std::uint8_t>(s.longName.size()));
+  out.insert(out.end(), s.longName.begin(), s.longName.end());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(s.lastClearDate >> (8 * i)));
+  std::array<std::uint8_t, kHighScoreBlockSize> block{};
+  for (int e = 0; e < static_cast<int>(kHighScoreEntryCount); ++e)
+    StoreHighScoreEntry(block, e, s.entries[static_cast<std::size_t>(e)]);
+  out.insert(out.end(), block.begin(), block.end());
+  AppendWord(out, s.startRoomCount);
+  AppendWord(out, static_cast<std::uint16_t>(s.rooms.size()));
+  for (const FixtureRoom& room : s.rooms)
+    AppendWord(out, static_cast<std::uint16_t>(room.elements.size()));
+  for (const FixtureRoom& room : s.rooms) {
+    out.insert(out.end(), defaultRoomInfo.begin(), defaultRoomInfo.end());
+    for (WallElement e : room.elements) out.insert(out.end(), {e.column, e.row, e.kind});
+  }
+  return out;
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A shot as colour indices of the default palette (255 for any other colour).
+struct Shot {
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+
+  std::uint8_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+  // The pixels of count text cells from (column, row), with the text origin at 0.
+  std::string Cells(int column, int row, int count) const {
+    std::string out;
+    for (int y = row * TextRowHeight; y < (row + 1) * TextRowHeight; ++y)
+      for (int x = 16 * column; x < 16 * (column + count); ++x)
+        out.push_back(static_cast<char>(At(x, y)));
+    return out;
+  }
+  bool Has(int x1, int y1, int x2, int y2, std::uint8_t colour) const {
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (At(x, y) == colour) return true;
+    return false;
+  }
+};
+
+// The cells text takes when drawn in colour at (column, row) on an empty screen. Clears
+// the screen.
+inline std::string TextCells(int column, int row, std::uint8_t colour, std::string_view text) {
+  SetVideoMode(VideoMode);
+  TextOriginX = TextOriginY = 0;
+  DrawText(column, row, colour, text);
+  std::string out;
+  for (int y = row * TextRowHeight; y < (row + 1) * TextRowHeight; ++y)
+    for (int x = 16 * column; x < 16 * (column + static_cast<int>(text.size())); ++x)
+      out.push_back(static_cast<char>(GetPixel(x, y)));
+  return out;
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  // Brings the machine and the modules up; call it again for other machine options.
+  void StartMachine(ht::Options options = {}) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '_';
+    dir_ = fs::temp_directory_path() / ("kelvo-menu-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    options.shotsDirectory = dir_.string();
+    ht::StartHeadless(options);
+    CalibrateDelay();
+    InitMouse();
+    DetectAdapter();
+    LoadPictures();
+    LoadFont();
+    sceneryLoaded = false;
+    InitButtons();
+    InitLineEdit();
+    InitTitle();
+    SeedRandom(options.seed);
+    VideoMode = AdapterKind == 1 ? 0x12 : 0x10;
+    TextRowHeight = AdapterKind == 1 ? 20 : 15;
+    PlayfieldHeight = static_cast<std::int32_t>(TileHeight) * 40;
+    MouseThresholdX = MouseThresholdY = 55;
+    HelpPage = 255;
+  }
+
+  void SetUp() override {
+    if (!fs::exists(fs::path(KELVO_DATA_DIR) / "KFONT.VGA") ||
+        !fs::exists(fs::path(KELVO_DATA_DIR) / "KPICT.VGA"))
+      GTEST_SKIP() << "the font and the pictures have not been built";
+    ht::Options keyboardOnly;
+    keyboardOnly.mouse = false;
+    StartMachine(keyboardOnly);
+  }
+
+  void TearDown() override {
+    ReleaseScenery();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path Load(const FixtureScenery& scenery = {}) {
+    const fs::path path = dir_ / "TEST.KSZ";
+    WriteBytes(path, SceneryBytes(scenery));
+    LoadScenery(path.string());
+    EXPECT_TRUE(sceneryLoaded);
+    return path;
+  }
+
+  // Runs the menu with the script; the menu must be left by it (Esc, then J). The
+  // script starts after the menu's first set-up has emptied the keyboard buffer.
+  void RunMenu(std::string_view script) {
+    ht::Feed("wait 20\n" + std::string(script));
+    const int code = ht::ExitCodeOf(MainMenu);
+    EXPECT_EQ(code, -1) << "the menu did not come back by its own quit";
+  }
+
+  Shot ReadShot(const std::string& name) const {
+    Shot shot;
+    std::vector<std::uint8_t> rgb;
+    EXPECT_TRUE(ht::ReadPng((dir_ / (name + ".png")).string(), rgb, shot.width, shot.height))
+        << name;
+    shot.pixels.resize(rgb.size() / 3, 255);
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+      for (int c = 0; c < 16; ++c) {
+        const host::Rgb colour = host::DefaultColour(c);
+        if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
+          shot.pixels[i] = static_cast<std::uint8_t>(c);
+          break;
+        }
+      }
+    return shot;
+  }
+
+  fs::path dir_;
+};
+
+// The quit question answered yes: the menu closes the screen and returns.
+inline constexpr std::string_view kQuit = "wait 50\nkey Esc\nwait 50\nkey j\n";
+
+}  // namespace menu_test
