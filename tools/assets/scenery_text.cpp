@@ -1059,7 +1059,9 @@ bool DecompileScenery(const std::vector<std::uint8_t>& scenery, const std::strin
     failure = {fileName, 0, "the file ends inside its room table"};
     return false;
   }
-  std::string out = "; Kelvo scenery (kelvo-assets unscenery)\n";
+  std::string out =
+      "; Kelvo scenery, written by kelvo-assets unscenery; the format is described in\n"
+      "; assets/sceneries/README.md.\n";
   out += "formatVersion " + std::to_string(ReadWord(file, kFormatVersionOffset)) + "\n";
   out += "name \"" +
          EncodeText(
