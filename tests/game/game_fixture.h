@@ -257,6 +257,13 @@ class GameTest : public ::testing::Test {
     StartGame();
   }
 
+  // Loads a fixture scenery compiled from tests/game/fixtures/<name>.txt and starts a game.
+  void LoadFixture(const std::string& name) {
+    LoadScenery(std::string(KELVO_GAME_FIXTURES) + "/" + name + ".KSZ");
+    ASSERT_TRUE(sceneryLoaded) << name;
+    StartGame();
+  }
+
   // Loads the scenery and starts its first room attempt (without the pause).
   void Begin(const fixture::Scenery& scenery) {
     Load(scenery);

@@ -396,9 +396,7 @@ TEST_F(GameTest, FourthDeathWithoutClearedRoomEndsGame) {
 }
 
 TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
-  fixture::Scenery s;
-  s.rooms = {PlainRoom().Set(kStartBallsOffset, 4), PlainRoom().Set(kStartBallsOffset, 7)};
-  Load(s);
+  LoadFixture("TWOROOMS");  // room 1 asks for 3 balls, room 2 for 2
   StartRoom();
   exitState = ExitPassed;
   EndRoomAttempt();
@@ -406,14 +404,14 @@ TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
   EXPECT_EQ(level, 1);
   EXPECT_EQ(lives, 4);
   StartRoom();
-  EXPECT_EQ(ballsToEat, 7);
+  EXPECT_EQ(ballsToEat, 2);
   exitState = ExitPassed;
   EndRoomAttempt();
   EXPECT_EQ(room, 1);
   EXPECT_EQ(level, 2);
   EXPECT_EQ(lives, 5);
   StartRoom();
-  EXPECT_EQ(ballsToEat, 4);
+  EXPECT_EQ(ballsToEat, 3);
   EXPECT_EQ(frameDelay, 80);  // one level faster
   EXPECT_EQ(TextAt(8, 22, 7), "Experte");
   EXPECT_EQ(TextAt(11, 21, 3), "  5");
@@ -425,20 +423,12 @@ TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
 }
 
 TEST_F(GameTest, AutomaticGameRunsToGameOver) {
-  fixture::Scenery s;
-  s.rooms = {PlainRoom()
-                 .Set(kStartBallsOffset, 3)
-                 .Add(10, 10, ElementClass::Wall)
-                 .Add(50, 25, ElementClass::Teleporter, 1)
-                 .Add(5, 30, ElementClass::Shortener),
-             PlainRoom().Set(kStartBallsOffset, 2).Set(kOpenBordersOffset, 0x0F)};
-  s.rooms[1].OnlyKind(1, 1, 4, MakeSpeedRange(0, 3));
   level = 18;
   playMode = AutomaticPlay;
-  Load(s);
+  LoadFixture("TWOROOMS");
   RunGame();
   EXPECT_EQ(quitCode, QuitGameOver);
-  EXPECT_GE(level, 18);
+  EXPECT_GT(level, 18);  // it cleared both rooms at least once
   EXPECT_EQ(playMode, AutomaticPlay);
 }
 
