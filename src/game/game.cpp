@@ -206,7 +206,6 @@ void EndRoomAttempt() {
   }
 }
 
-
 void TryDirections(int d1, int d2, int d3, int d4) {
   for (int d : {d1, d2, d3}) {
     heading = d;
