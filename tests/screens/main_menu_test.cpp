@@ -98,22 +98,18 @@ TEST_F(MenuTest, EntriesShowTheSelectionAndTheSettings) {
           std::string(kQuit));
   const Shot start = ReadShot("start"), steering = ReadShot("steering"), raum = ReadShot("raum"),
              stufe = ReadShot("stufe");
-  const std::string startRed = TextCells(1, kMenuRow, 4, "Start");
-  const std::string startGreen = TextCells(1, kMenuRow, 2, "Start");
-  EXPECT_EQ(start.Cells(1, kMenuRow, 5), startRed);
-  EXPECT_EQ(start.Cells(6, kMenuRow, 5), std::string(5 * 16 * TextRowHeight, '\0'))
-      << "no /Ende without the mouse";
-  EXPECT_EQ(steering.Cells(1, kMenuRow, 5), startGreen);
-  EXPECT_EQ(steering.Cells(20, kMenuRow, 10), TextCells(20, kMenuRow, 4, "Steuerung:"));
+  EXPECT_TRUE(ShowsText(start, 1, kMenuRow, 4, "Start"));
+  EXPECT_TRUE(ShowsBlank(start, 6, kMenuRow, 5)) << "no /Ende without the mouse";
+  EXPECT_TRUE(ShowsText(steering, 1, kMenuRow, 2, "Start"));
+  EXPECT_TRUE(ShowsText(steering, 20, kMenuRow, 4, "Steuerung:"));
   const std::string arrows{FontCode::ArrowLeft, FontCode::CentreMark, FontCode::ArrowRight};
-  EXPECT_EQ(steering.Cells(23, kMenuRow + 2, 3), TextCells(23, kMenuRow + 2, 4, arrows));
-  EXPECT_EQ(steering.Cells(24, kMenuRow + 1, 1),
-            TextCells(24, kMenuRow + 1, 4, std::string(1, FontCode::ArrowUp)));
-  EXPECT_EQ(raum.Cells(31, kMenuRow, 7), TextCells(31, kMenuRow, 4, "Raum 1:"));
-  EXPECT_EQ(raum.Cells(20, kMenuRow, 10), TextCells(20, kMenuRow, 2, "Steuerung:"));
-  EXPECT_EQ(stufe.Cells(1, kMenuRow + 1, 6), TextCells(1, kMenuRow + 1, 4, "Stufe:"));
-  EXPECT_EQ(stufe.Cells(8, kMenuRow + 1, 7), TextCells(8, kMenuRow + 1, 4, "Experte"));
-  EXPECT_EQ(stufe.Cells(1, kMenuRow, 5), startGreen);
+  EXPECT_TRUE(ShowsText(steering, 23, kMenuRow + 2, 4, arrows));
+  EXPECT_TRUE(ShowsText(steering, 24, kMenuRow + 1, 4, std::string(1, FontCode::ArrowUp)));
+  EXPECT_TRUE(ShowsText(raum, 31, kMenuRow, 4, "Raum 1:"));
+  EXPECT_TRUE(ShowsText(raum, 20, kMenuRow, 2, "Steuerung:"));
+  EXPECT_TRUE(ShowsText(stufe, 1, kMenuRow + 1, 4, "Stufe:"));
+  EXPECT_TRUE(ShowsText(stufe, 8, kMenuRow + 1, 4, "Experte"));
+  EXPECT_TRUE(ShowsText(stufe, 1, kMenuRow, 2, "Start"));
 }
 
 TEST_F(MenuTest, RoomPictureShowsTheStartRoomsElements) {
@@ -152,11 +148,11 @@ TEST_F(MenuTest, IdleTimeOutStartsAnAutomaticGameOrTheTitleScreen) {
             std::string(kQuit));
     EXPECT_EQ(quitCode, QuitLeft);
     EXPECT_EQ(place, PlaceNothing) << "no result after automatic play";
-    EXPECT_EQ(ReadShot("before").Cells(1, kMenuRow, 5), TextCells(1, kMenuRow, 4, "Start"));
-    EXPECT_EQ(ReadShot("game").Cells(2, 19, 7), TextCells(2, 19, 2, "Punkte:"));
+    EXPECT_TRUE(ShowsText(ReadShot("before"), 1, kMenuRow, 4, "Start"));
+    EXPECT_TRUE(ShowsText(ReadShot("game"), 2, 19, 2, "Punkte:"));
     const Shot after = ReadShot("after");
-    EXPECT_EQ(after.Cells(1, kMenuRow, 5), TextCells(1, kMenuRow, 4, "Start"));
-    EXPECT_EQ(after.Cells(1, 14, 27), std::string(27 * 16 * TextRowHeight, '\0'));
+    EXPECT_TRUE(ShowsText(after, 1, kMenuRow, 4, "Start"));
+    EXPECT_TRUE(ShowsBlank(after, 1, 14, 27));
   }
   {
     SCOPED_TRACE("title screen");
@@ -168,8 +164,8 @@ TEST_F(MenuTest, IdleTimeOutStartsAnAutomaticGameOrTheTitleScreen) {
     quitCode = -1;
     RunMenu("wait 60000\nshot title\nkey Space\nwait 500\nshot menu\n" + std::string(kQuit));
     EXPECT_EQ(quitCode, -1);
-    EXPECT_EQ(ReadShot("title").Cells(15, 1, 16), TextCells(15, 1, 2, "proudly presents"));
-    EXPECT_EQ(ReadShot("menu").Cells(1, kMenuRow, 5), TextCells(1, kMenuRow, 4, "Start"));
+    EXPECT_TRUE(ShowsText(ReadShot("title"), 15, 1, 2, "proudly presents"));
+    EXPECT_TRUE(ShowsText(ReadShot("menu"), 1, kMenuRow, 4, "Start"));
   }
 }
 
@@ -190,13 +186,12 @@ TEST_F(MouseMenuTest, MSwitchesEndeAndThePointer) {
   Load();
   RunMenu(Keys("shot:on m shot:off m shot:again") + std::string(kQuit));
   const Shot on = ReadShot("on"), off = ReadShot("off"), again = ReadShot("again");
-  const std::string ende = TextCells(6, kMenuRow, 4, "/Ende");
   const int pointerX = 24, pointerY = kMenuRow * TextRowHeight + 7;
-  EXPECT_EQ(on.Cells(6, kMenuRow, 5), ende);
+  EXPECT_TRUE(ShowsText(on, 6, kMenuRow, 4, "/Ende"));
   EXPECT_TRUE(PointerNear(on, pointerX, pointerY));
-  EXPECT_EQ(off.Cells(6, kMenuRow, 5), std::string(5 * 16 * TextRowHeight, '\0'));
+  EXPECT_TRUE(ShowsBlank(off, 6, kMenuRow, 5));
   EXPECT_FALSE(PointerNear(off, pointerX, pointerY));
-  EXPECT_EQ(again.Cells(6, kMenuRow, 5), ende);
+  EXPECT_TRUE(ShowsText(again, 6, kMenuRow, 4, "/Ende"));
   EXPECT_TRUE(PointerNear(again, pointerX, pointerY));
   EXPECT_TRUE(MousePresent);
 }
@@ -248,12 +243,11 @@ TEST_F(MouseMenuTest, MovingThePointerToAnotherEntryPostponesTheIdleTimeOut) {
         "wait 30000\nmove 60 " + std::to_string(otherEntry ? stufeY : startY) + "\n";
     RunMenu(move + "wait 28000\nshot at58\nkey Space\nwait 500\nmove 20 " + std::to_string(startY) +
             "\n" + std::string(kQuit));
-    const std::string title = TextCells(15, 1, 2, "proudly presents");
     const Shot at58 = ReadShot("at58");
     if (otherEntry)
-      EXPECT_NE(at58.Cells(15, 1, 16), title);
+      EXPECT_FALSE(ShowsText(at58, 15, 1, 2, "proudly presents"));
     else
-      EXPECT_EQ(at58.Cells(15, 1, 16), title);
+      EXPECT_TRUE(ShowsText(at58, 15, 1, 2, "proudly presents"));
   }
 }
 
@@ -292,18 +286,18 @@ TEST_F(MenuTest, HelpPagesReplaceTheListAndTheListComesBack) {
   RunMenu(Keys("h shot:page0 Up Up shot:page8 Up shot:page7 Up shot:page6 Esc") +
           "wait 200\nshot list\n" + std::string(kQuit));
   const Shot page0 = ReadShot("page0");
-  EXPECT_EQ(page0.Cells(1, 3, 13), TextCells(1, 3, 4, "Online-Hilfe:"));
-  EXPECT_EQ(page0.Cells(1, 4, 12), TextCells(1, 4, 3, "Allgemeines:"));
-  EXPECT_EQ(page0.Cells(1, 5, 35), TextCells(1, 5, 2, "Dieses Programm bräuchte eigentlich"_cp));
-  EXPECT_EQ(page0.Cells(1, 11, 26), TextCells(1, 11, 2, "datei auf dieser Diskette."));
+  EXPECT_TRUE(ShowsText(page0, 1, 3, 4, "Online-Hilfe:"));
+  EXPECT_TRUE(ShowsText(page0, 1, 4, 3, "Allgemeines:"));
+  EXPECT_TRUE(ShowsText(page0, 1, 5, 2, "Dieses Programm bräuchte eigentlich"_cp));
+  EXPECT_TRUE(ShowsText(page0, 1, 11, 2, "datei auf dieser Diskette."));
   const std::string arrows = std::string{FontCode::ArrowLeft, FontCode::ArrowRight,
                                          FontCode::ArrowUp, FontCode::ArrowDown} +
                              std::string(" zum Blättern"_cp);
-  EXPECT_EQ(page0.Cells(1, 15, 17), TextCells(1, 15, 2, arrows));
+  EXPECT_TRUE(ShowsText(page0, 1, 15, 2, arrows));
   const Shot page8 = ReadShot("page8");
-  EXPECT_EQ(page8.Cells(1, 4, 25), TextCells(1, 4, 3, "Statuszeile beim Spielen:"));
-  EXPECT_EQ(page8.Cells(1, 10, 37), TextCells(1, 10, 2, "\"Kugeln\" gibt die Anzahl der noch zu "));
-  EXPECT_EQ(page8.Cells(1, 5, 38), std::string(38 * 16 * TextRowHeight, '\0'));
+  EXPECT_TRUE(ShowsText(page8, 1, 4, 3, "Statuszeile beim Spielen:"));
+  EXPECT_TRUE(ShowsText(page8, 1, 10, 2, "\"Kugeln\" gibt die Anzahl der noch zu "));
+  EXPECT_TRUE(ShowsBlank(page8, 1, 5, 38));
   // Page 7 draws its rows 10 and 11 half a row higher.
   const Shot page7 = ReadShot("page7");
   TextCells(0, 0, 0, "");
@@ -314,10 +308,10 @@ TEST_F(MenuTest, HelpPagesReplaceTheListAndTheListComesBack) {
        ++y)
     for (int x = 16; x < 16 * 35; ++x) ASSERT_EQ(page7.At(x, y), GetPixel(x, y)) << x << "," << y;
   const Shot page6 = ReadShot("page6");
-  EXPECT_EQ(page6.Cells(1, 12, 17), TextCells(1, 12, 2, "ESC:Beendet Spiel"));
+  EXPECT_TRUE(ShowsText(page6, 1, 12, 2, "ESC:Beendet Spiel"));
   const Shot list = ReadShot("list");
-  EXPECT_EQ(list.Cells(1, 3, 38), TextCells(1, 3, 3, "Name                Punkte  Zeit Datum"));
-  EXPECT_EQ(list.Cells(1, 15, 16), TextCells(1, 15, 2, "Letzte Löschung:"_cp));
+  EXPECT_TRUE(ShowsText(list, 1, 3, 3, "Name                Punkte  Zeit Datum"));
+  EXPECT_TRUE(ShowsText(list, 1, 15, 2, "Letzte Löschung:"_cp));
 }
 
 TEST_F(MenuTest, QuitAnsweredNoSetsTheMenuUpAgainAndYesClosesTheScreen) {
@@ -332,10 +326,10 @@ TEST_F(MenuTest, QuitAnsweredNoSetsTheMenuUpAgainAndYesClosesTheScreen) {
         ASSERT_EQ(shown[static_cast<std::size_t>(y * 640 + x)], 0) << x << "," << y;
       }
   const Shot question = ReadShot("question");
-  EXPECT_EQ(question.Cells(7, 6, 26), TextCells(7, 6, 4, "Kelvo wirklich beenden ???"));
+  EXPECT_TRUE(ShowsText(question, 7, 6, 4, "Kelvo wirklich beenden ???"));
   const Shot menu = ReadShot("menu");
-  EXPECT_EQ(menu.Cells(10, 0, 10), TextCells(10, 0, 7, "Kelvo 1.01"));
-  EXPECT_EQ(menu.Cells(1, kMenuRow + 1, 6), TextCells(1, kMenuRow + 1, 4, "Stufe:"))
+  EXPECT_TRUE(ShowsText(menu, 10, 0, 7, "Kelvo 1.01"));
+  EXPECT_TRUE(ShowsText(menu, 1, kMenuRow + 1, 4, "Stufe:"))
       << "the selection survives the question";
 }
 
@@ -371,7 +365,7 @@ TEST_F(MenuTest, ClearingTheListRewritesOnlyItsArea) {
           << entry.name;
       EXPECT_EQ(entry.date, 0u);
     }
-    EXPECT_EQ(ReadShot("question").Cells(9, 6, 21), TextCells(9, 6, 2, "Rangliste löschen ???"_cp));
+    EXPECT_TRUE(ShowsText(ReadShot("question"), 9, 6, 2, "Rangliste löschen ???"_cp));
     const Shot cleared = ReadShot("cleared");
     EXPECT_FALSE(cleared.Has(128, 100, 511, 180, 3)) << "the box is erased";
     EXPECT_EQ(place, PlaceNothing);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -119,6 +120,16 @@ struct Shot {
   }
 };
 
+// -1 when two pictures of count cells (as Shot::Cells gives them) agree, else the first
+// differing cell, counted from 0.
+inline int FirstDifference(const std::string& a, const std::string& b, int count) {
+  if (a.size() != b.size()) return count;
+  int first = count;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) first = std::min(first, static_cast<int>(i % (16 * count)) / 16);
+  return first == count ? -1 : first;
+}
+
 // The cells text takes when drawn in colour at (column, row) on an empty screen. Clears
 // the screen.
 inline std::string TextCells(int column, int row, std::uint8_t colour, std::string_view text) {
@@ -130,6 +141,27 @@ inline std::string TextCells(int column, int row, std::uint8_t colour, std::stri
     for (int x = 16 * column; x < 16 * (column + static_cast<int>(text.size())); ++x)
       out.push_back(static_cast<char>(GetPixel(x, y)));
   return out;
+}
+
+// The shot shows text in colour at text cell (column, row). Clears the screen.
+inline ::testing::AssertionResult ShowsText(const Shot& shot, int column, int row,
+                                            std::uint8_t colour, std::string_view text) {
+  const int count = static_cast<int>(text.size());
+  const int cell =
+      FirstDifference(shot.Cells(column, row, count), TextCells(column, row, colour, text), count);
+  if (cell < 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "cell " << cell << " of \"" << text << "\" in colour " << int{colour} << " at ("
+         << column << ", " << row << ") differs";
+}
+
+// The count cells from (column, row) are black.
+inline ::testing::AssertionResult ShowsBlank(const Shot& shot, int column, int row, int count) {
+  const std::string cells = shot.Cells(column, row, count);
+  const std::size_t lit = cells.find_first_not_of('\0');
+  if (lit == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cell " << (lit % (16 * count)) / 16 << " from ("
+                                       << column << ", " << row << ") is not black";
 }
 
 class MenuTest : public ::testing::Test {
