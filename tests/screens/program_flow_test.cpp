@@ -1,0 +1,97 @@
+// The program itself, run headless as a separate process with a script: from the title
+// screen into the menu, a game by hand that reaches the list, the name entry, the list
+// showing it, the scenery file holding it, and the end through the quit question.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+const fs::path kProgram = fs::path(KELVO_BINARY_DIR) / "bin" / "kelvo";
+
+struct ProgramRun {
+  std::string out;
+  int code = -1;
+};
+
+ProgramRun RunProgram(const fs::path& directory, const std::string& script) {
+  const fs::path scriptPath = directory / "script.txt";
+  {
+    std::ofstream out(scriptPath);
+    out << script;
+  }
+  const std::string command = "cd '" + directory.string() + "' && '" + kProgram.string() +
+                              "' --headless --script script.txt --shots . --seed 1 --clock "
+                              "2026-01-01T12:00:00 </dev/null 2>/dev/null";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+using ProgramFlowTest = MenuTest;
+
+TEST_F(ProgramFlowTest, AGoodGameEndsWithTheNameInTheListAndInTheFile) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "the program has not been built";
+  // A list that the first eaten ball reaches.
+  FixtureScenery scenery;
+  for (int p = 1; p <= 10; ++p)
+    scenery.entries[static_cast<std::size_t>(p)] = {"Alt" + std::to_string(p), 10 * (10 - p), 0};
+  const fs::path path = dir_ / "STANDARD.KSZ";
+  WriteBytes(path, SceneryBytes(scenery));
+  const std::vector<std::uint8_t> before = ReadBytes(path);
+
+  // The automatic steering eats a few balls, the player takes over and leaves the game.
+  const ProgramRun run =
+      RunProgram(dir_,
+                 "wait 300\nkey Space\nwait 500\nkey 3\nwait 20000\nkey 3\nwait "
+                 "50\nkey Esc\nwait 3000\nshot entry\ntype Tester\nkey Enter\nwait "
+                 "1000\nshot list\nkey Esc\nwait 100\nkey j\nwait 5000\n");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "Oh wie öde DOS doch ist !!!\n");
+
+  const std::vector<std::uint8_t> after = ReadBytes(path);
+  ASSERT_EQ(after.size(), before.size());
+  const std::size_t area = LastClearDateOffset(before[kNameLengthOffset]);
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (i < area + 4 || i >= area + kHighScoreAreaSize) {
+      ASSERT_EQ(after[i], before[i]) << i;
+    }
+  const auto block = std::span<const std::uint8_t>(after).subspan(area + 4, kHighScoreBlockSize);
+  int newPlace = 0;
+  for (int p = 1; p <= 10; ++p)
+    if (ReadHighScoreEntry(block, p).name == "Tester" + std::string(14, '\0')) newPlace = p;
+  ASSERT_NE(newPlace, 0) << "the name is in the file's list";
+  const HighScoreEntry entry = ReadHighScoreEntry(block, newPlace);
+  EXPECT_GT(entry.points, 0);
+  EXPECT_EQ(entry.date & ~0x1Fu, PackDateTime(2026, 1, 1, 12, 0, 0));
+  // Equal older results stay below the new one.
+  for (int p = 1; p < newPlace; ++p) EXPECT_GT(ReadHighScoreEntry(block, p).points, entry.points);
+  for (int p = newPlace + 1; p <= 10; ++p) {
+    EXPECT_LE(ReadHighScoreEntry(block, p).points, entry.points);
+    EXPECT_EQ(ReadHighScoreEntry(block, p).name.substr(0, 4), "Alt" + std::to_string(p - 1));
+  }
+  EXPECT_EQ(ReadHighScoreEntry(block, 0).points, 5000) << "the best ever stays";
+
+  const Shot entryShot = ReadShot("entry"), list = ReadShot("list");
+  // The new line waits for the name: 20 dots, the first under the cursor.
+  EXPECT_TRUE(ShowsText(entryShot, 2, 3 + newPlace, 2, std::string(19, '.')));
+  EXPECT_TRUE(ShowsText(list, 1, 3 + newPlace, 4, "Tester"));
+  std::string shownPoints = std::to_string(entry.points);
+  shownPoints.insert(0, 6 - shownPoints.size(), ' ');
+  EXPECT_TRUE(ShowsText(list, 21, 3 + newPlace, 4, shownPoints));
+  EXPECT_TRUE(ShowsBlank(list, 1, 14, 27)) << "no missed score";
+}
+
+}  // namespace
+}  // namespace menu_test
