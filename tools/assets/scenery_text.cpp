@@ -202,7 +202,7 @@ std::string FormatDate(PackedDateTime value) {
 // numbers first..first+bits-1 (bit n - first).
 bool ParseSet(std::string_view text, int first, int bits, std::uint32_t& value,
               std::string& error) {
-  const std::uint32_t all = bits == 32 ? 0xFFFFFFFF : (std::uint32_t{1} << bits) - 1;
+  const std::uint32_t all = (std::uint32_t{1} << bits) - 1;
   const int last = first + bits - 1;
   if (text == "all") {
     value = all;
