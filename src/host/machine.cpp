@@ -84,7 +84,7 @@ void PresentIfDue(double now) {
 
 // The window's events are taken a few hundred times a second: often enough for input to
 // feel immediate, seldom enough to cost next to nothing.
-constexpr double kPumpIntervalMs = 4;
+constexpr double kPumpIntervalMs = 5;
 
 void PumpWindow(double now) {
   if (!window::IsOpen() || now - lastPumpMs < kPumpIntervalMs) return;
@@ -103,22 +103,44 @@ void SleepRealUntil(double targetMs) {
   }
 }
 
-// Real time passes until deadlineMs: the window's events are taken every few
-// milliseconds, the picture is presented when a frame slot comes up and it changed.
+// Real time passes until deadlineMs. While the program sleeps only the window's events
+// (the pointer moving) and the script can change the picture, so it is looked at only
+// after those, and presented in its frame slot. Between events the backend blocks.
 void SleepUntil(double deadlineMs) {
-  constexpr double kPumpChunkMs = 8;
+  bool look = true, eventWaiting = false;
   for (;;) {
     double now = NowMs();
+    if (eventWaiting) lastPumpMs = -1e9;
     PumpWindow(now);
+    const std::size_t before = state.nextEvent;
     ApplyDueEvents(false);
-    PresentIfDue(now);
+    if (state.nextEvent != before) look = true;
+    bool waiting = false;  // a changed picture waits for its frame slot
+    if (look && window::IsOpen()) {
+      if (now - lastPresentMs >= kFrameMs) {
+        lastPresentMs = now;
+        if (PictureChanged()) PresentNow();
+      } else if (deadlineMs >= lastPresentMs + kFrameMs) {
+        waiting = PictureChanged();  // worth a look only when the sleep reaches the slot
+      }
+      look = waiting;
+    }
     now = NowMs();
     if (now >= deadlineMs) return;
-    double target = std::min(deadlineMs, now + kPumpChunkMs);
-    if (window::IsOpen()) target = std::min(target, std::max(now, lastPresentMs + kFrameMs));
+    double target = deadlineMs;
+    if (waiting) target = std::min(target, lastPresentMs + kFrameMs);
     if (state.nextEvent < state.events.size())
       target = std::min(target, state.scriptBaseMs + state.events[state.nextEvent].atMs);
-    if (target > now) SleepRealUntil(target);
+    // Block on the window's events for whole milliseconds; the last part is slept to the
+    // microsecond.
+    const int blockMs = static_cast<int>(target - now - 1.5);
+    eventWaiting = false;
+    if (window::IsOpen() && blockMs >= 1) {
+      eventWaiting = window::WaitForEvents(blockMs);
+      look = look || eventWaiting;
+    } else if (target > now) {
+      SleepRealUntil(target);
+    }
   }
 }
 

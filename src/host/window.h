@@ -20,6 +20,8 @@ bool IsOpen();
 void Close();
 // Takes the window's pending events into the machine (keys, mouse, closing).
 void Pump();
+// Waits at most ms milliseconds for a window event; true when one is waiting.
+bool WaitForEvents(int ms);
 // Shows a picture of 640 x height RGB pixels, stretched to 4:3.
 void Present(const std::vector<std::uint8_t>& rgb, int height);
 // Moves the host's pointer to screen pixel (x, y) when it is inside the window.

@@ -104,6 +104,11 @@ TEST(HostOptions, BadOptionsAndScriptsEndWithCodeTwoAndAClearMessage) {
     EXPECT_EQ(RunCommand(probe + " " + c.args, output, true), c.code) << c.args;
     EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.args << " gave: " << output;
   }
+  // Without a display the window backend's adapter probe finds nothing.
+  std::string output;
+  EXPECT_EQ(
+      RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + probe, output, true), 0);
+  EXPECT_EQ(output, "adapter 0\n");
 }
 
 // A whole program run headless from a script: keys arrive as words, the shot shows the
@@ -137,7 +142,7 @@ TEST(Headless, ProgramRunsFromAScriptAndItsShotShowsThePicture) {
     EXPECT_TRUE(same(pixel(c * 40 + 20, 50), want)) << "bar " << c;
   }
   EXPECT_TRUE(same(pixel(0, 349), host::DefaultColour(15)));
-  EXPECT_TRUE(same(pixel(175, 175 + 175), host::DefaultColour(0)));
+  EXPECT_TRUE(same(pixel(175, 300), host::DefaultColour(0)));
   EXPECT_TRUE(same(pixel(10, 175 + 10), host::DefaultColour(14)));
   // The default arrow: its tip at the hot spot (100, 100), white inside, black outline.
   EXPECT_TRUE(same(pixel(100, 100), host::DefaultColour(0)));

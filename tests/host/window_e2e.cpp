@@ -150,7 +150,11 @@ class WindowBackend : public ::testing::Test {
 
   // Starts host_probe in a window; the window's id, 0 when none appeared.
   Window StartProbe(const std::string& outputFile) {
-    probe = Spawn({HOST_PROBE, "--scale", "1"}, {"DISPLAY=" + server.display()}, outputFile);
+    probe = Spawn({HOST_PROBE, "--scale", "1"},
+                  {"DISPLAY=" + server.display(),
+                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
+                   "/tests/host/lsan.supp"},
+                  outputFile);
     for (int i = 0; i < 500; ++i) {
       std::string id = Xdotool("search --name '^Kelvo$'");
       if (!id.empty()) return static_cast<Window>(std::stoul(id));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -274,7 +275,19 @@ bool DisplayAvailable() {
     videoTried = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without an X or Wayland display there is no screen to show the game on, unless a
+    // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (videoReady && !chosen) {
+      // SDL's last resorts draw into memory only.
+      std::string_view driver = SDL_GetCurrentVideoDriver();
+      if (driver == "offscreen" || driver == "dummy") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoReady = false;
+      }
+    }
   }
   return videoReady;
 }
@@ -320,7 +333,7 @@ void Close() {
   frame = nullptr;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
   videoTried = videoReady = false;
 }
 
@@ -362,6 +375,10 @@ void Pump() {
         break;
     }
   }
+}
+
+bool WaitForEvents(int ms) {
+  return SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
 }
 
 void Present(const std::vector<std::uint8_t>& rgb, int height) {
