@@ -113,7 +113,9 @@ std::string EncodeText(std::string_view bytes) {
       out += '\\';
       out += ch;
     } else if (b < 0x20 || b == 0x7F || b == 0xFF) {
-      out += "\\x" + Hex(b, 2).substr(2);
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      out += escape;
     } else {
       out += cp437::ToUtf8(std::string_view(&ch, 1));
     }
@@ -142,35 +144,41 @@ bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime&
     return false;
   }
   const std::string& text = tokens[i].text;
+  // A field of a date or time: digits within low..high.
+  auto field = [](std::string_view digits, std::int64_t low, std::int64_t high,
+                  std::int64_t& value) {
+    const auto number = ParseNumber(digits);
+    value = number.value_or(-1);
+    return number.has_value() && value >= low && value <= high;
+  };
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    auto year = NumberIn(text.substr(0, 4), 1980, 2107);
-    auto month = NumberIn(text.substr(5, 2), 1, 12);
-    auto day = NumberIn(text.substr(8, 2), 1, 31);
-    if (!year || !month || !day) {
+    std::int64_t year = 0, month = 0, day = 0;
+    const std::string_view all(text);
+    if (!field(all.substr(0, 4), 1980, 2107, year) || !field(all.substr(5, 2), 1, 12, month) ||
+        !field(all.substr(8, 2), 1, 31, day)) {
       error = "bad date " + text + " (years 1980..2107)";
       return false;
     }
     std::int64_t hour = 0, minute = 0, second = 0;
     ++i;
     if (i < tokens.size() && tokens[i].text.find(':') != std::string::npos) {
-      const std::string& time = tokens[i].text;
-      auto h = time.size() >= 5 ? NumberIn(time.substr(0, 2), 0, 23) : std::nullopt;
-      auto m = time.size() >= 5 ? NumberIn(time.substr(3, 2), 0, 59) : std::nullopt;
-      auto s = time.size() == 8
-                   ? NumberIn(time.substr(6, 2), 0, 59)
-                   : (time.size() == 5 ? std::optional<std::int64_t>(0) : std::nullopt);
-      if (!h || !m || !s || time[2] != ':' || (time.size() == 8 && time[5] != ':')) {
-        error = "bad time " + time + " (hh:mm or hh:mm:ss)";
+      const std::string_view time(tokens[i].text);
+      const bool withSeconds = time.size() == 8 && time[5] == ':';
+      const bool valid = (time.size() == 5 || withSeconds) && time[2] == ':' &&
+                         field(time.substr(0, 2), 0, 23, hour) &&
+                         field(time.substr(3, 2), 0, 59, minute) &&
+                         (!withSeconds || field(time.substr(6, 2), 0, 59, second));
+      if (!valid) {
+        error = "bad time " + tokens[i].text + " (hh:mm or hh:mm:ss)";
         return false;
       }
-      if (*s % 2 != 0) {
-        error = "bad time " + time + ": the file keeps seconds in steps of two";
+      if (second % 2 != 0) {
+        error = "bad time " + tokens[i].text + ": the file keeps seconds in steps of two";
         return false;
       }
-      hour = *h, minute = *m, second = *s;
       ++i;
     }
-    const auto high = static_cast<std::uint32_t>((*year - 1980) << 9 | *month << 5 | *day);
+    const auto high = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
     const auto low = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
     date = high << 16 | low;
     return true;
@@ -281,7 +289,12 @@ bool ParseHexBytes(const std::vector<Token>& tokens, std::size_t from, std::size
 
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes) {
   std::string out;
-  for (std::uint8_t b : bytes) out += (out.empty() ? "" : " ") + Hex(b, 2).substr(2);
+  for (std::uint8_t b : bytes) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", b);
+    if (!out.empty()) out += ' ';
+    out += text;
+  }
   return out;
 }
 
@@ -953,8 +966,10 @@ void WriteRoom(std::string& out, std::size_t number, std::span<const std::uint8_
     bordersText = Hex(borders, 2);
   } else {
     for (int b = 0; b < 4; ++b)
-      if (borders >> b & 1)
-        bordersText += (bordersText.empty() ? "" : " ") + std::string(kBorderNames[b]);
+      if (borders >> b & 1) {
+        if (!bordersText.empty()) bordersText += ' ';
+        bordersText += kBorderNames[b];
+      }
     if (bordersText.empty()) bordersText = "none";
   }
   out += "openBorders " + bordersText + "\n";

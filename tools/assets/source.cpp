@@ -11,7 +11,10 @@ namespace assets {
 
 std::string Describe(const Failure& failure) {
   std::string text = failure.fileName;
-  if (failure.line > 0) text += ":" + std::to_string(failure.line);
+  if (failure.line > 0) {
+    text += ':';
+    text += std::to_string(failure.line);
+  }
   return text + ": " + failure.message;
 }
 
