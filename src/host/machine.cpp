@@ -26,6 +26,7 @@ SteadyClock::time_point realStart = SteadyClock::now();
 // Pacing sleeps wait until this much time has been owed: each wake-up costs a little,
 // so a polling loop sleeps 500 times a second rather than 4000 times.
 constexpr double kPaceSleepMs = 2;
+constexpr double kPaceCatchUpMs = 4;
 
 // Window presentation: at most one picture per frame slot, only when the picture changed.
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -265,7 +266,9 @@ void Poll(bool keyboardPoll) {
   PumpWindow(now);
   ApplyDueEvents(true);
   if (charge) {
-    m.paceDeadlineMs = std::max(m.paceDeadlineMs, now) + kPollQuantumMs;
+    // Oversleeping a little is made up by the next sleeps; a program that was busy for
+    // longer is not made to wait for it afterwards.
+    m.paceDeadlineMs = std::max(m.paceDeadlineMs, now - kPaceCatchUpMs) + kPollQuantumMs;
     if (m.paceDeadlineMs - now >= kPaceSleepMs) {
       SleepUntil(m.paceDeadlineMs);
       return;
