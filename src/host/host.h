@@ -29,6 +29,7 @@ void Start(int argc, char** argv);
 const std::vector<std::string>& ProgramArgs();
 
 // Ends the program: presents the last picture, closes the window, exits with code.
+// (Under the test support it throws host::testing::ExitCalled instead, see testing.h.)
 [[noreturn]] void Exit(int code);
 
 // The folder beside the program that holds its data files (font, pictures, sceneries),
@@ -107,6 +108,9 @@ void SetKeyboardFlags(std::uint8_t flags);
 
 // ---------------------------------------------------------------------------------------
 // Mouse driver (interrupt 33h services)
+//
+// The queries (03h, 06h, 0Bh) are input polls like KeyAvailable; a loop pass that reads
+// the mouse and polls the keyboard is paced once.
 
 bool MouseDriverInstalled();  // the interrupt vector is not 0000:0000 (--no-mouse: false)
 int MouseReset();             // 00h: hidden, default arrow and ranges, centred; buttons (3)
@@ -142,6 +146,8 @@ enum class OpenMode { Read, Write, ReadWrite };  // Write and ReadWrite never tr
 int FileOpen(std::string_view path, OpenMode mode, int& handle);
 int FileCreate(std::string_view path, int& handle);  // creates or truncates, read/write
 int FileRead(int handle, std::span<std::uint8_t> buffer, std::size_t& got);
+// Fails with kAccessDenied when not every byte could be written (a full disk), so that a
+// file written to be renamed into place is never taken for complete.
 int FileWrite(int handle, std::span<const std::uint8_t> data, std::size_t& written);
 int FileSeek(int handle, std::uint32_t position);
 int FileSize(int handle, std::uint32_t& size);
@@ -161,7 +167,8 @@ struct FoundFile {
 // Directory search: the entries of directory whose names match pattern (DOS wildcards
 // "*" and "?", compared case-insensitively; "*.*" matches every name) and whose
 // attributes are allowed by attributes (directories only with kAttrDirectory), sorted by
-// name. kPathNotFound when the directory does not exist.
+// name with "." and ".." first (a root directory has neither). kNoMoreFiles when nothing
+// matches, kPathNotFound when the directory does not exist.
 int FindFiles(std::string_view directory, std::string_view pattern, std::uint8_t attributes,
               std::vector<FoundFile>& found);
 
