@@ -25,7 +25,7 @@ int lastHeight = 0;
 SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lands
 double lastMappedX = 0, lastMappedY = 0;
 // The text a keypad key also sends; its text input event is dropped.
-std::string suppressedText;
+char suppressedChar = 0;
 // A keypad digit or point waits for its text: a digit typed means Num Lock is on (the
 // host knows its lock state better than its events tell).
 keys::Named pendingKeypad = keys::Named::None;
@@ -190,7 +190,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   const Uint16 mod = e.keysym.mod;
   UpdateShiftFlags(mod);
   FlushPendingKeypad();
-  suppressedText.clear();
+  suppressedChar = 0;
   if (sym == SDLK_F12) {
     if (!e.repeat) Screenshot();
     return;
@@ -224,10 +224,10 @@ void KeyDown(const SDL_KeyboardEvent& e) {
         keys::ForNamed(named, static_cast<std::uint8_t>(modifiers | (flags & kNumLock)));
     if (word != 0) machine::PressKey(word);
     // The keypad's operators also type their character, which the word already holds.
-    if (named == keys::Named::KpPlus) suppressedText = "+";
-    if (named == keys::Named::KpMinus) suppressedText = "-";
-    if (named == keys::Named::KpStar) suppressedText = "*";
-    if (named == keys::Named::KpSlash) suppressedText = "/";
+    if (named == keys::Named::KpPlus) suppressedChar = '+';
+    if (named == keys::Named::KpMinus) suppressedChar = '-';
+    if (named == keys::Named::KpStar) suppressedChar = '*';
+    if (named == keys::Named::KpSlash) suppressedChar = '/';
     return;
   }
   if ((modifiers & (keys::kCtrl | keys::kAlt)) && sym >= 0 && sym < 0x80) {
@@ -248,9 +248,9 @@ void TextInput(const char* text) {
     }
     FlushPendingKeypad();
   }
-  if (!suppressedText.empty()) {
-    bool match = suppressedText == t;
-    suppressedText.clear();
+  if (suppressedChar != 0) {
+    bool match = t.size() == 1 && t[0] == suppressedChar;
+    suppressedChar = 0;
     if (match) return;
   }
   for (std::size_t i = 0; i < t.size();) {
