@@ -94,20 +94,7 @@ void StepWorm() {
   Grow();
   int column = SegmentColumn(0);
   int row = SegmentRow(0);
-  switch (heading) {
-    case HeadingRight:
-      ++column;
-      break;
-    case HeadingDown:
-      ++row;
-      break;
-    case HeadingLeft:
-      --column;
-      break;
-    default:
-      --row;
-      break;
-  }
+  NextCell(heading, column, row);
   SetSegment(0, column, row);
   CheckHead();
   DrawHeadAndNeck();

@@ -13,6 +13,24 @@ inline constexpr int HeadingDown = 1;
 inline constexpr int HeadingLeft = 2;
 inline constexpr int HeadingUp = 3;
 
+// Moves (column, row) one cell in the given heading (anything not right, down or left goes up).
+inline void NextCell(int direction, int& column, int& row) {
+  switch (direction) {
+    case HeadingRight:
+      ++column;
+      break;
+    case HeadingDown:
+      ++row;
+      break;
+    case HeadingLeft:
+      --column;
+      break;
+    default:
+      --row;
+      break;
+  }
+}
+
 // Segment slots 0..512; index 0 is the head. Slots beyond the worm hold (127, 127).
 inline constexpr int SegmentSlots = 513;
 inline constexpr int MaxTailIndex = 512;
