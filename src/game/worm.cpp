@@ -233,7 +233,9 @@ void DeathAnimation() {
   std::uint8_t shown = 0xFF;
   SetKeyboardFlags(shown);
   for (int pass = 0; pass < kDeathPasses; ++pass) {
-    SetDisplayStart(static_cast<std::uint16_t>(Random(10) * 80 + Random(2)));
+    int line = Random(10);  // the line first, then the byte
+    int byte = Random(2);
+    SetDisplayStart(static_cast<std::uint16_t>(line * 80 + byte));
     SetPaletteRegister(WormColour, static_cast<std::uint8_t>(Random(256) & 0x3F));
     if (pass % 3 == 2) {
       shown = static_cast<std::uint8_t>(~shown);
