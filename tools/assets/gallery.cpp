@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "assets/font_compiler.h"
-#include "assets/mini_font.h"
 #include "assets/picture_compiler.h"
+#include "platform/mini_font.h"
 
 namespace assets {
 
@@ -77,16 +80,13 @@ void DrawString(Canvas& canvas, const Art& art, int x, int y, std::uint8_t colou
 void DrawSmall(Canvas& canvas, const Art& art, int x, int y, std::uint8_t colour,
                std::string_view text) {
   for (char c : text) {
-    const int glyph = MiniGlyph(static_cast<std::uint8_t>(c));
-    if (glyph >= 0) {
-      const int bytes = art.vga ? 4 : 3;
-      for (int i = 0; i < bytes; ++i) {
-        const std::uint8_t b = art.vga ? kMiniVga[static_cast<std::size_t>(glyph)][i]
-                                       : kMiniEga[static_cast<std::size_t>(glyph)][i];
-        for (int j = 0; j < 4; ++j) {
-          if (b & (0x80 >> j)) canvas.Put(x + j, y + 2 * i, colour);
-          if (b & (0x08 >> j)) canvas.Put(x + j, y + 2 * i + 1, colour);
-        }
+    const std::span<const std::uint8_t> glyph =
+        SmallGlyphBytes(static_cast<std::uint8_t>(c), art.vga);
+    for (std::size_t i = 0; i < glyph.size(); ++i) {
+      const int line = y + 2 * static_cast<int>(i);
+      for (int j = 0; j < 4; ++j) {
+        if (glyph[i] & (0x80 >> j)) canvas.Put(x + j, line, colour);
+        if (glyph[i] & (0x08 >> j)) canvas.Put(x + j, line + 1, colour);
       }
     }
     x += 5;
