@@ -18,7 +18,6 @@
 #include "screens/main_menu.h"
 #include "screens/title.h"
 
-
 namespace {
 
 constexpr auto kVersionLine = "Kelvo 1.01"_cp;
@@ -67,6 +66,7 @@ void StartUp() {
   InitButtons();
   InitLineEdit();
   InitTitle();
+  // The editor's help defaults and its scenery directory follow here once it is built.
 }
 
 void PrepareDisplay() {
@@ -105,7 +105,9 @@ void MainSequence() {
   ShowTitleScreen();
   LoadScenery(SceneryName);
   if (!sceneryLoaded) {
-    // The scenery selection screen would offer another one here.
+    // The scenery editor's selection screen belongs here, to let the player pick another
+    // scenery; until it is built the empty name is tried, finds nothing, and the program
+    // ends with the farewell line.
     SceneryName.clear();
     LoadScenery(SceneryName);
   }
