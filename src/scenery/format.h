@@ -165,6 +165,70 @@ constexpr void ScrambleScoreBytes(int index, std::span<std::uint8_t> bytes) {
   }
 }
 
+// The fields of one entry in a 308-byte high-score block, read and stored through the
+// scramble. An index outside 0..10, a block shorter than 308 bytes or a field that leaves
+// its entry reads as zeros and stores nothing.
+constexpr bool ScoreFieldInBlock(std::size_t blockSize, int index, std::size_t fieldOffset,
+                                 std::size_t fieldSize) {
+  return index >= 0 && index < static_cast<int>(kHighScoreEntryCount) &&
+         blockSize >= kHighScoreBlockSize && fieldOffset <= kHighScoreEntrySize &&
+         fieldSize <= kHighScoreEntrySize - fieldOffset;
+}
+
+// Copies the stored bytes of a field into plain (as many as plain holds) and unscrambles them.
+constexpr void ReadScoreField(std::span<const std::uint8_t> entries, int index,
+                              std::size_t fieldOffset, std::span<std::uint8_t> plain) {
+  for (std::uint8_t& b : plain) b = 0;
+  if (!ScoreFieldInBlock(entries.size(), index, fieldOffset, plain.size())) return;
+  const std::size_t at = HighScoreEntryOffset(static_cast<std::size_t>(index)) + fieldOffset;
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = entries[at + i];
+  ScrambleScoreBytes(index, plain);
+}
+
+// Stores the plain bytes of a field scrambled.
+constexpr void StoreScoreField(std::span<std::uint8_t> entries, int index, std::size_t fieldOffset,
+                               std::span<const std::uint8_t> plain) {
+  if (!ScoreFieldInBlock(entries.size(), index, fieldOffset, plain.size())) return;
+  const auto field = entries.subspan(
+      HighScoreEntryOffset(static_cast<std::size_t>(index)) + fieldOffset, plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) field[i] = plain[i];
+  ScrambleScoreBytes(index, field);
+}
+
+// The name: 20 characters, plain.
+constexpr std::array<std::uint8_t, kEntryNameLength> ReadScoreName(
+    std::span<const std::uint8_t> entries, int index) {
+  std::array<std::uint8_t, kEntryNameLength> name{};
+  ReadScoreField(entries, index, kEntryNameOffset, name);
+  return name;
+}
+
+// Stores the first 20 characters of name, the rest of the 20 filled with fill (0 after a
+// name typed by a player, a blank in a reset list).
+constexpr void StoreScoreName(std::span<std::uint8_t> entries, int index, std::string_view name,
+                              std::uint8_t fill) {
+  std::array<std::uint8_t, kEntryNameLength> bytes{};
+  bytes.fill(fill);
+  const std::string_view kept = name.substr(0, kEntryNameLength);
+  for (std::size_t i = 0; i < kept.size(); ++i) bytes[i] = static_cast<std::uint8_t>(kept[i]);
+  StoreScoreField(entries, index, kEntryNameOffset, bytes);
+}
+
+// Points (kEntryPointsOffset, read as int32) and date (kEntryDateOffset): 4 bytes each.
+constexpr std::uint32_t ReadScoreNumber(std::span<const std::uint8_t> entries, int index,
+                                        std::size_t fieldOffset) {
+  std::array<std::uint8_t, 4> bytes{};
+  ReadScoreField(entries, index, fieldOffset, bytes);
+  return ReadUint32(bytes, 0);
+}
+
+constexpr void StoreScoreNumber(std::span<std::uint8_t> entries, int index, std::size_t fieldOffset,
+                                std::uint32_t value) {
+  std::array<std::uint8_t, 4> bytes{};
+  WriteUint32(bytes, 0, value);
+  StoreScoreField(entries, index, fieldOffset, bytes);
+}
+
 // ---------------------------------------------------------------------------------------
 // RoomInfo (100 bytes)
 

@@ -12,58 +12,12 @@ namespace {
 std::span<std::uint8_t> lastClearDate;  // 4 bytes or empty
 std::span<std::uint8_t> highScores;     // 308 bytes or empty
 
-bool ValidIndex(int index) {
-  return index >= 0 && index < static_cast<int>(kHighScoreEntryCount);
-}
-
-std::size_t FieldOffset(int index, std::size_t fieldOffset) {
-  return HighScoreEntryOffset(static_cast<std::size_t>(index)) + fieldOffset;
-}
-
-// Copies a field out of entries and unscrambles the copy.
-template <std::size_t N>
-std::array<std::uint8_t, N> ReadField(std::span<const std::uint8_t> entries, int index,
-                                      std::size_t fieldOffset) {
-  std::array<std::uint8_t, N> bytes{};
-  if (!ValidIndex(index) || entries.size() < kHighScoreBlockSize) return bytes;
-  std::size_t at = FieldOffset(index, fieldOffset);
-  std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(at), N, bytes.begin());
-  ScrambleScoreBytes(index, bytes);
-  return bytes;
-}
-
-// Scrambles a copy of the plain bytes and stores it in entries.
-template <std::size_t N>
-void StoreField(std::span<std::uint8_t> entries, int index, std::size_t fieldOffset,
-                std::array<std::uint8_t, N> bytes) {
-  if (!ValidIndex(index) || entries.size() < kHighScoreBlockSize) return;
-  ScrambleScoreBytes(index, bytes);
-  std::copy(bytes.begin(), bytes.end(),
-            entries.begin() + static_cast<std::ptrdiff_t>(FieldOffset(index, fieldOffset)));
-}
-
+// The name as 20 characters; blanks where there is no entry.
 std::string NameOf(std::span<const std::uint8_t> entries, int index) {
-  auto bytes = ReadField<kEntryNameLength>(entries, index, kEntryNameOffset);
-  if (entries.size() < kHighScoreBlockSize || !ValidIndex(index)) bytes.fill(' ');
+  if (!ScoreFieldInBlock(entries.size(), index, kEntryNameOffset, kEntryNameLength))
+    return std::string(kEntryNameLength, ' ');
+  auto bytes = ReadScoreName(entries, index);
   return std::string(bytes.begin(), bytes.end());
-}
-
-std::uint32_t NumberOf(std::span<const std::uint8_t> entries, int index, std::size_t fieldOffset) {
-  return ReadUint32(ReadField<4>(entries, index, fieldOffset), 0);
-}
-
-void StoreName(std::span<std::uint8_t> entries, int index, std::string_view name) {
-  std::array<std::uint8_t, kEntryNameLength> bytes{};
-  for (std::size_t i = 0; i < bytes.size() && i < name.size(); ++i)
-    bytes[i] = static_cast<std::uint8_t>(name[i]);
-  StoreField(entries, index, kEntryNameOffset, bytes);
-}
-
-void StoreNumber(std::span<std::uint8_t> entries, int index, std::size_t fieldOffset,
-                 std::uint32_t value) {
-  std::array<std::uint8_t, 4> bytes{};
-  WriteUint32(bytes, 0, value);
-  StoreField(entries, index, fieldOffset, bytes);
 }
 
 }  // namespace
@@ -96,10 +50,10 @@ std::string GetEntryName(int index) {
   return NameOf(highScores, index);
 }
 std::int32_t GetEntryPoints(int index) {
-  return static_cast<std::int32_t>(NumberOf(highScores, index, kEntryPointsOffset));
+  return static_cast<std::int32_t>(ReadScoreNumber(highScores, index, kEntryPointsOffset));
 }
 PackedDateTime GetEntryDate(int index) {
-  return NumberOf(highScores, index, kEntryDateOffset);
+  return ReadScoreNumber(highScores, index, kEntryDateOffset);
 }
 
 HighScoreEntry GetEntry(int index) {
@@ -107,13 +61,13 @@ HighScoreEntry GetEntry(int index) {
 }
 
 void SetEntryName(int index, std::string_view name) {
-  StoreName(highScores, index, name);
+  StoreScoreName(highScores, index, name, 0);
 }
 void SetEntryPoints(int index, std::int32_t points) {
-  StoreNumber(highScores, index, kEntryPointsOffset, static_cast<std::uint32_t>(points));
+  StoreScoreNumber(highScores, index, kEntryPointsOffset, static_cast<std::uint32_t>(points));
 }
 void SetEntryDate(int index, PackedDateTime date) {
-  StoreNumber(highScores, index, kEntryDateOffset, date);
+  StoreScoreNumber(highScores, index, kEntryDateOffset, date);
 }
 void SetEntry(int index, const HighScoreEntry& entry) {
   StoreHighScoreEntry(highScores, index, entry);
@@ -122,15 +76,15 @@ void SetEntry(int index, const HighScoreEntry& entry) {
 HighScoreEntry ReadHighScoreEntry(std::span<const std::uint8_t> entries, int index) {
   HighScoreEntry entry;
   entry.name = NameOf(entries, index);
-  entry.date = NumberOf(entries, index, kEntryDateOffset);
-  entry.points = static_cast<std::int32_t>(NumberOf(entries, index, kEntryPointsOffset));
+  entry.date = ReadScoreNumber(entries, index, kEntryDateOffset);
+  entry.points = static_cast<std::int32_t>(ReadScoreNumber(entries, index, kEntryPointsOffset));
   return entry;
 }
 
 void StoreHighScoreEntry(std::span<std::uint8_t> entries, int index, const HighScoreEntry& entry) {
-  StoreName(entries, index, entry.name);
-  StoreNumber(entries, index, kEntryDateOffset, entry.date);
-  StoreNumber(entries, index, kEntryPointsOffset, static_cast<std::uint32_t>(entry.points));
+  StoreScoreName(entries, index, entry.name, 0);
+  StoreScoreNumber(entries, index, kEntryDateOffset, entry.date);
+  StoreScoreNumber(entries, index, kEntryPointsOffset, static_cast<std::uint32_t>(entry.points));
 }
 
 void OpenPlace(int place) {

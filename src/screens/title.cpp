@@ -240,6 +240,8 @@ void ShowTitleScreen() {
     if (TicksBetween(start, BiosTicks()) > kTitleWaitTicks) break;
   }
 
+  // Shown again only when it was hidden above: a mouse switched off with M stays hidden,
+  // so that the next screen does not draw under a visible pointer it believes is off.
   if (MousePresent) ShowMouse();
   FlushKeyboard();
 }

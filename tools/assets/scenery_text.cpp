@@ -452,41 +452,6 @@ std::optional<Map> ExactMap(const std::vector<WallElement>& elements) {
 }
 
 // ---------------------------------------------------------------------------------------
-// High scores
-
-void StoreField(std::span<std::uint8_t> block, int index, std::size_t offset,
-                std::span<const std::uint8_t> plain) {
-  std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
-  ScrambleScoreBytes(index, bytes);
-  std::copy(bytes.begin(), bytes.end(),
-            block.begin() + static_cast<std::ptrdiff_t>(
-                                HighScoreEntryOffset(static_cast<std::size_t>(index)) + offset));
-}
-
-std::vector<std::uint8_t> LoadField(std::span<const std::uint8_t> block, int index,
-                                    std::size_t offset, std::size_t size) {
-  const auto start =
-      block.begin() +
-      static_cast<std::ptrdiff_t>(HighScoreEntryOffset(static_cast<std::size_t>(index)) + offset);
-  std::vector<std::uint8_t> bytes(start, start + static_cast<std::ptrdiff_t>(size));
-  ScrambleScoreBytes(index, bytes);
-  return bytes;
-}
-
-void StoreName(std::span<std::uint8_t> block, int index, std::string_view name, char fill) {
-  std::vector<std::uint8_t> bytes(kEntryNameLength, static_cast<std::uint8_t>(fill));
-  std::copy(name.begin(), name.end(), bytes.begin());
-  StoreField(block, index, kEntryNameOffset, bytes);
-}
-
-void StoreNumber(std::span<std::uint8_t> block, int index, std::size_t offset,
-                 std::uint32_t value) {
-  std::array<std::uint8_t, 4> bytes{};
-  WriteUint32(bytes, 0, value);
-  StoreField(block, index, offset, bytes);
-}
-
-// ---------------------------------------------------------------------------------------
 // The compiler
 
 struct RoomSource {
@@ -684,21 +649,21 @@ bool Compiler::Entry(int line, const std::vector<Token>& t) {
     } else if (key == "points" && i + 1 < t.size()) {
       auto points = NumberIn(t[i + 1].text, INT32_MIN, INT32_MAX);
       if (!points) return Fail(line, "points must be a number " + Range(INT32_MIN, INT32_MAX));
-      StoreNumber(scores, e, kEntryPointsOffset,
-                  static_cast<std::uint32_t>(static_cast<std::int32_t>(*points)));
+      StoreScoreNumber(scores, e, kEntryPointsOffset,
+                       static_cast<std::uint32_t>(static_cast<std::int32_t>(*points)));
       i += 2;
     } else if (key == "date") {
       PackedDateTime date = 0;
       ++i;
       if (!ParseDate(t, i, date, error)) return Fail(line, error);
-      StoreNumber(scores, e, kEntryDateOffset, date);
+      StoreScoreNumber(scores, e, kEntryDateOffset, date);
     } else {
       return Fail(line, "unexpected \"" + key +
                             "\" (entry N name \"TEXT\" [fill zero|blank] points P date D)");
     }
   }
   if (name)
-    StoreName(scores, e, *name, fill);
+    StoreScoreName(scores, e, *name, static_cast<std::uint8_t>(fill));
   else if (fill != ' ')
     return Fail(line, "\"fill\" needs a name");
   return true;
@@ -1044,9 +1009,10 @@ std::vector<std::uint8_t> DefaultHighScoreBlock() {
   std::vector<std::uint8_t> block(kHighScoreBlockSize, 0);
   for (int e = 0; e <= 10; ++e) {
     const std::int32_t points = e == 0 ? 0 : e == 1 ? 10000 : (11 - e) * 100;
-    StoreName(block, e, e == 0 ? "TM" : kDefaultInitials[static_cast<std::size_t>(e - 1)], ' ');
-    StoreNumber(block, e, kEntryPointsOffset, static_cast<std::uint32_t>(points));
-    StoreNumber(block, e, kEntryDateOffset, 0);
+    StoreScoreName(block, e, e == 0 ? "TM" : kDefaultInitials[static_cast<std::size_t>(e - 1)],
+                   ' ');
+    StoreScoreNumber(block, e, kEntryPointsOffset, static_cast<std::uint32_t>(points));
+    StoreScoreNumber(block, e, kEntryDateOffset, 0);
   }
   return block;
 }
@@ -1087,16 +1053,16 @@ bool DecompileScenery(const std::vector<std::uint8_t>& scenery, const std::strin
          std::to_string(ReadWord(file, RoomTableOffset(n) + kStartRoomCountOffsetInTable)) + "\n";
   const auto block = file.subspan(HighScoreBlockOffset(n), kHighScoreBlockSize);
   for (int e = 0; e <= 10; ++e) {
-    const auto name = LoadField(block, e, kEntryNameOffset, kEntryNameLength);
+    const auto name = ReadScoreName(block, e);
     std::size_t end = name.size();
     const std::uint8_t fill = name.back() == 0 ? 0 : ' ';
     while (end > 0 && name[end - 1] == fill) --end;
     const std::string nameText(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(end));
-    const auto points = LoadField(block, e, kEntryPointsOffset, 4);
-    const auto date = LoadField(block, e, kEntryDateOffset, 4);
+    const auto points = static_cast<std::int32_t>(ReadScoreNumber(block, e, kEntryPointsOffset));
+    const auto date = ReadScoreNumber(block, e, kEntryDateOffset);
     out += "entry " + std::to_string(e) + " name \"" + EncodeText(nameText) + "\"" +
-           (fill == 0 ? " fill zero" : "") + " points " + std::to_string(ReadInt32(points, 0)) +
-           " date " + FormatDate(ReadUint32(date, 0)) + "\n";
+           (fill == 0 ? " fill zero" : "") + " points " + std::to_string(points) + " date " +
+           FormatDate(date) + "\n";
   }
   std::size_t offset = FirstRoomOffset(n, roomCount);
   for (std::size_t k = 1; k <= roomCount; ++k) {
