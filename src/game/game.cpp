@@ -33,6 +33,7 @@ namespace {
 constexpr int kStartLives = 3;
 constexpr int kLeftButton = 1;
 constexpr int kBothButtons = 3;
+constexpr int kAllButtons = 7;
 constexpr std::uint8_t kScanThree = 0x04;
 constexpr std::uint8_t kScanEscape = 0x01;
 constexpr std::uint8_t kEscape = 27;
@@ -47,7 +48,7 @@ void WaitForButtonsUp() {
   MouseState state{};
   for (;;) {
     GetMouseState(state);
-    if ((state.Buttons & 7) == 0) return;
+    if ((state.Buttons & kAllButtons) == 0) return;
     KeyPressed();  // keeps the machine's input flowing while we wait
   }
 }
@@ -58,7 +59,7 @@ void MouseSteering() {
   GetMouseState(state);
   if ((state.Buttons & kBothButtons) == kBothButtons) {
     quitCode = QuitLeft;
-  } else if ((state.Buttons & kBothButtons) == kLeftButton) {
+  } else if ((state.Buttons & kAllButtons) == kLeftButton) {
     PauseGame();
   }
   MouseMotion motion{};
@@ -211,20 +212,7 @@ void TryDirections(int d1, int d2, int d3, int d4) {
     heading = d;
     int column = SegmentColumn(0);
     int row = SegmentRow(0);
-    switch (d) {
-      case HeadingRight:
-        ++column;
-        break;
-      case HeadingDown:
-        ++row;
-        break;
-      case HeadingLeft:
-        --column;
-        break;
-      default:
-        --row;
-        break;
-    }
+    NextCell(d, column, row);
     if (CellFree(column, row, false)) return;
   }
   heading = d4;
@@ -247,7 +235,10 @@ void RunGame() {
   do {
     StartRoom();
     PauseGame();
-    while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) PlayFrame();
+    // At least one frame, even when the pause was left with Esc.
+    do {
+      PlayFrame();
+    } while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed);
     EndRoomAttempt();
   } while (quitCode == 0);
 }

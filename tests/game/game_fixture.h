@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "../scenery/scenery_fixture.h"
 #include "frame/program.h"
 #include "game/balls.h"
 #include "game/game.h"
@@ -117,30 +119,17 @@ struct Scenery {
   std::array<std::int32_t, 11> scores = {20000, 10000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
 };
 
-inline void AppendWord(std::vector<std::uint8_t>& out, std::size_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
+// The scenery test writer's file with the rooms and the scores above.
 inline std::vector<std::uint8_t> SceneryBytes(const Scenery& s) {
-  const std::string name = "Testwelt";
-  std::vector<std::uint8_t> out = {'Q', 'X'};
-  AppendWord(out, kEditorFormatVersion);
-  out.push_back(static_cast<std::uint8_t>(name.size()));
-  out.insert(out.end(), name.begin(), name.end());
-  for (int i = 0; i < 4; ++i) out.push_back(0);
-  std::array<std::uint8_t, kHighScoreBlockSize> entries{};
+  TestScenery file;
+  file.rooms.clear();
+  for (const Room& r : s.rooms) file.rooms.push_back({r.info, r.elements});
+  std::vector<std::uint8_t> out = ::SceneryBytes(file);
+  std::span<std::uint8_t> entries(out.data() + HighScoreBlockOffset(file.longName.size()),
+                                  kHighScoreBlockSize);
   for (int e = 0; e < 11; ++e)
     StoreHighScoreEntry(entries, e,
                         {std::string(20, ' '), s.scores[static_cast<std::size_t>(e)], 0});
-  out.insert(out.end(), entries.begin(), entries.end());
-  AppendWord(out, 0);
-  AppendWord(out, s.rooms.size());
-  for (const Room& r : s.rooms) AppendWord(out, r.elements.size());
-  for (const Room& r : s.rooms) {
-    out.insert(out.end(), r.info.begin(), r.info.end());
-    for (WallElement e : r.elements) out.insert(out.end(), {e.column, e.row, e.kind});
-  }
   return out;
 }
 

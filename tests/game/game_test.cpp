@@ -151,6 +151,14 @@ TEST_F(GameTest, EscapeAndBothButtonsLeaveAfterTheFrame) {
   PlayFrame();
   EXPECT_EQ(quitCode, QuitLeft);
   EXPECT_EQ(Head(), std::make_pair(34, 37));
+
+  // Esc in the pause at the room start: the attempt still plays its one frame.
+  MousePresent = false;
+  Load(fixture::Scenery{});
+  host::testing::Feed("wait 100\nkey Escape\n");
+  RunGame();
+  EXPECT_EQ(quitCode, QuitLeft);
+  EXPECT_EQ(Head(), std::make_pair(34, 37));
 }
 
 TEST_F(GameTest, ThreeHandsOverAndBack) {
