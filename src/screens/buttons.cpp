@@ -115,7 +115,9 @@ void AnimateButtonPress(int index, std::uint8_t source) {
     Delay(kKeyPressMs);
   } else {
     const int button = source == PressRightButton ? 1 : 0;
-    if (MousePresent) {
+    // A click can come from a driver whose mouse is switched off (the yes/no question
+    // reads the mouse whenever a driver exists), so only the driver itself is required.
+    if (MouseDriverFound) {
       MouseButtonInfo release{};
       GetMouseRelease(button, release);
       if (release.Count > 0) ButtonRepeatDelay = kFreshRepeatDelay;

@@ -131,7 +131,6 @@ TEST_F(ButtonsTest, KeyActivationShowsThePressFor150Ms) {
 
 TEST_F(ButtonsTest, HeldMouseButtonRepeatsAfter500Then425ThenEvery25Ms) {
   AddButton(10, 10, 3, 1, 4, kA, kB, 0, "One");
-  ht::SetMouse(15, 15, 1);
   // Polls of 5 ms each (and the poll's own moment).
   auto expectWait = [](double start, int polls) {
     const double waited = host::MonotonicMs() - start;
@@ -140,23 +139,29 @@ TEST_F(ButtonsTest, HeldMouseButtonRepeatsAfter500Then425ThenEvery25Ms) {
   };
   const int expectedPolls[] = {100, 85, 5, 5, 5, 5, 5};
   const int expectedDelay[] = {85, 70, 55, 40, 25, 10, 10};
-  for (int i = 0; i < 7; ++i) {
-    SCOPED_TRACE(i);
+  // The yes/no question takes clicks from the driver also while the mouse is switched off.
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "mouse in use" : "mouse switched off");
+    MousePresent = present;
+    ht::SetMouse(15, 15, 1);
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE(i);
+      const double start = host::MonotonicMs();
+      EXPECT_EQ(HitTestButtons(PollMouse()), kA);
+      expectWait(start, expectedPolls[i]);
+      EXPECT_EQ(ButtonRepeatDelay, expectedDelay[i]);
+    }
+    // Releasing and clicking again starts over at about 500 ms.
+    ht::SetMouse(15, 15, 0);
+    ht::SetMouse(15, 15, 1);
     const double start = host::MonotonicMs();
     EXPECT_EQ(HitTestButtons(PollMouse()), kA);
-    expectWait(start, expectedPolls[i]);
-    EXPECT_EQ(ButtonRepeatDelay, expectedDelay[i]);
+    expectWait(start, 100);
+    // Released in time: the next wait is the full one again.
+    ht::Feed("wait 100\nup left");
+    EXPECT_EQ(HitTestButtons(At(15, 15, 1)), kA);
+    EXPECT_EQ(ButtonRepeatDelay, 100);
   }
-  // Releasing and clicking again starts over at about 500 ms.
-  ht::SetMouse(15, 15, 0);
-  ht::SetMouse(15, 15, 1);
-  const double start = host::MonotonicMs();
-  EXPECT_EQ(HitTestButtons(PollMouse()), kA);
-  expectWait(start, 100);
-  // Released in time: the next wait is the full one again.
-  ht::Feed("wait 100\nup left");
-  EXPECT_EQ(HitTestButtons(At(15, 15, 1)), kA);
-  EXPECT_EQ(ButtonRepeatDelay, 100);
 }
 
 class YesNoTest : public ScreensTest {
