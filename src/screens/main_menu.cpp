@@ -138,11 +138,11 @@ void SelectionFromPointer(const MouseState& state) {
 }
 
 Action MouseButtonAction(const MouseState& state) {
-  if ((state.Buttons & 3) == 0) {
+  if ((state.Buttons & 7) == 0) {
     MouseRepeatLock = 0;
     return Action::None;
   }
-  if (MouseRepeatLock != 0) return Action::None;
+  if (MouseRepeatLock != 0 || (state.Buttons & 3) == 0) return Action::None;
   const bool left = (state.Buttons & 1) != 0;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
   if (SelectionColumn == kRoomColumn) return left ? Action::PreviousRoom : Action::NextRoom;
@@ -273,6 +273,7 @@ void DrawLogoBox() {
   pending.logoBox = false;
   PlayfieldX = 1;
   PlayfieldY = 40 / (AdapterKind + 3);
+  HiddenPointer hidden;
   FillPattern(-1, -1, 14, 4, 2, 1);
   DrawWormEmblem(2);
   LogoOriginX = 520;
@@ -371,7 +372,6 @@ Action Navigate(std::uint16_t key) {
 void SwitchMouse() {
   MousePresent = !MousePresent;
   if (MousePresent) {
-    SetMenuMouseRanges();
     PointerToSelection(false);
   } else if (SelectionColumn == kNoSelection) {
     SelectionColumn = kLeftColumn;
@@ -445,15 +445,11 @@ Action HandleKey(std::uint16_t key) {
 
 // --- Actions ----------------------------------------------------------------------------
 
-void RestoreAfterQuestion() {
-  TextOriginX = TextOriginY = 0;
-  if (MousePresent) SetMenuMouseRanges();
-}
-
 void AskClearList() {
   const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
   if (Key::Scan(answer) == 0x24) ResetHighScores(false);
-  RestoreAfterQuestion();
+  TextOriginX = TextOriginY = 0;
+  if (MouseDriverFound) SetMenuMouseRanges();
   {
     HiddenPointer hidden;
     FillPattern(-2, -1, 45, 7, 1, 0);
@@ -617,6 +613,7 @@ void MainMenu() {
   room = 1;
   place = PlaceNothing;
   steeringFlags = 0;
+  HelpPage = 255;
   TextOriginX = TextOriginY = 0;
   pending = Pending{};
   pending.setUp = true;

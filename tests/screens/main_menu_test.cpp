@@ -275,7 +275,6 @@ TEST_F(MenuTest, HelpOpensOnTheSelectedEntrysPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HelpPage = 255;
     RunMenu("numlock on\n" + Keys(c.keys) + std::string(kQuit));
     EXPECT_EQ(HelpPage, c.page);
   }

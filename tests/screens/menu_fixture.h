@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frame/program.h"
+#include "frame/startup.h"
 #include "game/game.h"
 #include "host/ega_palette.h"
 #include "host/host.h"
@@ -29,9 +30,7 @@
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
-#include "screens/line_edit.h"
 #include "screens/main_menu.h"
-#include "screens/title.h"
 
 namespace menu_test {
 
@@ -177,21 +176,8 @@ class MenuTest : public ::testing::Test {
     fs::create_directories(dir_);
     options.shotsDirectory = dir_.string();
     ht::StartHeadless(options);
-    CalibrateDelay();
-    InitMouse();
-    DetectAdapter();
-    LoadPictures();
-    LoadFont();
-    sceneryLoaded = false;
-    InitButtons();
-    InitLineEdit();
-    InitTitle();
-    SeedRandom(options.seed);
-    VideoMode = AdapterKind == 1 ? 0x12 : 0x10;
-    TextRowHeight = AdapterKind == 1 ? 20 : 15;
-    PlayfieldHeight = static_cast<std::int32_t>(TileHeight) * 40;
-    MouseThresholdX = MouseThresholdY = 55;
-    HelpPage = 255;
+    StartUp();
+    PrepareDisplay();
   }
 
   void SetUp() override {
