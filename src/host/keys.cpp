@@ -99,6 +99,12 @@ std::uint16_t ForChar(std::uint8_t ch) {
   return Word(scan < 0 ? 0 : scan, ch);
 }
 
+std::uint8_t Shifted(std::uint8_t ch) {
+  for (const KeyCaps& k : kGermanKeys)
+    if (k.plain == ch && ch != 0) return k.shifted;
+  return ch;
+}
+
 std::uint16_t ForModified(std::uint8_t ch, std::uint8_t modifiers) {
   int lower = std::tolower(ch);
   int scan = ch < 0x80 ? ScanOfChar(static_cast<std::uint8_t>(lower)) : -1;

@@ -71,6 +71,10 @@ std::uint16_t ForNamed(Named key, std::uint8_t modifiers);
 // Alt+1 7800h); 0 when the combination gives nothing.
 std::uint16_t ForModified(std::uint8_t ch, std::uint8_t modifiers);
 
+// The character the key that types ch types with Shift (ch itself when no key types ch
+// unshifted): 'a' gives 'A', '3' gives the paragraph sign, 0x84 (a umlaut) gives 0x8E.
+std::uint8_t Shifted(std::uint8_t ch);
+
 // The key of a script name (Enter, Esc, ..., F1..F12, Kp0..Kp9; case ignored).
 Named FromName(std::string_view name);
 

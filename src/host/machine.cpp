@@ -130,8 +130,7 @@ void SleepUntil(double deadlineMs) {
     if (now >= deadlineMs) return;
     double target = deadlineMs;
     if (waiting) target = std::min(target, lastPresentMs + kFrameMs);
-    if (state.nextEvent < state.events.size())
-      target = std::min(target, state.scriptBaseMs + state.events[state.nextEvent].atMs);
+    if (state.nextEvent < state.events.size()) target = std::min(target, NextEventMs());
     // Block on the window's events for whole milliseconds; the last part is slept to the
     // microsecond.
     const int blockMs = static_cast<int>(target - now - 1.5);
@@ -187,7 +186,24 @@ void ApplyEvent(const ScriptEvent& e) {
   }
 }
 
+// Whether the program can take the event now (see ApplyDueEvents).
+bool Taken(const ScriptEvent& e) {
+  const State& m = state;
+  if (e.kind == ScriptEvent::Kind::Key)
+    return m.keys.size() < static_cast<std::size_t>(kKeyBufferSize);
+  if (e.kind == ScriptEvent::Kind::Up) return (m.pressesUnseen & (1 << e.button)) == 0;
+  return true;
+}
+
 }  // namespace
+
+double NextEventMs() {
+  const State& m = state;
+  if (m.nextEvent >= m.events.size()) return NowMs();
+  const double due = m.scriptBaseMs + m.events[m.nextEvent].atMs;
+  if (m.heldSinceMs < 0 || Taken(m.events[m.nextEvent])) return due;
+  return std::max(due, m.heldSinceMs + kHoldLimitMs);
+}
 
 State& Machine() {
   return state;
@@ -240,7 +256,13 @@ void ApplyDueEvents(bool inputPoll) {
   State& m = state;
   double now = NowMs();
   while (m.nextEvent < m.events.size() && m.scriptBaseMs + m.events[m.nextEvent].atMs <= now) {
-    const ScriptEvent& e = m.events[m.nextEvent++];
+    const ScriptEvent& e = m.events[m.nextEvent];
+    if (!Taken(e)) {
+      if (m.heldSinceMs < 0) m.heldSinceMs = now;
+      if (now < m.heldSinceMs + kHoldLimitMs) break;
+    }
+    m.heldSinceMs = -1;
+    ++m.nextEvent;
     ApplyEvent(e);
   }
   // After the script's last event the window closes at the first input poll that finds
@@ -280,6 +302,16 @@ void Poll(bool keyboardPoll) {
 void RunUntil(double deadlineMs) {
   State& m = state;
   if (m.options.headless) {
+    // Through the events on the way, each at its own time (one that waits for the
+    // program may still happen during the wait, when its hold runs out).
+    while (m.nextEvent < m.events.size()) {
+      const double next = NextEventMs();
+      if (next > deadlineMs) break;
+      m.virtualMs = std::max(m.virtualMs, next);
+      const std::size_t before = m.nextEvent;
+      ApplyDueEvents(false);
+      if (m.nextEvent == before && NextEventMs() <= m.virtualMs) break;
+    }
     m.virtualMs = std::max(m.virtualMs, deadlineMs);
     ApplyDueEvents(false);
     return;
@@ -367,7 +399,7 @@ std::uint16_t ReadKey() {
       // Nothing to read: the machine's time jumps to the next event; with none left the
       // input has ended, as when the window is closed.
       if (m.nextEvent >= m.events.size()) machine::CloseWindow();
-      machine::RunUntil(std::max(now, m.scriptBaseMs + m.events[m.nextEvent].atMs));
+      machine::RunUntil(std::max(now, machine::NextEventMs()));
     } else {
       machine::RunUntil(now + 10);
       machine::ApplyDueEvents(true);

@@ -80,6 +80,8 @@ struct State {
   std::size_t nextEvent = 0;
   double scriptBaseMs = 0;
   bool closeAtScriptEnd = false;
+  double heldSinceMs = -1;  // the next event waits for the program since then
+  int pressesUnseen = 0;    // buttons pressed that no state query has shown yet
 
   // Console captured by the test support
   std::string console;
@@ -97,7 +99,16 @@ void Poll(bool keyboardPoll);
 void RunUntil(double deadlineMs);
 // Applies the script events that are due at the current machine time; inputPoll when
 // the program is looking for input (the end of the script closes the window then).
+// An event the program cannot take yet waits for it, and the events after it wait too:
+// a key while the keyboard buffer is full, a button's release until a state query has
+// shown the button down (so that a click is seen by a loop that watches the buttons).
+// It waits at most kHoldLimitMs; then it happens anyway (a key is dropped, as the BIOS
+// drops keys typed into a full buffer).
 void ApplyDueEvents(bool inputPoll);
+inline constexpr double kHoldLimitMs = 250;
+// The machine time at which the next script event happens if the program does nothing
+// to let it happen sooner (only meaningful while events are left).
+double NextEventMs();
 // Presents the picture in the window when it changed since it was last presented.
 void PresentIfChanged();
 // The mouse driver's state after service 00h.

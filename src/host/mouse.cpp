@@ -46,9 +46,12 @@ void MouseButton(int button, bool down) {
   Mouse& mouse = Machine().mouse;
   const int bit = 1 << button;
   const bool wasDown = mouse.buttons & bit;
+  int& unseen = Machine().pressesUnseen;
   if (down) {
+    if (!wasDown) unseen |= bit;
     mouse.buttons |= bit;
   } else {
+    unseen &= ~bit;
     mouse.buttons &= ~bit;
     if (wasDown) {
       mouse.releaseCount[button] = std::min(mouse.releaseCount[button] + 1, 0x7FFF);
@@ -90,6 +93,7 @@ void MouseGetState(int& x, int& y, int& buttons) {
   x = mouse.x;
   y = mouse.y;
   buttons = mouse.buttons;
+  Machine().pressesUnseen = 0;
 }
 
 void MouseSetPosition(int x, int y) {

@@ -3,53 +3,66 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace host::png {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
-
-bool Write(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
-  if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3)
-    return false;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+// The libpng part of writing. libpng reports errors by a long jump back into this
+// function, so it holds nothing that needs destroying: the rows are ready in rows.
+bool WriteRows(std::FILE* file, int width, int height, int bitDepth, int colourType,
+               const png_color* palette, int paletteSize, const png_byte* rows,
+               std::size_t rowBytes) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (!info || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette, paletteSize);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)
-    png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * width * 3);
+    png_write_row(png, rows + static_cast<std::size_t>(y) * rowBytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  return true;
 }
 
-bool Read(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height) {
-  File file(std::fopen(path.c_str(), "rb"));
+bool WriteFile(const std::string& path, int width, int height, int bitDepth, int colourType,
+               const png_color* palette, int paletteSize, const std::vector<png_byte>& rows) {
+  const std::string temporary = path + ".part";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
+  const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);
+  bool written = WriteRows(file, width, height, bitDepth, colourType, palette, paletteSize,
+                           rows.data(), rowBytes);
+  if (std::fclose(file) != 0) written = false;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Fits(int width, int height, std::size_t size, std::size_t bytesPerPixel) {
+  return width > 0 && height > 0 &&
+         size >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel;
+}
+
+// The libpng part of reading, held to the same rule as WriteRows.
+bool ReadRows(std::FILE* file, std::vector<std::uint8_t>& rgb, int& width, int& height) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (!info || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_read_info(png, info);
   png_set_strip_16(png);
   png_set_strip_alpha(png);
@@ -69,6 +82,41 @@ bool Read(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, i
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
+}
+
+}  // namespace
+
+bool Write(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
+  if (!Fits(width, height, rgb.size(), 3)) return false;
+  const std::vector<png_byte> rows(rgb.begin(),
+                                   rgb.begin() + static_cast<std::ptrdiff_t>(width) * height * 3);
+  return WriteFile(path, width, height, 8, PNG_COLOR_TYPE_RGB, nullptr, 0, rows);
+}
+
+bool WriteIndexed(const std::string& path, const std::vector<std::uint8_t>& indices, int width,
+                  int height, const std::array<Rgb, 16>& palette) {
+  if (!Fits(width, height, indices.size(), 1)) return false;
+  // Two pixels a byte, the left one in the high half.
+  const std::size_t rowBytes = static_cast<std::size_t>(width + 1) / 2;
+  std::vector<png_byte> rows(rowBytes * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto nibble =
+          static_cast<png_byte>(indices[static_cast<std::size_t>(y) * width + x] & 15);
+      rows[static_cast<std::size_t>(y) * rowBytes + x / 2] |=
+          static_cast<png_byte>(x % 2 == 0 ? nibble << 4 : nibble);
+    }
+  png_color colours[16];
+  for (int c = 0; c < 16; ++c) colours[c] = {palette[c].r, palette[c].g, palette[c].b};
+  return WriteFile(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, colours, 16, rows);
+}
+
+bool Read(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool read = ReadRows(file, rgb, width, height);
+  std::fclose(file);
+  return read;
 }
 
 }  // namespace host::png

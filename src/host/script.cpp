@@ -49,20 +49,6 @@ int SingleChar(std::string_view text) {
   return cp437::FromCodePoint(cp);
 }
 
-std::uint8_t ShiftedLetter(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 'a' + 'A');
-  switch (ch) {
-    case 0x84:
-      return 0x8E;  // ä
-    case 0x94:
-      return 0x99;  // ö
-    case 0x81:
-      return 0x9A;  // ü
-    default:
-      return ch;
-  }
-}
-
 int ParseButton(std::string_view word) {
   std::string w = Lower(word);
   if (w == "left") return 0;
@@ -133,7 +119,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       int ch = SingleChar(key);
       if (ch >= 0) {
         event.ch = static_cast<std::uint8_t>(ch);
-        if (modifiers & keys::kShift) event.ch = ShiftedLetter(event.ch);
+        if (modifiers & keys::kShift) event.ch = keys::Shifted(event.ch);
       } else {
         event.named = keys::FromName(key);
         if (event.named == keys::Named::None) return fail("unknown key '" + std::string(key) + "'");

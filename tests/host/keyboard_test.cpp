@@ -35,6 +35,8 @@ const KeyCase kKeyCases[] = {
     {"key Ü", 0x1A9A},
     {"key ß", 0x0CE1},
     {"key shift+ü", 0x1A9A},
+    {"key shift+3", 0x0415},
+    {"key shift+ß", 0x0C3F},
     {"key +", 0x1B2B},
     {"key #", 0x2B23},
     {"key <", 0x563C},
@@ -71,6 +73,18 @@ TEST(Keyboard, KeysGiveTheWordsOfAGermanKeyboard) {
 TEST(Keyboard, TypeGivesOneWordPerCharacterInOrder) {
   host::testing::Feed("type Zäh 1\n");
   for (int w : {0x155A, 0x2884, 0x2368, 0x3920, 0x0231}) EXPECT_EQ(host::ReadKey(), w);
+}
+
+// A text longer than the buffer is typed one key after the other, as fast as the
+// program reads them.
+TEST(Keyboard, TypedTextLongerThanTheBufferArrivesWhole) {
+  host::testing::Feed("type ABCDEFGHIJKLMNOPQRST\n");
+  std::string got;
+  while (got.size() < 20) {
+    host::Delay(20);  // a screen drawing between its polls
+    if (host::KeyAvailable()) got.push_back(static_cast<char>(host::ReadKey() & 0xFF));
+  }
+  EXPECT_EQ(got, "ABCDEFGHIJKLMNOPQRST");
 }
 
 TEST(Keyboard, KeyAvailableLeavesTheKeyAndFlushDropsAll) {

@@ -43,8 +43,25 @@ TEST(Mouse, VisibilityLevelNestsAndNeverRisesAboveShown) {
   EXPECT_EQ(host::testing::MouseLevel(), 0);
 }
 
+// A scripted click holds the button until a state query has shown it down, so that a
+// screen that watches the buttons sees it.
+TEST(Mouse, AClickIsSeenByALoopThatWatchesTheButtons) {
+  host::testing::Feed("click left 10 20\nkey Esc\n");
+  int x = 0, y = 0, buttons = 0, count = 0;
+  EXPECT_FALSE(host::KeyAvailable());  // the key waits behind the release
+  host::MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(x, 10);
+  host::MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 0);
+  host::MouseGetRelease(0, x, y, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(host::KeyAvailable());
+}
+
 TEST(Mouse, ReleasesAreCountedWithTheLastPositionAndReset) {
   host::testing::Feed("click left 10 20\nclick left 30 40\nclick right 50 60\n");
+  host::testing::Advance(1000);  // no state query: each release waits its longest
   int x = 0, y = 0, count = 0;
   host::MouseGetRelease(0, x, y, count);
   EXPECT_EQ(count, 2);
@@ -65,6 +82,8 @@ TEST(Mouse, ReleasesAreCountedWithTheLastPositionAndReset) {
 TEST(Mouse, ButtonsHeldShowInTheState) {
   host::testing::Feed("down right\ndown middle\nup right\n");
   int x, y, buttons = 0;
+  host::MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 6);  // the right button is released once a query has shown it
   host::MouseGetState(x, y, buttons);
   EXPECT_EQ(buttons, 4);
 }

@@ -354,6 +354,7 @@ void Pump() {
         break;
       case SDL_KEYUP:
         UpdateShiftFlags(e.key.keysym.mod);
+        FlushPendingKeypad();
         break;
       case SDL_TEXTINPUT:
         TextInput(e.text.text);
@@ -375,6 +376,8 @@ void Pump() {
         break;
     }
   }
+  // A keypad key's text comes with its key event; none came, so it is a cursor key.
+  FlushPendingKeypad();
 }
 
 bool WaitForEvents(int ms) {

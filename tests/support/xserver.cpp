@@ -1,0 +1,147 @@
+#include "support/xserver.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/helpers.h"
+
+// Xlib last: its macros (None, Status, ...) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace kelvo_test {
+
+using namespace std::chrono_literals;
+
+bool Installed(const std::string& tool) {
+  std::string out;
+  return RunCommand("command -v " + tool, out) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& outputFile) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(10ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+XServer::XServer() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                "-nolisten", "tcp"},
+               {}, "/dev/null");
+  close(fds[1]);
+  // Xvfb writes the display number and a line end once it accepts clients.
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(fds[0]);
+  if (!number.empty()) display_ = ":" + number;
+}
+
+XServer::~XServer() {
+  if (connection_) XCloseDisplay(connection_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string XServer::Xdotool(const std::string& args) const {
+  std::string out;
+  RunCommand(DisplayVariable() + " xdotool " + args, out);
+  return out;
+}
+
+unsigned long XServer::FindWindow(const std::string& title) const {
+  for (int i = 0; i < 500; ++i) {
+    const std::string id = Xdotool("search --name " + Quote("^" + title + "$"));
+    if (!id.empty()) return std::stoul(id);
+    std::this_thread::sleep_for(20ms);
+  }
+  return 0;
+}
+
+_XDisplay* XServer::Connection() {
+  if (!connection_ && !display_.empty()) connection_ = XOpenDisplay(display_.c_str());
+  return connection_;
+}
+
+std::vector<std::uint8_t> XServer::Capture(unsigned long window, int width, int height) {
+  std::vector<std::uint8_t> rgb;
+  Display* x = Connection();
+  if (!x) return rgb;
+  XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return rgb;
+  auto shiftOf = [](unsigned long mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  const int rs = shiftOf(image->red_mask), gs = shiftOf(image->green_mask),
+            bs = shiftOf(image->blue_mask);
+  rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (int y = 0; y < height; ++y)
+    for (int xx = 0; xx < width; ++xx) {
+      const unsigned long p = XGetPixel(image, xx, y);
+      rgb.push_back(static_cast<std::uint8_t>((p & image->red_mask) >> rs));
+      rgb.push_back(static_cast<std::uint8_t>((p & image->green_mask) >> gs));
+      rgb.push_back(static_cast<std::uint8_t>((p & image->blue_mask) >> bs));
+    }
+  XDestroyImage(image);
+  return rgb;
+}
+
+void XServer::CloseWindow(unsigned long window) {
+  Display* x = Connection();
+  if (!x) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, window, False, NoEventMask, &e);
+  XFlush(x);
+}
+
+}  // namespace kelvo_test

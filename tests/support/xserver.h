@@ -1,0 +1,58 @@
+// Real-window tests: an Xvfb server of the test's own, programs started on it, xdotool
+// and captures of a window. No Xlib type appears here.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace kelvo_test {
+
+// Whether a program of that name is on the PATH.
+bool Installed(const std::string& tool);
+
+// Starts args[0] (searched on the PATH) with the environment plus extraEnv, its standard
+// output into outputFile (none: inherited); the process id, -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& outputFile);
+
+// Waits for a child to end; its exit code, or -1 after an abnormal end or the timeout
+// (the child is killed then).
+int WaitFor(pid_t pid, std::chrono::milliseconds timeout);
+
+// An Xvfb server (1024 x 768, 24 bits) on the first free display; stopped at the end of
+// scope. display() is empty when it did not start.
+class XServer {
+ public:
+  XServer();
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+  // The variable that points a program at this server: "DISPLAY=:N".
+  std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+  // Runs xdotool with args on this server; its standard output.
+  std::string Xdotool(const std::string& args) const;
+  // Waits up to 10 s for a window with exactly this title; its id, 0 when none appeared.
+  unsigned long FindWindow(const std::string& title) const;
+  // The top left width x height pixels of the window as RGB bytes; empty when they
+  // cannot be read.
+  std::vector<std::uint8_t> Capture(unsigned long window, int width, int height);
+  // Asks the window to close, as a window manager does for its close button.
+  void CloseWindow(unsigned long window);
+
+ private:
+  _XDisplay* Connection();
+
+  pid_t pid_ = -1;
+  std::string display_;
+  _XDisplay* connection_ = nullptr;
+};
+
+}  // namespace kelvo_test
