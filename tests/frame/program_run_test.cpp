@@ -1,13 +1,14 @@
 // The program as a whole, run headless as a separate process: what it prints and how it
 // ends for the command lines that end it before the main menu.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/helpers.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +22,6 @@ struct Outcome {
   int code = -1;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char ch : text) {
-    if (ch == '\'')
-      quoted += "'\\''";
-    else
-      quoted += ch;
-  }
-  return quoted + "'";
-}
-
 // Without other input the machine runs ten minutes of its time, then it is closed.
 const std::string kJustWait = "wait 600000\n";
 
@@ -40,20 +30,9 @@ const std::string kJustWait = "wait 600000\n";
 Outcome RunProgram(const fs::path& program, const fs::path& directory,
                    const std::vector<std::string>& parameters,
                    const std::string& script = kJustWait) {
-  const fs::path scriptFile = directory / "eingabe.txt";
-  std::ofstream(scriptFile) << script;
-  std::string command = "cd " + Quoted(directory.string()) + " && " + Quoted(program.string()) +
-                        " --headless --script " + Quoted(scriptFile.string());
-  for (const std::string& p : parameters) command += " " + Quoted(p);
-  command += " </dev/null 2>/dev/null";
   Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.code =
+      kelvo_test::RunHeadless(program.string(), directory.string(), script, parameters, run.out);
   return run;
 }
 
@@ -61,13 +40,10 @@ Outcome RunProgram(const fs::path& program, const fs::path& directory,
 class ProgramRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory_ = fs::temp_directory_path() /
-                 ("kelvo-frame-" + std::to_string(getpid()) + "-" + info->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
+    scratch_.emplace("kelvo-frame");
+    directory_ = scratch_->path();
   }
-  void TearDown() override { fs::remove_all(directory_); }
+  void TearDown() override { scratch_.reset(); }
 
   Outcome RunHere(const std::vector<std::string>& parameters,
                   const std::string& script = kJustWait) {
@@ -80,6 +56,7 @@ class ProgramRunTest : public ::testing::Test {
     return copy;
   }
 
+  std::optional<kelvo_test::ScratchDirectory> scratch_;
   fs::path directory_;
 };
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +31,7 @@
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
+#include "support/helpers.h"
 
 namespace fixture {
 
@@ -194,16 +195,9 @@ inline int TextColourAt(int column, int row) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kelvo-game-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    previousDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    scratch_.emplace("kelvo-game");
+    dir_ = scratch_->path();
+    inside_.emplace(dir_);
     fixture::WriteFile(dir_ / "KPICT.VGA", fixture::PictureFile());
     fixture::WriteFile(dir_ / "KFONT.VGA", fixture::FontFile());
     Restart();
@@ -233,8 +227,8 @@ class GameTest : public ::testing::Test {
 
   void TearDown() override {
     ReleaseScenery();
-    std::filesystem::current_path(previousDir_);
-    std::filesystem::remove_all(dir_);
+    inside_.reset();
+    scratch_.reset();
   }
 
   // Writes and loads the scenery and starts a game (nothing of a room drawn yet).
@@ -297,6 +291,7 @@ class GameTest : public ::testing::Test {
                 static_cast<std::uint16_t>(k + 16 * look + 256 * colour), motion};
   }
 
+  std::optional<kelvo_test::ScratchDirectory> scratch_;
   std::filesystem::path dir_;
-  std::filesystem::path previousDir_;
+  std::optional<kelvo_test::CurrentDirectory> inside_;
 };

@@ -4,30 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/data_file.h"
+#include "support/helpers.h"
 
 class ScratchDirectory {
  public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-platform-XXXXXX");
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
+  ScratchDirectory() : inside_(path_) {
     std::filesystem::create_directory(path_ / "data");
     SetDataFileFolder((path_ / "data").string() + "/");
   }
-  ~ScratchDirectory() {
-    SetDataFileFolder(std::nullopt);
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~ScratchDirectory() { SetDataFileFolder(std::nullopt); }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
@@ -35,8 +26,9 @@ class ScratchDirectory {
   std::filesystem::path data() const { return path_ / "data"; }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  kelvo_test::ScratchDirectory scratch_{"kelvo-platform"};
+  std::filesystem::path path_ = scratch_.path();
+  kelvo_test::CurrentDirectory inside_;
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -2,19 +2,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
+#include "support/helpers.h"
 
 struct TestRoom {
   std::array<std::uint8_t, kRoomInfoSize> info = defaultRoomInfo;
@@ -65,18 +66,12 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 class SceneryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kelvo-scenery-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    scratch_.emplace("kelvo-scenery");
+    dir_ = scratch_->path();
   }
   void TearDown() override {
     ReleaseScenery();
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
   }
 
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -90,5 +85,6 @@ class SceneryTest : public ::testing::Test {
     return Write(name, SceneryBytes(s));
   }
 
+  std::optional<kelvo_test::ScratchDirectory> scratch_;
   std::filesystem::path dir_;
 };

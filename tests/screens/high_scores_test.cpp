@@ -112,13 +112,9 @@ TEST_F(HighScoresTest, ANameEntersTheOpenedPlaceAndTheFile) {
     ht::Feed("wait 10\n" + std::string(c.script));
     EnterHighScoreName(points, place);
     const std::vector<std::uint8_t> after = ReadBytes(path);
-    ASSERT_EQ(after.size(), before.size());
-    const std::size_t area = LastClearDateOffset(before[kNameLengthOffset]);
-    for (std::size_t i = 0; i < before.size(); ++i)
-      if (i < area + 4 || i >= area + kHighScoreAreaSize) {
-        ASSERT_EQ(after[i], before[i]) << i;
-      }
-    const auto block = std::span<const std::uint8_t>(after).subspan(area + 4, kHighScoreBlockSize);
+    const std::size_t area = HighScoreArea(before);
+    ASSERT_TRUE(SameOutside(before, after, area + 4, area + kHighScoreAreaSize));
+    const auto block = HighScoreList(after);
     for (int p = 1; p <= 10; ++p) {
       const HighScoreEntry entry = ReadHighScoreEntry(block, p);
       const HighScoreEntry& old =

@@ -345,12 +345,9 @@ TEST_F(MenuTest, ClearingTheListRewritesOnlyItsArea) {
       EXPECT_EQ(after, before);
       continue;
     }
-    const std::size_t area = LastClearDateOffset(before[kNameLengthOffset]);
-    for (std::size_t i = 0; i < before.size(); ++i)
-      if (i < area || i >= area + kHighScoreAreaSize) {
-        ASSERT_EQ(after[i], before[i]) << i;
-      }
-    const auto block = std::span<const std::uint8_t>(after).subspan(area + 4, kHighScoreBlockSize);
+    const std::size_t area = HighScoreArea(before);
+    ASSERT_TRUE(SameOutside(before, after, area, area + kHighScoreAreaSize));
+    const auto block = HighScoreList(after);
     constexpr PackedDateTime kWithoutSeconds = ~PackedDateTime{0x1F};
     EXPECT_EQ(ReadUint32(after, area) & kWithoutSeconds, PackDateTime(2024, 6, 1, 12, 0, 0));
     const HighScoreEntry best = ReadHighScoreEntry(block, 0);

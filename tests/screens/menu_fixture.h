@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
 #include "screens/main_menu.h"
+#include "support/helpers.h"
 
 namespace menu_test {
 
@@ -92,6 +94,28 @@ inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& by
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where a scenery file's high-score area (the last clear date, then the list) begins.
+inline std::size_t HighScoreArea(const std::vector<std::uint8_t>& file) {
+  return LastClearDateOffset(file[kNameLengthOffset]);
+}
+
+// The list in a scenery file: the best ever, then the places.
+inline std::span<const std::uint8_t> HighScoreList(const std::vector<std::uint8_t>& file) {
+  return std::span<const std::uint8_t>(file).subspan(HighScoreArea(file) + 4, kHighScoreBlockSize);
+}
+
+// after is as long as before and differs from it at most in the bytes [first, end).
+inline ::testing::AssertionResult SameOutside(const std::vector<std::uint8_t>& before,
+                                              const std::vector<std::uint8_t>& after,
+                                              std::size_t first, std::size_t end) {
+  if (after.size() != before.size())
+    return ::testing::AssertionFailure() << after.size() << " bytes instead of " << before.size();
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if ((i < first || i >= end) && after[i] != before[i])
+      return ::testing::AssertionFailure() << "byte " << i << " changed";
+  return ::testing::AssertionSuccess();
 }
 
 // A shot as colour indices of the default palette (255 for any other colour).
@@ -167,13 +191,8 @@ class MenuTest : public ::testing::Test {
  protected:
   // Brings the machine and the modules up; call it again for other machine options.
   void StartMachine(ht::Options options = {}) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    dir_ = fs::temp_directory_path() / ("kelvo-menu-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    scratch_.emplace("kelvo-menu");
+    dir_ = scratch_->path();
     options.shotsDirectory = dir_.string();
     ht::StartHeadless(options);
     StartUp();
@@ -191,8 +210,7 @@ class MenuTest : public ::testing::Test {
 
   void TearDown() override {
     ReleaseScenery();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    scratch_.reset();
   }
 
   fs::path Load(const FixtureScenery& scenery = {}) {
@@ -228,6 +246,7 @@ class MenuTest : public ::testing::Test {
     return shot;
   }
 
+  std::optional<kelvo_test::ScratchDirectory> scratch_;
   fs::path dir_;
 };
 

@@ -2,9 +2,7 @@
 // screen into the menu, a game by hand that reaches the list, the name entry, the list
 // showing it, the scenery file holding it, and the end through the quit question.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "menu_fixture.h"
@@ -20,22 +18,10 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const fs::path& directory, const std::string& script) {
-  const fs::path scriptPath = directory / "script.txt";
-  {
-    std::ofstream out(scriptPath);
-    out << script;
-  }
-  const std::string command = "cd '" + directory.string() + "' && '" + kProgram.string() +
-                              "' --headless --script script.txt --shots . --seed 1 --clock "
-                              "2026-01-01T12:00:00 </dev/null 2>/dev/null";
   ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.code = kelvo_test::RunHeadless(
+      kProgram.string(), directory.string(), script,
+      {"--shots", ".", "--seed", "1", "--clock", "2026-01-01T12:00:00"}, run.out);
   return run;
 }
 
@@ -61,13 +47,9 @@ TEST_F(ProgramFlowTest, AGoodGameEndsWithTheNameInTheListAndInTheFile) {
   EXPECT_EQ(run.out, "Oh wie öde DOS doch ist !!!\n");
 
   const std::vector<std::uint8_t> after = ReadBytes(path);
-  ASSERT_EQ(after.size(), before.size());
-  const std::size_t area = LastClearDateOffset(before[kNameLengthOffset]);
-  for (std::size_t i = 0; i < before.size(); ++i)
-    if (i < area + 4 || i >= area + kHighScoreAreaSize) {
-      ASSERT_EQ(after[i], before[i]) << i;
-    }
-  const auto block = std::span<const std::uint8_t>(after).subspan(area + 4, kHighScoreBlockSize);
+  const std::size_t area = HighScoreArea(before);
+  ASSERT_TRUE(SameOutside(before, after, area + 4, area + kHighScoreAreaSize));
+  const auto block = HighScoreList(after);
   int newPlace = 0;
   for (int p = 1; p <= 10; ++p)
     if (ReadHighScoreEntry(block, p).name == "Tester" + std::string(14, '\0')) newPlace = p;

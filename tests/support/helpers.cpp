@@ -11,15 +11,27 @@
 
 namespace kelvo_test {
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = "/tmp/kelvo-test-XXXXXX";
+ScratchDirectory::ScratchDirectory(std::string_view prefix) {
+  std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& directory)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
 }
 
 void ScratchDirectory::Write(const std::string& name, const std::string& contents) const {
@@ -55,6 +67,16 @@ std::string Quote(const std::string& text) {
       out.push_back(c);
   }
   return out + "'";
+}
+
+int RunHeadless(const std::string& program, const std::string& directory, const std::string& script,
+                const std::vector<std::string>& arguments, std::string& output) {
+  const std::string scriptFile = directory + "/script.txt";
+  std::ofstream(scriptFile, std::ios::binary) << script;
+  std::string command = "cd " + Quote(directory) + " && " + Quote(program) +
+                        " --headless --script " + Quote(scriptFile);
+  for (const std::string& argument : arguments) command += " " + Quote(argument);
+  return RunCommand(command + " </dev/null 2>/dev/null", output);
 }
 
 }  // namespace kelvo_test

@@ -1,52 +1,20 @@
 // kelvo-assets as a program: what a build sees when a source is broken, and the gallery.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
+#include "support/helpers.h"
 #include "tools_support.h"
 
 namespace {
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using kelvo_test::Quote;
+using kelvo_test::ScratchDirectory;
 
 // Runs the tool; output gets what it writes to stdout and stderr.
 int Tool(const std::string& arguments, std::string& output) {
-  output.clear();
-  std::FILE* pipe = ::popen((Quote(KELVO_ASSETS_TOOL) + " " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[512];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return kelvo_test::RunCommand(Quote(KELVO_ASSETS_TOOL) + " " + arguments, output, true);
 }
-
-// An empty directory for one test, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = (std::filesystem::temp_directory_path() /
-             ("kelvo-tools-" + std::to_string(::getpid()) + "-" + test->name()))
-                .string();
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDirectory() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
 
 TEST(AssetTool, ABrokenSourceStopsWithFileLineAndMessageAndWritesNothing) {
   ScratchDirectory dir;
