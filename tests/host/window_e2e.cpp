@@ -58,8 +58,9 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
   int w = 0, h = 0;
   ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", want, w, h));
 
+  server.MapKeysyms({"adiaeresis"});
   unsigned long window = StartProbe(dir.path() + "/out.txt");
-  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
   std::vector<std::uint8_t> got;
   for (int i = 0; i < 200 && got != want; ++i) {
     std::this_thread::sleep_for(20ms);
@@ -79,7 +80,7 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZero) {
   ScratchDirectory dir;
   unsigned long window = StartProbe(dir.path() + "/out.txt");
-  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
   std::this_thread::sleep_for(200ms);
   // A keypad cursor key alone (no other key after it) is read at once.
   server.Xdotool("windowfocus --sync " + std::to_string(window));

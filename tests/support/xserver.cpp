@@ -70,7 +70,11 @@ XServer::XServer() {
   char c = 0;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
   close(fds[0]);
-  if (!number.empty()) display_ = ":" + number;
+  if (number.empty()) return;
+  display_ = ":" + number;
+  // A busy machine may keep the new server from answering for a moment: wait until it
+  // takes a connection, so that the programs started on it find their display.
+  for (int i = 0; i < 250 && !Connection(); ++i) std::this_thread::sleep_for(20ms);
 }
 
 XServer::~XServer() {
@@ -94,6 +98,32 @@ unsigned long XServer::FindWindow(const std::string& title) const {
     std::this_thread::sleep_for(20ms);
   }
   return 0;
+}
+
+void XServer::MapKeysyms(const std::vector<std::string>& names) {
+  Display* x = Connection();
+  if (!x) return;
+  int first = 0, last = 0;
+  XDisplayKeycodes(x, &first, &last);
+  int perCode = 0;
+  KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(first), last - first + 1, &perCode);
+  if (!map) return;
+  auto unused = [&](int code) {
+    for (int k = 0; k < perCode; ++k)
+      if (map[(code - first) * perCode + k] != NoSymbol) return false;
+    return true;
+  };
+  int code = last;
+  for (const std::string& name : names) {
+    KeySym sym = XStringToKeysym(name.c_str());
+    if (sym == NoSymbol) continue;
+    while (code >= first && !unused(code)) --code;
+    if (code < first) break;
+    XChangeKeyboardMapping(x, code, 1, &sym, 1);
+    --code;
+  }
+  XFree(map);
+  XSync(x, False);
 }
 
 _XDisplay* XServer::Connection() {

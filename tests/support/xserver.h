@@ -46,6 +46,10 @@ class XServer {
   std::vector<std::uint8_t> Capture(unsigned long window, int width, int height);
   // Asks the window to close, as a window manager does for its close button.
   void CloseWindow(unsigned long window);
+  // Puts keysyms (X names such as "adiaeresis") on spare keycodes of the server's keymap,
+  // so that xdotool types them on a key of their own instead of remapping one for a
+  // moment, which a busy program may read after the mapping was undone.
+  void MapKeysyms(const std::vector<std::string>& names);
 
  private:
   _XDisplay* Connection();
