@@ -248,7 +248,7 @@ inline constexpr std::size_t kBarDurationOffset = 90;    // word, frames, 10..20
 inline constexpr std::size_t kRoomReservedBOffset = 92;  // 8 bytes, carried through
 inline constexpr std::size_t kRoomReservedBSize = 8;
 
-// BallKindSpec (4 bytes), offsets inside one spec.
+// BallKindSpec (4 bytes), offsets inside one such record.
 inline constexpr std::size_t kWeightOffsetInSpec = 0;      // 0..255
 inline constexpr std::size_t kColourSetOffsetInSpec = 1;   // bit c: colour c (0..7)
 inline constexpr std::size_t kLookSetOffsetInSpec = 2;     // bit l: ball picture l+1

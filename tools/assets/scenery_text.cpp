@@ -773,7 +773,7 @@ bool Compiler::BallKind(RoomSource& room, int line, const std::vector<Token>& t)
   const auto k = static_cast<std::size_t>(*kind);
   if (room.kindGiven[k]) return Fail(line, "ball " + std::to_string(k) + " is given twice");
   room.kindGiven[k] = true;
-  const std::size_t spec = BallKindSpecOffset(k);
+  const std::size_t kindAt = BallKindSpecOffset(k);
   std::string error;
   for (std::size_t i = 2; i < t.size(); i += 2) {
     const std::string& key = t[i].text;
@@ -783,10 +783,10 @@ bool Compiler::BallKind(RoomSource& room, int line, const std::vector<Token>& t)
     if (key == "weight") {
       auto weight = NumberIn(value, 0, 255);
       if (!weight) return Fail(line, "weight must be a number 0..255");
-      room.info[spec + kWeightOffsetInSpec] = static_cast<std::uint8_t>(*weight);
+      room.info[kindAt + kWeightOffsetInSpec] = static_cast<std::uint8_t>(*weight);
     } else if (key == "colours" || key == "looks") {
       if (!ParseSet(value, 0, 8, bits, error)) return Fail(line, key + ": " + error);
-      room.info[spec + (key == "colours" ? kColourSetOffsetInSpec : kLookSetOffsetInSpec)] =
+      room.info[kindAt + (key == "colours" ? kColourSetOffsetInSpec : kLookSetOffsetInSpec)] =
           static_cast<std::uint8_t>(bits);
     } else if (key == "speed") {
       const std::size_t dash = value.find('-');
@@ -794,7 +794,7 @@ bool Compiler::BallKind(RoomSource& room, int line, const std::vector<Token>& t)
       auto high = dash == std::string::npos ? low : NumberIn(value.substr(dash + 1), 0, 15);
       if (!low || !high) return Fail(line, "speed must be LOW-HIGH, each 0..15");
       if (*low > *high) Warn(line, "speed " + value + ": the lower bound is above the upper");
-      room.info[spec + kSpeedRangeOffsetInSpec] =
+      room.info[kindAt + kSpeedRangeOffsetInSpec] =
           MakeSpeedRange(static_cast<std::uint8_t>(*low), static_cast<std::uint8_t>(*high));
     } else {
       return Fail(line, "unexpected \"" + key + "\" (weight, colours, looks, speed)");
@@ -954,10 +954,10 @@ void WriteRoom(std::string& out, std::size_t number, std::span<const std::uint8_
   if (nonZero(reservedA)) out += "reserved64 " + FormatHexBytes(reservedA) + "\n";
   if (nonZero(reservedB)) out += "reserved92 " + FormatHexBytes(reservedB) + "\n";
   for (std::size_t k = 0; k < kBallKindCount; ++k) {
-    const auto spec = info.subspan(BallKindSpecOffset(k), kBallKindSpecSize);
+    const auto kindBytes = info.subspan(BallKindSpecOffset(k), kBallKindSpecSize);
     const auto standard =
         std::span<const std::uint8_t>(defaultRoomInfo).subspan(BallKindSpecOffset(k), 4);
-    if (k >= 5 && std::equal(spec.begin(), spec.end(), standard.begin())) continue;
+    if (k >= 5 && std::equal(kindBytes.begin(), kindBytes.end(), standard.begin())) continue;
     const std::uint8_t speed = BallKindSpeedRange(info, k);
     std::string line = "ball " + std::to_string(k) + " weight " +
                        std::to_string(BallKindWeight(info, k)) + " colours " +
