@@ -1,0 +1,33 @@
+# The two shapes every folder's build takes.
+
+# A subsystem library from every .cpp file of the calling folder, except those named
+# after EXCLUDE, linking the libraries after LINK.
+function(kelvo_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  add_library(${name} ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+endfunction()
+
+# A test executable over the test main, from SOURCES (by default every *_test.cpp of the
+# calling folder), linking LINK, with the folder macros KELVO_DATA_DIR, KELVO_SOURCE_DIR
+# and KELVO_BINARY_DIR; its tests are registered with CTest (with PROPERTIES, if given).
+function(kelvo_test_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;PROPERTIES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} kelvo_test_main GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE KELVO_DATA_DIR="${KELVO_DATA_DIR}"
+                             KELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
