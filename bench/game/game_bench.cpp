@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/game.h"
 #include "game/room.h"
 #include "host/host.h"

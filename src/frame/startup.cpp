@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/font.h"

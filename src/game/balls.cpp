@@ -1,6 +1,6 @@
 #include "game/balls.h"
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/game.h"
 #include "game/room.h"
 #include "game/status.h"

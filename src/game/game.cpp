@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/balls.h"
 #include "game/room.h"
 #include "game/status.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/balls.h"
 #include "game/game.h"
 #include "game/status.h"

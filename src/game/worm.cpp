@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/balls.h"
 #include "game/room.h"
 #include "host/host.h"

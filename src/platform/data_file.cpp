@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 

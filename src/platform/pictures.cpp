@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/data_file.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/screen_pixels.h"

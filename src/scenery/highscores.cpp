@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/host.h"
 #include "scenery/scenery.h"
 

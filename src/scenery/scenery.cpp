@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "scenery/highscores.h"

@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/mouse.h"
-
-// No button hit, no key, or a mouse button that does nothing on this button.
-inline constexpr std::uint16_t NoCode = 0xFFFF;
 
 // Key words the screens' buttons answer with.
 namespace Code {

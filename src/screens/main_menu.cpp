@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/game.h"
 #include "host/cp437.h"
 #include "host/host.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "frame/startup.h"
 #include "host/host.h"
 #include "host/testing.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "host/testing.h"

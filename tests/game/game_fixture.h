@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../scenery/scenery_fixture.h"
-#include "frame/program.h"
+#include "program/program.h"
 #include "game/balls.h"
 #include "game/game.h"
 #include "game/room.h"

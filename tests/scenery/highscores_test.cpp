@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "host/cp437.h"
 #include "scenery_fixture.h"
 

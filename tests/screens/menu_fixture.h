@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "program/program.h"
 #include "frame/startup.h"
 #include "game/game.h"
 #include "host/ega_palette.h"
