@@ -1,0 +1,55 @@
+// The room-info form of the room editor ("Raumoptionen"): every setting of the current
+// room on one screen in 13 rows, changed with the keyboard or the mouse and written
+// straight into the room's RoomInfo in the store.
+//
+// Rows: 0 "Muster:", 1 "Mauern:" (options 0..15 the wall looks, 16 "Zufall"/" Fest "),
+// 2 "offener Rand:", 3 "Kugeltyp:", 4 "Farben:", 5 "Aussehen:", 6 "Häufigkeit:",
+// 7 "Geschwindigkeit: von", 8 "bis", 9 "Anfangskugeln:", 10 "Zusatzkugeln:",
+// 11 "Balkengeschwindigkeit:", 12 "Aktueller Raum:". Rows 3 to 8 show and change one ball
+// kind (selectedKind) at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int RoomInfoRowCount = 13;
+// Options of each row.
+inline constexpr std::array<std::uint8_t, RoomInfoRowCount> RoomInfoOptionCount = {
+    16, 17, 4, 1, 8, 8, 1, 1, 1, 1, 1, 1, 1};
+// A row or option of 255: nothing selected (the pointer is beside the form); as the
+// previous selection it forces the row to be drawn again.
+inline constexpr std::uint8_t NoSelection = 255;
+
+// The form's state during one run of EditRoomInfo.
+struct RoomInfoForm {
+  std::uint8_t selectedRow = 0;
+  std::uint8_t selectedOption = 0;
+  std::uint8_t previousRow = NoSelection;
+  std::uint8_t previousOption = NoSelection;
+  std::uint8_t selectedKind = 0;  // the ball kind rows 3 to 8 show, 0..15
+  // Bit 0: draw the whole form; bit 1: draw the ball-kind rows 3 to 11.
+  std::uint8_t formRedrawFlags = 0xFF;
+  // The repeat of a mouse button held on a value: passes until it acts again, and the
+  // wait it starts from.
+  int holdDelay = 1000;
+  int holdCountdown = 0;
+};
+
+extern RoomInfoForm roomInfoForm;
+
+// Puts the form's state back to how a fresh run starts it.
+void ResetRoomInfoForm();
+
+// Runs the form on the store's current room until Esc or "Ende". Tab, Shift-Tab and the
+// "Aktueller Raum:" row switch to another room through the room editor's requestedRoom;
+// on return the room editor's key word is none and requestedRoom names the room shown
+// last. Leaves the screen for the room editor to build anew.
+void EditRoomInfo();
+
+// Draws the rows the selection change and formRedrawFlags ask for, then clears the low
+// four bits of formRedrawFlags.
+void DrawRoomInfoRows();
+
+// After a value changed by a held mouse button: shortens the wait to three quarters
+// (while it is above 30) and starts it again.
+void SpeedUpHold();
