@@ -1,0 +1,7 @@
+#include "editor/directory_chooser.h"
+
+void ChooseDirectory() {}
+
+void BuildDirectoryScreen() {}
+
+void ResetDirectoryChooser() {}
