@@ -1,0 +1,162 @@
+// The editor's room store: one scenery as the editor holds it while rooms are edited.
+//
+// The store keeps the header of the scenery file and a table of 200 room slots. Rooms are
+// read lazily from the file, one record at a time, when they are first selected; a room
+// that was never selected is copied straight from the old file when the scenery is saved.
+// Room buffers grow by 10 element records at a time.
+//
+// How a caller uses it (the selection screen and the room editor):
+//   ResetStore(); roomStore.directory = ...; roomStore.baseName = ...;
+//   ReadSceneryHeader();                  // offsets of every room, nothing of the rooms
+//   std::uint16_t n = 1; SelectEditRoom(n);  // n clamped and written back
+//   PutElement / RemoveElement / ...      // on the current room
+//   SaveScenery();                        // true when the new file is in place
+// The caller selects its current room again after SaveScenery, DeleteRoom, InsertRoom,
+// AppendRoom, SwapRooms and ReleaseRoom; currentInfo and currentList are not valid until
+// it has (they are null while no room is selected).
+//
+// Paths: every file the store touches is directory + "\" + name; the host maps "\" to its
+// own separator, and the root directory is the empty text.
+//
+// Saving never puts a scenery at risk. The new file is written completely under a
+// temporary name (baseName + ".XXX", or newFileName + ".XXX" for a new scenery), flushed to
+// the disk, and then moved over the old file in one rename, after which the directory is
+// flushed; at every moment the disk holds the old complete file or the new complete one.
+// When any step fails, the old file is untouched, the temporary file is removed, the store
+// is exactly as it was before (every edit and every buffer kept, so the author can try
+// again) and SaveScenery returns false. A new scenery (newFileName set) is only renamed into
+// place when no file of that name exists in the directory, whatever the case of its name.
+//
+// Damaged files lose nothing that is still on disk:
+//  - ReadSceneryHeader tells in headerStatus whether the store can hold the file. A file
+//    with more than 200 rooms or a long name of more than 50 characters reads as far as
+//    the store can hold it (the first 200 rooms), but SaveScenery refuses to run, so no
+//    save can drop rooms or cut the name. A file that is missing or shorter than its room
+//    table reads as no rooms, and SaveScenery refuses too.
+//  - A room whose record is not completely in the file (the file ends inside it) is marked
+//    damaged at the header read. Selecting it shows what could be read: the RoomInfo bytes
+//    that are missing come from defaultRoomInfo and only complete element records count.
+//    While a damaged room is part of the scenery, SaveScenery refuses to run (false), so
+//    the old file, with everything still in it, is never replaced by a shortened copy.
+//    Deleting the damaged room is the author's explicit choice and makes saving possible.
+//  - Nothing ever reads outside a buffer, whatever the file says.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scenery/format.h"
+
+// The bounds of the editor's field: columns 0..69, rows 0..39.
+inline constexpr int kLastFieldColumn = kPlayfieldColumns - 1;
+inline constexpr int kLastFieldRow = kPlayfieldRows - 1;
+// A buffer that grows leaves room for this many more element records.
+inline constexpr std::uint16_t kRoomBufferStep = 10;
+
+struct RoomSlot {
+  // 100 + 3 x capacity bytes: the RoomInfo, then the element records. Empty while the room
+  // is not in memory.
+  std::vector<std::uint8_t> buffer;
+  std::uint16_t capacity = 0;          // element records the buffer holds; 0 without one
+  std::int16_t elementCount = -1;      // -1: not set up yet (a new room, or above roomCount)
+  std::int16_t fileElementCount = -1;  // elements of its record in the file; -1: no record
+  std::uint32_t fileOffset = 0;        // where its record starts in the file; 0: none
+  bool damaged = false;                // its record is not completely in the file
+};
+
+enum class HeaderStatus : std::uint8_t {
+  Ok,               // the store holds the whole scenery
+  Unreadable,       // missing, or shorter than its header and room table: no rooms read
+  TooManyRooms,     // more than 200 rooms: only the first 200 are held
+  LongNameTooLong,  // a long name of more than 50 characters
+};
+
+struct RoomStore {
+  std::string directory;    // without a trailing "\"; the root directory is ""
+  std::string baseName;     // the file's name without ".KSZ", at most 50 characters
+  std::string newFileName;  // set for a new scenery: saved as newFileName + ".KSZ"
+
+  // The header, held as read and written back unchanged (code page 437 long name).
+  std::uint16_t formatVersion = 0;
+  std::string longName;
+  std::array<std::uint8_t, kLastClearDateSize> lastClearDate{};
+  std::array<std::uint8_t, kHighScoreBlockSize> highScores{};
+  std::uint16_t startRoomCount = 0;  // as read; the store always writes 0
+  std::uint16_t roomCount = 0;       // 0..200
+  HeaderStatus headerStatus = HeaderStatus::Ok;
+
+  // Slots 1..200; slots[0] is never used.
+  std::array<RoomSlot, kMaxEditorRooms + 1> slots{};
+
+  std::uint16_t currentRoom = 0;        // the selected room, 0 before the first selection
+  std::uint8_t* currentInfo = nullptr;  // its RoomInfo (100 bytes) in its buffer
+  std::uint8_t* currentList = nullptr;  // its first element record, 100 bytes further
+};
+
+// The one store of the program.
+extern RoomStore roomStore;
+
+// The background pattern RedrawEditField fills the field with (a pattern picture number);
+// the room editor sets it to the room's pattern.
+extern int editFieldPattern;
+
+// The store's start-up state: every buffer freed, every field as at program start.
+void ResetRoomStore();
+
+// Every slot 1..200 empty (no buffer, capacity 0, counts -1, offset 0, not damaged) and the
+// header status Ok; roomCount, the header fields and the names stay.
+void ResetStore();
+
+// Reads header and room table of directory\baseName.KSZ and computes every room's offset.
+// The magic is not checked. The result is also left in roomStore.headerStatus.
+HeaderStatus ReadSceneryHeader();
+
+// Makes room n current. n above roomCount becomes roomCount; when it is then 0 (or above
+// 200) it becomes 0 and nothing changes. A room seen for the first time gets a buffer: a
+// new room defaultRoomInfo and no elements, any other its record from the file.
+void SelectEditRoom(std::uint16_t& n);
+
+// Frees slot n's buffer (capacity 0); its elementCount stays.
+void ReleaseRoom(std::uint16_t n);
+
+// The current room's elements, positions 1-based.
+// Position of the first element on the cell, 0 when none lies there.
+std::uint16_t FindElement(int column, int row);
+// Puts an element: on an occupied cell only the kind changes; otherwise it is appended.
+// The result is its position (0 when no room is selected or the list is full).
+std::uint16_t PutElement(WallElement element);
+// Removes the first element on the cell; later ones move down one place, order kept.
+void RemoveElement(int column, int row);
+// The current room loses every element; its buffer and RoomInfo stay.
+void ClearRoom();
+// The element at position 1..elementCount of the current room ({0, 0, 0} outside), and
+// its change (columns and rows may leave the field, as shifting does).
+WallElement EditElement(std::uint16_t position);
+void SetEditElement(std::uint16_t position, WallElement element);
+// The current room's element count (0 when no room is selected).
+std::uint16_t EditElementCount();
+// The current room's RoomInfo (empty when no room is selected).
+std::span<std::uint8_t> CurrentEditInfo();
+
+// The room sequence. Each moves a slot whole, so a moved room still loads its own record.
+void InsertRoom(std::uint16_t a);  // a new room at a (1..199); nothing with 200 rooms
+void AppendRoom();                 // a new room at the end; nothing with 200 rooms
+void DeleteRoom(std::uint16_t a);  // a in 1..roomCount; the last slot becomes empty
+void SwapRooms(std::uint16_t a, std::uint16_t b);  // both in 1..roomCount
+
+// Writes the scenery as described at the top. True when the new file is in place; then
+// every buffer is released and, for an existing scenery, the store is reset and reads the
+// new file's header (for a new scenery it is not read back). False when it refused or any
+// step failed: the store is as before and no file changed.
+bool SaveScenery();
+
+// The picture of the wall group for an element kind; 0 for classes that are not drawn.
+int ElementTile(std::uint8_t kind);
+// Draws element i of the current room at its cell (not when it lies outside the field).
+void DrawEditElement(std::uint16_t i);
+// The whole field of the current room: pattern, then the elements in list order.
+void RedrawEditField();
