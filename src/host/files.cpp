@@ -10,9 +10,30 @@
 #include <climits>
 
 #include "host/cp437.h"
+#include "host/file_faults.h"
 #include "host/host.h"
 
 namespace host {
+
+namespace file_faults {
+namespace {
+int failAt = 0;
+int count = 0;
+}  // namespace
+
+void FailAt(int k) {
+  failAt = k;
+  count = 0;
+}
+int Count() {
+  return count;
+}
+bool Next() {
+  ++count;
+  return failAt > 0 && count == failAt;
+}
+}  // namespace file_faults
+
 namespace {
 
 // DOS keeps handles 0..4 for the standard devices; the program's files get 5 and up.
@@ -183,6 +204,7 @@ bool Matches(std::string_view pattern, std::string_view name) {
 
 int FileOpen(std::string_view path, OpenMode mode, int& handle) {
   handle = -1;
+  if (file_faults::Next()) return kAccessDenied;
   Resolved r = Resolve(path);
   if (!r.found) return r.parentFound ? kFileNotFound : kPathNotFound;
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
@@ -194,6 +216,7 @@ int FileOpen(std::string_view path, OpenMode mode, int& handle) {
 
 int FileCreate(std::string_view path, int& handle) {
   handle = -1;
+  if (file_faults::Next()) return kAccessDenied;
   Resolved r = Resolve(path);
   if (!r.parentFound) return kPathNotFound;
   if (r.found && IsDirectory(r.path)) return kAccessDenied;
@@ -204,6 +227,7 @@ int FileCreate(std::string_view path, int& handle) {
 
 int FileRead(int handle, std::span<std::uint8_t> buffer, std::size_t& got) {
   got = 0;
+  if (file_faults::Next()) return kAccessDenied;
   OpenFile* f = Lookup(handle);
   if (!f) return kInvalidHandle;
   while (got < buffer.size()) {
@@ -220,6 +244,7 @@ int FileRead(int handle, std::span<std::uint8_t> buffer, std::size_t& got) {
 // a caller writing a file it will rename into place can tell.
 int FileWrite(int handle, std::span<const std::uint8_t> data, std::size_t& written) {
   written = 0;
+  if (file_faults::Next()) return kAccessDenied;
   OpenFile* f = Lookup(handle);
   if (!f) return kInvalidHandle;
   while (written < data.size()) {
@@ -232,6 +257,7 @@ int FileWrite(int handle, std::span<const std::uint8_t> data, std::size_t& writt
 }
 
 int FileSeek(int handle, std::uint32_t position) {
+  if (file_faults::Next()) return kAccessDenied;
   OpenFile* f = Lookup(handle);
   if (!f) return kInvalidHandle;
   if (lseek(f->fd, static_cast<off_t>(position), SEEK_SET) < 0) return kAccessDenied;
@@ -240,6 +266,7 @@ int FileSeek(int handle, std::uint32_t position) {
 
 int FileSize(int handle, std::uint32_t& size) {
   size = 0;
+  if (file_faults::Next()) return kAccessDenied;
   OpenFile* f = Lookup(handle);
   if (!f) return kInvalidHandle;
   struct stat st {};
@@ -250,14 +277,17 @@ int FileSize(int handle, std::uint32_t& size) {
 }
 
 int FileClose(int handle) {
+  // A failed close still gives the handle back, as close(2) does.
+  const bool fail = file_faults::Next();
   OpenFile* f = Lookup(handle);
   if (!f) return kInvalidHandle;
-  int result = close(f->fd) == 0 ? kOk : kAccessDenied;
+  int result = close(f->fd) == 0 && !fail ? kOk : kAccessDenied;
   f->fd = -1;
   return result;
 }
 
 int FileDelete(std::string_view path) {
+  if (file_faults::Next()) return kAccessDenied;
   Resolved r = Resolve(path);
   if (!r.found) return r.parentFound ? kFileNotFound : kPathNotFound;
   if (IsDirectory(r.path)) return kAccessDenied;
@@ -266,6 +296,7 @@ int FileDelete(std::string_view path) {
 }
 
 int FileRename(std::string_view from, std::string_view to) {
+  if (file_faults::Next()) return kAccessDenied;
   Resolved source = Resolve(from);
   if (!source.found) return source.parentFound ? kFileNotFound : kPathNotFound;
   Resolved target = Resolve(to);
@@ -274,6 +305,46 @@ int FileRename(std::string_view from, std::string_view to) {
   if (target.found && target.path != source.path) return kAccessDenied;
   if (rename(source.path.c_str(), target.path.c_str()) != 0) return ErrnoResult(errno, true);
   return kOk;
+}
+
+int FileFlush(int handle) {
+  if (file_faults::Next()) return kAccessDenied;
+  OpenFile* f = Lookup(handle);
+  if (!f) return kInvalidHandle;
+  if (fsync(f->fd) != 0) return kAccessDenied;
+  return kOk;
+}
+
+// rename(2) replaces the target atomically: there is no moment without a file of that name.
+int FileReplace(std::string_view from, std::string_view to) {
+  if (file_faults::Next()) return kAccessDenied;
+  Resolved source = Resolve(from);
+  if (!source.found) return source.parentFound ? kFileNotFound : kPathNotFound;
+  if (IsDirectory(source.path)) return kAccessDenied;
+  Resolved target = Resolve(to);
+  if (!target.parentFound) return kPathNotFound;
+  if (target.found && IsDirectory(target.path)) return kAccessDenied;
+  if (rename(source.path.c_str(), target.path.c_str()) != 0) return ErrnoResult(errno, true);
+  return kOk;
+}
+
+int DirectoryFlush(std::string_view directory) {
+  if (file_faults::Next()) return kAccessDenied;
+  std::string path = "/";
+  if (!directory.empty()) {
+    Resolved r = Resolve(directory);
+    if (!r.found || !IsDirectory(r.path)) return kPathNotFound;
+    path = r.path;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrnoResult(errno, true);
+  int result = fsync(fd) == 0 ? kOk : kAccessDenied;
+  close(fd);
+  return result;
+}
+
+bool FileExists(std::string_view path) {
+  return Resolve(path).found;
 }
 
 std::string JoinPath(std::string_view directory, std::string_view name) {

@@ -154,6 +154,16 @@ int FileSize(int handle, std::uint32_t& size);
 int FileClose(int handle);
 int FileDelete(std::string_view path);
 int FileRename(std::string_view from, std::string_view to);
+// Writes everything written to the file so far through to the disk.
+int FileFlush(int handle);
+// Puts the file from in the place of to in one step, replacing a file to (of any case)
+// that exists: whatever happens, to names either the old file or the new one, complete.
+// Both must lie in the same directory.
+int FileReplace(std::string_view from, std::string_view to);
+// Writes the directory's entries (names created, renamed or replaced in it) to the disk.
+int DirectoryFlush(std::string_view directory);
+// A file or directory of this name exists (the name compared ignoring case).
+bool FileExists(std::string_view path);
 
 std::string JoinPath(std::string_view directory, std::string_view name);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/file_faults.h"
 #include "host/machine.h"
 #include "host/png.h"
 
@@ -26,6 +27,7 @@ void StartHeadless(const Options& options) {
   m.programArgs = options.args;
   m.maxVirtualMs = options.maxVirtualMs;
   m.closeAtScriptEnd = false;
+  file_faults::FailAt(0);
 }
 
 int ExitCodeOf(const std::function<void()>& function) {
@@ -101,6 +103,13 @@ bool WriteShownPng(const std::string& path) {
 
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height) {
   return png::Read(path, rgb, width, height);
+}
+
+void FailFileOperation(int k) {
+  file_faults::FailAt(k);
+}
+int FileOperationCount() {
+  return file_faults::Count();
 }
 
 const std::string& ConsoleText() {

@@ -75,6 +75,14 @@ Rgb ShownPixel(int x, int y);
 bool WriteShownPng(const std::string& path);
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width, int& height);
 
+// Failures of the file services: the k-th file operation from now (1 = the next) fails
+// with kAccessDenied, doing nothing (a failed close still gives its handle back); 0: none.
+// Counted are FileOpen, FileCreate, FileRead, FileWrite, FileSeek, FileSize, FileClose,
+// FileDelete, FileRename, FileFlush, FileReplace and DirectoryFlush. StartHeadless sets 0.
+void FailFileOperation(int k);
+// The file operations counted since the last FailFileOperation (or StartHeadless).
+int FileOperationCount();
+
 // Console output since the start (code page 437, lines ended by "\n").
 const std::string& ConsoleText();
 void ClearConsole();
