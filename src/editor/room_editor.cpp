@@ -1,14 +1,367 @@
 #include "editor/room_editor.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "editor/editor_common.h"
+#include "game/status.h"
+#include "host/cp437.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/room_store.h"
+#include "screens/buttons.h"
+#include "screens/font_codes.h"
+
+using namespace std::literals;
+
 RoomEditorState roomEditor;
+
+namespace {
+
+constexpr int kFieldX = 5;          // PlayfieldX of the field
+constexpr int kPaletteColumn = 72;  // two cells right of the frame
+constexpr int kStartColumn = 34, kStartRow = 19;
+constexpr std::size_t kMaxBaseName = 50;
+constexpr std::uint8_t kCursorColour = 14;
+constexpr std::uint8_t kStatusColour = 2;
+
+// One button of the three rows: row, offset from x = 40, caption, codes, hot letter.
+struct EditorButton {
+  int row, offset;
+  std::string_view caption;
+  std::uint16_t leftCode, rightCode;
+  int hotIndex;
+};
+
+constexpr std::string_view kShiftLeftRight = "Verschiebe \x02\x00"sv;
+constexpr std::string_view kShiftDownUp = "Verschiebe \x03\x01"sv;
+constexpr std::string_view kPatternDownUp = "Muster \x03\x01"sv;
+constexpr std::string_view kRoomPosition = "Raumposition \x02\x00"sv;
+constexpr std::string_view kRoomChange = "Raum wechseln \x02\x00"sv;
+constexpr std::uint16_t kReservedCode = 0x0000;
+constexpr int kLockButtonOffset = 315;
+
+constexpr std::uint16_t ShiftCode(std::uint8_t scan) {
+  return Key::Word(scan, EditorCode::ShiftChar);
+}
+
+constexpr std::array<EditorButton, 18> kButtons = {{
+    {1, 0, kShiftLeftRight, ShiftCode(Scan::Left), ShiftCode(Scan::Right), 0},
+    {1, 80, kShiftDownUp, ShiftCode(Scan::Up), ShiftCode(Scan::Down), 0},
+    {1, 160, " --RESERVIERT-- ", kReservedCode, kReservedCode, 0},
+    {1, 255, kPatternDownUp, Key::KeypadPlus, Key::KeypadMinus, 0},
+    {1, kLockButtonOffset, "Sperre aus", EditorCode::LockEngage, EditorCode::LockRelease, 0},
+    {1, 380, "Raumoptionen", Key::LowerO, NoCode, 5},
+    {1, 455, kRoomPosition, EditorCode::RoomBack, EditorCode::RoomOn, 0},
+    {2, 0, "Raum leeren  Clear", Key::LowerC, NoCode, 14},
+    {2, 105, "Raum loeschen  Delete", Key::LowerD, NoCode, 16},
+    {2, 225, "Neuen Raum einfuegen", Key::LowerF, NoCode, 15},
+    {2, 340, "Neuen Raum anfuegen", Key::LowerN, NoCode, 1},
+    {2, 450, kRoomChange, Key::ShiftTab, Key::Tab, 0},
+    {3, 0, "Hilfe", Key::LowerH, NoCode, 1},
+    {3, 40, "Ende", Key::Escape, NoCode, 0},
+    {3, 80, "Speichern", Key::LowerS, NoCode, 1},
+    {3, 140, "Raum nachladen", Key::LowerL, NoCode, 10},
+    {3, 225, "Alles nachladen", Key::LowerA, NoCode, 1},
+    {3, 325, "Ziel fuer Teleporterfeld", Key::LowerZ, NoCode, 1},
+}};
+
+int ButtonRowY(int row) {
+  const int y1 = 3 * TextRowHeight + TextOriginY - 3 * AdapterKind + 8;
+  return y1 + (row - 1) * (24 - 4 * AdapterKind);
+}
+
+int WallPictures() {
+  return std::max(WallPictureCount, 1);
+}
+
+bool IsCell(std::uint8_t column, std::uint8_t row) {
+  return column <= kLastFieldColumn && row <= kLastFieldRow;
+}
+
+void DrawPaletteBox(int p, std::uint8_t colour) {
+  if (p < 1) return;
+  const int x1 = 8 * (PlayfieldX + kPaletteColumn) - 2,
+            x2 = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
+  const int y1 = PlayfieldY + 2 * p * TileHeight - 2,
+            y2 = PlayfieldY + (2 * p + 1) * TileHeight + 1;
+  DrawBox(x1, y1, x2, y2, colour);
+}
+
+// The background pattern into the cell and the element lying there on top.
+void RestoreCell(std::uint8_t column, std::uint8_t row) {
+  DrawPattern(column, row, editFieldPattern, 1);
+  if (const std::uint16_t i = FindElement(column, row); i > 0) DrawEditElement(i);
+}
+
+bool PlacesSomething() {
+  return PaletteKind(roomEditor.paletteIndex) >= 0;
+}
+
+// Step 4 of a pass: the mouse.
+void ReadEditorMouse() {
+  RoomEditorState& e = roomEditor;
+  MouseState state{};
+  GetMouseState(state);
+  if (MouseButtons == 3 && (state.Buttons & 4) != 0) {
+    e.key = (e.lineLock & LockOn) == 0 ? EditorCode::LockEngage : EditorCode::LockRelease;
+    do GetMouseState(state);
+    while (state.Buttons != 0);
+  }
+  const int fieldLeft = 8 * PlayfieldX, fieldRight = 8 * (PlayfieldX + kPlayfieldColumns) - 1;
+  const int fieldTop = PlayfieldY, fieldBottom = PlayfieldY + kPlayfieldRows * TileHeight - 1;
+  const int n = WallPictures();
+  const int paletteLeft = 8 * (PlayfieldX + kPaletteColumn) - 2;
+  const int paletteRight = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
+  const int paletteTop = PlayfieldY + 2 * TileHeight - 2;
+  const int paletteBottom = PlayfieldY + (2 * n + 1) * TileHeight + 1;
+  const int lineLeft = 8 * TextOriginX, lineRight = 8 * TextOriginX + 160;
+  const int lineTop = TextOriginY + TextRowHeight, lineBottom = TextOriginY + 2 * TextRowHeight - 1;
+
+  if (MouseInBox(fieldLeft, fieldTop, fieldRight, fieldBottom, state)) {
+    e.cursorColumn = static_cast<std::uint8_t>(state.X / 8 - PlayfieldX);
+    e.cursorRow = static_cast<std::uint8_t>((state.Y - PlayfieldY) / TileHeight);
+    if ((state.Buttons & 1) != 0)
+      e.pendingFlags |= ActFlag | ActSetFlag;
+    else if ((state.Buttons & 2) != 0)
+      e.pendingFlags |= ActFlag | ActDeleteFlag;
+  } else if ((state.Buttons & 1) != 0 &&
+             MouseInBox(paletteLeft, paletteTop, paletteRight, paletteBottom, state)) {
+    e.previousPaletteIndex = e.paletteIndex;
+    e.paletteIndex =
+        std::clamp((state.Y - PlayfieldY - 2 * TileHeight + 4) / (2 * TileHeight) + 1, 1, n);
+    if (const int kind = PaletteKind(e.paletteIndex); kind >= 0)
+      e.cursorKind = static_cast<std::uint8_t>(kind);
+    if (e.paletteIndex != e.previousPaletteIndex) e.pendingFlags |= PaletteMarkFlag;
+  } else if (e.repeatCountdown == 0 && (state.Buttons & 3) != 0 &&
+             MouseInBox(lineLeft, lineTop, lineRight, lineBottom, state)) {
+    e.key = (state.Buttons & 1) != 0 ? Key::ShiftTab : Key::Tab;
+    e.repeatCountdown = RoomLineRepeat;
+  } else {
+    e.cursorColumn = e.cursorRow = NoCell;
+    if (e.key == NoCode) e.key = HitTestButtons(state);
+  }
+}
+
+// Step 6 of a pass: the line lock.
+void ApplyLineLock() {
+  RoomEditorState& e = roomEditor;
+  if ((e.lineLock & LockOn) == 0) return;
+  if (!CursorInField()) {
+    e.lineLock &= LockOn;
+  } else if (!IsCell(e.previousColumn, e.previousRow)) {
+    const int c = e.cursorColumn, r = e.cursorRow;
+    if (std::min(c, kLastFieldColumn - c) < std::min(r, kLastFieldRow - r))
+      e.lineLock = static_cast<std::uint16_t>(LockOn | LockEngaged | r << 8);
+    else
+      e.lineLock = static_cast<std::uint16_t>(LockOn | LockEngaged | LockHoldsColumn | c << 8);
+  } else if ((e.lineLock & LockEngaged) != 0) {
+    const auto held = static_cast<std::uint8_t>(e.lineLock >> 8);
+    if ((e.lineLock & LockHoldsColumn) != 0)
+      e.cursorColumn = held;
+    else
+      e.cursorRow = held;
+    if (MousePresent) MovePointerToCursor();
+  }
+}
+
+std::string TwoDigitsOrNone(std::uint8_t value, bool none) {
+  return none ? std::string("--") : RightAligned(value, 2);
+}
+
+}  // namespace
+
+int PaletteKind(int p) {
+  if (p == 1) return 0x12;
+  if (p == 2) return 0x03;
+  if (p >= 3 && p <= 6) return (p - 3) * 16 + 1;
+  if (p == 7) return 0x04;
+  if (p == 8) return 0x05;
+  if (p >= 9 && p <= 24) return (p - 9) * 16;
+  return -1;
+}
+
+int TeleporterDistance(std::uint8_t kind) {
+  const int magnitude = (kind >> 4) & 7;
+  return (kind & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+bool CursorInField() {
+  return IsCell(roomEditor.cursorColumn, roomEditor.cursorRow);
+}
+
+void MovePointerToCursor() {
+  if (!CursorInField()) return;
+  SetMousePos(8 * (roomEditor.cursorColumn + PlayfieldX) + 4,
+              roomEditor.cursorRow * TileHeight + PlayfieldY + 3);
+}
 
 void ResetRoomEditor() {
   roomEditor = RoomEditorState{};
 }
 
-void DrawEditorScreen() {}
+void DrawEditorScreen() {
+  if (MousePresent) {
+    SetMousePointer(7, 7, CrosshairPointer);
+    HideMouse();
+  }
+  PlayfieldX = kFieldX;
+  PlayfieldY = TextRowHeight + 10;
+  TextOriginX = 0;
+  TextOriginY = 0;
+  ButtonCount = 0;
+  SetVideoMode(VideoMode);
+
+  DrawText(2, 0, 2, "Kulissar 1.01S");
+  DrawFrame(-1, -1, kPlayfieldColumns, kPlayfieldRows, 3);
+  DrawWallPicture(34, -1, 6, 4);
+  DrawWallPicture(34, kPlayfieldRows, 6, 4);
+
+  TextOriginX = 3;
+  TextOriginY = 39 * TileHeight + PlayfieldY;
+  DrawText(1, 1, kStatusColour, "Raum:");
+  DrawText(12, 1, kStatusColour, "Mauerelemente:");
+  DrawText(1, 2, kStatusColour, "Anzahl Räume:"_cp);
+  DrawText(20, 2, kStatusColour, "x:   y:");
+
+  for (const EditorButton& b : kButtons)
+    AddButton(40 + b.offset, ButtonRowY(b.row), 3, b.leftCode == kReservedCode ? 0 : 1, 4,
+              b.leftCode, b.rightCode, b.hotIndex, b.caption);
+  if ((roomEditor.lineLock & LockOn) != 0) {
+    // The lock button shows the lock's state; the table keeps it as registered.
+    const int count = ButtonCount;
+    AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0, "Sperre an ");
+    ButtonCount = count;
+  }
+
+  for (int i = 1; i <= WallPictureCount; ++i) DrawWallPicture(kPaletteColumn, 2 * i, i, 7);
+  DrawPaletteBox(roomEditor.paletteIndex, kCursorColour);
+
+  SetMouseYRange(0, AdapterKind == 1 ? 479 : 349);
+  SetMouseXRange(0, 639);
+  if (MousePresent) ShowMouse();
+}
+
+void OpenRoomEditor(std::string_view baseName) {
+  SetVideoMode(VideoMode);
+  ResetRoomEditor();
+  DrawEditorScreen();
+
+  roomStore.baseName = std::string(baseName.substr(0, kMaxBaseName));
+  roomStore.newFileName.clear();
+  ResetStore();
+  ReadSceneryHeader();
+
+  RoomEditorState& e = roomEditor;
+  e.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
+  e.statusFlags = AllStatus;
+  e.cursorKind = static_cast<std::uint8_t>(PaletteKind(e.paletteIndex));
+  editFieldPattern = BackgroundPattern;
+
+  if (MousePresent) {
+    if (AdapterKind == 1) SetMouseYRange(0, 479);
+    ShowMouse();
+  }
+  if (MouseDriverFound) MovePointerToCursor();
+}
+
+void RunEditorPass() {
+  RoomEditorState& e = roomEditor;
+  if (e.cursorColumn != e.previousColumn || e.cursorRow != e.previousRow)
+    e.pendingFlags |= CursorMovedFlag;
+  UpdateEditField();
+  UpdateEditorStatus();
+  e.continuousMode &= 3;
+  e.previousColumn = e.cursorColumn;
+  e.previousRow = e.cursorRow;
+
+  e.key = KeyPressed() ? ReadKey() : NoCode;
+  if (e.repeatCountdown > 0) --e.repeatCountdown;
+  if (MousePresent) ReadEditorMouse();
+  if (e.key != NoCode) DispatchEditorKey();
+  ApplyLineLock();
+}
+
+void CloseRoomEditor() {
+  TextOriginX = 0;
+  TextOriginY = 0;
+  ButtonCount = 0;
+  for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+}
 
 void EditRooms(std::string_view baseName) {
-  static_cast<void>(baseName);
-  ResetRoomEditor();
+  OpenRoomEditor(baseName);
+  while ((roomEditor.pendingFlags & LeaveEditorFlag) == 0) RunEditorPass();
+  CloseRoomEditor();
+}
+
+void UpdateEditField() {
+  RoomEditorState& e = roomEditor;
+  if ((e.pendingFlags & SelectRoomFlag) != 0) {
+    SelectEditRoom(e.requestedRoom);
+    RedrawEditField();
+    e.pendingFlags &= static_cast<std::uint16_t>(~SelectRoomFlag);
+    e.statusFlags |= RoomCountStatus | RoomNumberStatus | ElementCountStatus;
+    e.previousColumn = e.previousRow = NoCell;
+    e.pendingFlags |= CursorMovedFlag;
+  }
+  if ((e.pendingFlags & (CursorMovedFlag | ActFlag)) != 0 && CursorInField()) {
+    const bool set = e.continuousMode == ContinuousSet || (e.pendingFlags & ActSetFlag) != 0;
+    const bool remove =
+        !set && (e.continuousMode == ContinuousDelete || (e.pendingFlags & ActDeleteFlag) != 0);
+    if (set || remove) {
+      HiddenPointer hidden;
+      if (set && PlacesSomething()) {
+        const std::uint16_t i = PutElement({e.cursorColumn, e.cursorRow, e.cursorKind});
+        if (i > 0) {
+          DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
+          DrawEditElement(i);
+        }
+      } else if (remove) {
+        RemoveElement(e.cursorColumn, e.cursorRow);
+        DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
+      }
+      e.pendingFlags &= static_cast<std::uint16_t>(~(ActFlag | ActSetFlag | ActDeleteFlag));
+      e.pendingFlags |= CursorMovedFlag;
+      e.statusFlags |= ElementCountStatus;
+    }
+  }
+  if ((e.pendingFlags & CursorMovedFlag) != 0) {
+    HiddenPointer hidden;
+    if (IsCell(e.previousColumn, e.previousRow)) RestoreCell(e.previousColumn, e.previousRow);
+    if (CursorInField()) {
+      const int x = 8 * (e.cursorColumn + PlayfieldX), y = e.cursorRow * TileHeight + PlayfieldY;
+      DrawBox(x, y, x + 7, y + TileHeight - 1, kCursorColour);
+    }
+    e.pendingFlags &= static_cast<std::uint16_t>(~CursorMovedFlag);
+    e.statusFlags |= CoordinatesStatus;
+  }
+  if ((e.pendingFlags & PaletteMarkFlag) != 0) {
+    HiddenPointer hidden;
+    DrawPaletteBox(e.previousPaletteIndex, 0);
+    DrawPaletteBox(e.paletteIndex, kCursorColour);
+    e.pendingFlags &= static_cast<std::uint16_t>(~PaletteMarkFlag);
+  }
+}
+
+void UpdateEditorStatus() {
+  RoomEditorState& e = roomEditor;
+  if (e.statusFlags == 0) return;
+  HiddenPointer hidden;
+  if ((e.statusFlags & CoordinatesStatus) != 0) {
+    const bool none = !CursorInField();
+    DrawText(22, 2, kStatusColour, TwoDigitsOrNone(e.cursorColumn, none));
+    DrawText(27, 2, kStatusColour, TwoDigitsOrNone(e.cursorRow, none));
+  }
+  if ((e.statusFlags & RoomCountStatus) != 0)
+    DrawText(14, 2, kStatusColour, RightAligned(roomStore.roomCount, 3));
+  if ((e.statusFlags & RoomNumberStatus) != 0)
+    DrawText(6, 1, kStatusColour, RightAligned(roomStore.currentRoom, 3));
+  if ((e.statusFlags & ElementCountStatus) != 0)
+    DrawText(26, 1, kStatusColour, RightAligned(EditElementCount(), 5));
+  e.statusFlags = 0;
 }

@@ -1,0 +1,382 @@
+// The room editor's answer to a key word: the dispatch table, shifting the room, moving
+// the cursor, choosing a teleporter's target and the end question.
+#include <cstdint>
+
+#include "editor/editor_common.h"
+#include "editor/editor_help.h"
+#include "editor/room_editor.h"
+#include "editor/room_info.h"
+#include "host/cp437.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/room_store.h"
+#include "screens/buttons.h"
+
+namespace {
+
+constexpr std::uint8_t kScrollLock = 0x10;
+constexpr int kLockButtonX = 40 + 315;
+constexpr std::uint8_t kBlinkOffColour = 4;
+
+bool ScrollLockOn() {
+  return (KeyboardFlags() & kScrollLock) != 0;
+}
+
+bool CursorBlockScan(std::uint8_t scan) {
+  return scan >= Scan::Home && scan <= Scan::PageDown;
+}
+
+int WallPictures() {
+  return WallPictureCount > 0 ? WallPictureCount : 1;
+}
+
+// After the help, the room settings or a cancelled end question: the whole screen anew.
+void RebuildScreen() {
+  roomEditor.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
+  roomEditor.statusFlags = AllStatus;
+  DrawEditorScreen();
+}
+
+// The lock button's face with another caption; the table keeps the button as registered.
+void DrawLockFace(std::string_view caption) {
+  const int count = ButtonCount;
+  const int y = 3 * TextRowHeight + TextOriginY - 3 * AdapterKind + 8;
+  AddButton(kLockButtonX, y, 3, 1, 4, NoCode, NoCode, 0, caption);
+  ButtonCount = count;
+}
+
+void ChangeRoom(bool forward, bool move) {
+  RoomEditorState& e = roomEditor;
+  const std::uint16_t count = roomStore.roomCount, current = roomStore.currentRoom;
+  if (count == 0) return;
+  e.requestedRoom = forward ? static_cast<std::uint16_t>(current % count + 1)
+                            : static_cast<std::uint16_t>((current + count - 2) % count + 1);
+  if (move) SwapRooms(current, e.requestedRoom);
+  e.pendingFlags |= SelectRoomFlag;
+  e.continuousMode = ContinuousOff;
+}
+
+void SelectPalette(int p) {
+  RoomEditorState& e = roomEditor;
+  e.previousPaletteIndex = e.paletteIndex;
+  e.paletteIndex = p;
+  if (const int kind = PaletteKind(p); kind >= 0) e.cursorKind = static_cast<std::uint8_t>(kind);
+  e.pendingFlags |= PaletteMarkFlag;
+}
+
+void ChangePattern(bool forward) {
+  const int p = PatternCount > 0 ? PatternCount : 1;
+  int& pattern = BackgroundPattern;
+  pattern = forward ? pattern % p + 1 : (pattern + p - 2) % p + 1;
+  editFieldPattern = pattern;
+  RedrawEditField();
+  roomEditor.pendingFlags |= CursorMovedFlag;
+}
+
+void ToggleAtCursor() {
+  RoomEditorState& e = roomEditor;
+  if (!CursorInField()) return;
+  const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
+  {
+    HiddenPointer hidden;
+    if (i > 0 && EditElement(i).kind == e.cursorKind) {
+      RemoveElement(e.cursorColumn, e.cursorRow);
+      DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
+    } else if (PaletteKind(e.paletteIndex) >= 0) {
+      const std::uint16_t at = PutElement({e.cursorColumn, e.cursorRow, e.cursorKind});
+      if (at > 0) {
+        DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
+        DrawEditElement(at);
+      }
+    }
+  }
+  e.statusFlags |= ElementCountStatus;
+  e.pendingFlags |= CursorMovedFlag;
+  e.continuousMode |= ContinuousSuppressed;
+}
+
+// Every element of the room one cell on (8-bit columns and rows, wrapping, unbounded).
+void ShiftRoom(std::uint8_t scan) {
+  RoomEditorState& e = roomEditor;
+  int dx = 0, dy = 0;
+  if (scan == Scan::Right) dx = 1;
+  if (scan == Scan::Left) dx = -1;
+  if (scan == Scan::Down) dy = 1;
+  if (scan == Scan::Up) dy = -1;
+  if (dx != 0 || dy != 0) {
+    const std::uint16_t count = EditElementCount();
+    for (std::uint16_t i = 1; i <= count; ++i) {
+      WallElement el = EditElement(i);
+      el.column = static_cast<std::uint8_t>(el.column + dx);
+      el.row = static_cast<std::uint8_t>(el.row + dy);
+      SetEditElement(i, el);
+    }
+    if (CursorInField()) {
+      if (dx > 0 && e.cursorColumn < kLastFieldColumn) ++e.cursorColumn;
+      if (dx < 0 && e.cursorColumn > 0) --e.cursorColumn;
+      if (dy > 0 && e.cursorRow < kLastFieldRow) ++e.cursorRow;
+      if (dy < 0 && e.cursorRow > 0) --e.cursorRow;
+    }
+  }
+  e.pendingFlags |= SelectRoomFlag;
+  if (MousePresent && CursorBlockScan(scan) && CursorInField()) MovePointerToCursor();
+}
+
+void MoveCursor(std::uint8_t scan) {
+  RoomEditorState& e = roomEditor;
+  const bool block = CursorBlockScan(scan);
+  if (MousePresent && block && !CursorInField()) {
+    e.cursorColumn = 34;
+    e.cursorRow = 19;
+  }
+  if (CursorInField()) {
+    if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
+    if (scan == Scan::Left) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 69) % 70);
+    if (scan == Scan::Down) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 1) % 40);
+    if (scan == Scan::Up) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 39) % 40);
+  }
+  if (MousePresent && block) MovePointerToCursor();
+}
+
+void InsertOrDelete(std::uint8_t scan) {
+  RoomEditorState& e = roomEditor;
+  if (scan == Scan::Insert) {
+    e.continuousMode = ContinuousSet;
+    e.pendingFlags |= ActFlag;
+  } else if (scan == Scan::Delete) {
+    e.continuousMode = ContinuousDelete;
+    e.pendingFlags |= ActFlag;
+  }
+}
+
+// Element j drawn as it is: the background pattern in colour 1 and the element on top.
+void DrawTargetNormally(std::uint16_t j) {
+  const WallElement t = EditElement(j);
+  if (t.column > kLastFieldColumn || t.row > kLastFieldRow) return;
+  DrawPattern(t.column, t.row, editFieldPattern, 1);
+  DrawEditElement(j);
+}
+
+void EditTeleporterTarget() {
+  RoomEditorState& e = roomEditor;
+  if (!CursorInField()) return;
+  const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
+  if (i == 0 || ElementClassOf(EditElement(i).kind) != ElementClass::Teleporter) return;
+  const int count = EditElementCount();
+  std::uint16_t j = static_cast<std::uint16_t>(i + TeleporterDistance(EditElement(i).kind));
+  if (j < 1 || j > count) j = i;  // a target outside the list blinks the field itself
+  if (MousePresent) HideMouse();
+  int& counter = e.repeatCountdown;
+  counter = 0;
+  std::uint16_t key = NoCode;
+  do {
+    ++counter;
+    if ((counter & 0xFF) == 0xFF) {
+      const WallElement t = EditElement(j);
+      if ((counter & 0x100) != 0) {
+        if (t.column <= kLastFieldColumn && t.row <= kLastFieldRow)
+          DrawPattern(t.column, t.row, editFieldPattern, kBlinkOffColour);
+        counter = 0;
+      } else {
+        DrawTargetNormally(j);
+      }
+    }
+    if (KeyPressed()) {
+      key = ReadKey();
+      if (key == Key::Right || key == Key::Left) {
+        DrawTargetNormally(j);
+        WallElement t = EditElement(i);
+        const int step = key == Key::Right ? 0x10 : -0x10;
+        int target = 0;
+        do {
+          t.kind = static_cast<std::uint8_t>(t.kind + step);
+          target = i + TeleporterDistance(t.kind);
+        } while (target < 1 || target > count);
+        SetEditElement(i, t);
+        j = static_cast<std::uint16_t>(target);
+      }
+    }
+    Delay(1);
+  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape);
+  if (KeyPressed()) ReadKey();
+  if (MousePresent) {
+    MouseState state{};
+    do GetMouseState(state);
+    while (state.Buttons != 0);
+  }
+  e.key = NoCode;
+  counter = 0;
+  DrawTargetNormally(j);
+  if (MousePresent) ShowMouse();
+}
+
+// "Ja" saves and leaves, but only when the save succeeded; a failed save says so and the
+// editor goes on with every edit.
+void SaveOrSayFailed(bool leaveAfter) {
+  RoomEditorState& e = roomEditor;
+  if (SaveScenery()) {
+    if (leaveAfter)
+      e.pendingFlags |= LeaveEditorFlag;
+    else
+      e.pendingFlags |= SelectRoomFlag;
+    return;
+  }
+  if (MousePresent) HideMouse();
+  ShowSaveFailed();
+  if (MousePresent) ShowMouse();
+  RebuildScreen();
+}
+
+void AskEnd() {
+  RoomEditorState& e = roomEditor;
+  if (MousePresent) HideMouse();
+  FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
+  TextOriginX = 14;
+  TextOriginY = 150;
+  PlayfieldX = 14;
+  PlayfieldY = 147;
+  FillPattern(-1, 0, 48, 5, 1, 0);
+  DrawFrame(-2, -1, 49, 6, 3);
+  DrawText(0, 0, 7, "Ende:");
+  DrawText(5, 0, 2, "Abspeichern ???");
+  ButtonCount = 0;
+  PreviousFocusedButton = 0;
+  FocusedButton = 2;
+  const int y = PlayfieldY + TextRowHeight + 7;
+  AddButton(192, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
+  AddButton(222, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
+  AddButton(262, y, 3, 1, 4, Key::LowerZ, NoCode, 1, "Zuruek");
+  RedrawFocus();
+  if (MousePresent) ShowMouse();
+  std::uint8_t scan = 0;
+  do {
+    std::uint16_t key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
+    if (key == NoCode && KeyPressed()) key = ReadKey();
+    if (key == NoCode) continue;
+    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
+    if (key == Key::Right) FocusNextButton();
+    if (key == Key::Left) FocusPreviousButton();
+    scan = Key::Scan(key);
+  } while (scan != Scan::J && scan != Scan::Z && scan != Scan::N && scan != Scan::Escape);
+  e.key = NoCode;
+  e.continuousMode = ContinuousOff;
+  if (scan == Scan::J) {
+    SaveOrSayFailed(true);
+  } else if (scan == Scan::Z) {
+    RebuildScreen();
+  } else {
+    e.pendingFlags |= LeaveEditorFlag;
+  }
+}
+
+}  // namespace
+
+void DispatchEditorKey() {
+  RoomEditorState& e = roomEditor;
+  const std::uint16_t key = e.key;
+  const std::uint8_t scan = Key::Scan(key), ch = Key::Char(key);
+  const std::uint16_t rooms = roomStore.roomCount;
+
+  if (key == EditorCode::LockEngage) {
+    e.lineLock = LockOn;
+    DrawLockFace("Sperre an ");
+  } else if (key == EditorCode::LockRelease) {
+    e.lineLock &= static_cast<std::uint16_t>(~LockOn);
+    DrawLockFace("Sperre aus");
+  } else if (key == Key::Tab || key == EditorCode::RoomOn) {
+    ChangeRoom(true, ScrollLockOn() || key == EditorCode::RoomOn);
+  } else if (key == Key::ShiftTab || key == EditorCode::RoomBack) {
+    ChangeRoom(false, ScrollLockOn() || key == EditorCode::RoomBack);
+  } else if (scan == Scan::D && rooms > 1) {
+    if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
+    DeleteRoom(roomStore.currentRoom);
+    e.pendingFlags |= SelectRoomFlag;
+    e.statusFlags |= CoordinatesStatus | RoomCountStatus;
+    e.continuousMode = ContinuousOff;
+  } else if (scan == Scan::D) {
+    // a single room is never deleted
+  } else if (scan == Scan::Z) {
+    EditTeleporterTarget();
+  } else if (scan == Scan::N) {
+    if (rooms < kMaxEditorRooms) {
+      AppendRoom();
+      e.requestedRoom = roomStore.roomCount;
+      e.pendingFlags |= SelectRoomFlag;
+      e.statusFlags |= RoomCountStatus;
+      e.continuousMode = ContinuousOff;
+    }
+  } else if (scan == Scan::F) {
+    if (rooms < kMaxEditorRooms) {
+      InsertRoom(roomStore.currentRoom);
+      e.requestedRoom = roomStore.currentRoom;
+      e.pendingFlags |= SelectRoomFlag;
+      e.statusFlags |= RoomCountStatus;
+      e.continuousMode = ContinuousOff;
+    }
+  } else if (scan == Scan::S) {
+    e.continuousMode = ContinuousOff;
+    SaveOrSayFailed(false);
+  } else if (scan == Scan::C) {
+    ClearRoom();
+    e.pendingFlags |= SelectRoomFlag;
+    e.continuousMode = ContinuousOff;
+  } else if (scan == Scan::L) {
+    ReleaseRoom(roomStore.currentRoom);
+    e.pendingFlags |= SelectRoomFlag;
+    e.continuousMode = ContinuousOff;
+  } else if (scan == Scan::A) {
+    if (rooms < kMaxEditorRooms) {
+      for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+      ResetStore();
+      ReadSceneryHeader();
+      if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
+      e.pendingFlags |= SelectRoomFlag;
+      e.continuousMode = ContinuousOff;
+    }
+  } else if (scan == Scan::O) {
+    EditRoomInfo();
+    e.statusFlags = AllStatus;
+    e.continuousMode = ContinuousOff;
+    RebuildScreen();
+  } else if (scan == Scan::M) {
+    if (MouseDriverFound) {
+      MousePresent = !MousePresent;
+      if (MousePresent) {
+        ShowMouse();
+        MovePointerToCursor();
+      } else {
+        HideMouse();
+        if (e.cursorColumn == NoCell) e.cursorColumn = 34;
+        if (e.cursorRow == NoCell) e.cursorRow = 19;
+        e.pendingFlags |= CursorMovedFlag;
+      }
+    }
+  } else if (scan == Scan::Escape) {
+    AskEnd();
+  } else if (scan == Scan::H || key == Key::F1) {
+    ShowEditorHelp();
+    RebuildScreen();
+    e.continuousMode = ContinuousOff;
+  } else if (scan == Scan::Return) {
+    e.continuousMode = ContinuousOff;
+  } else if (ch == EditorCode::ShiftChar || (ch == 0 && ScrollLockOn())) {
+    ShiftRoom(scan);
+    InsertOrDelete(scan);
+  } else if (ch == 0) {
+    MoveCursor(scan);
+    InsertOrDelete(scan);
+  } else if (ch == '-') {
+    ChangePattern(false);
+  } else if (ch == '+') {
+    ChangePattern(true);
+  } else if (ch == '*') {
+    SelectPalette(e.paletteIndex % WallPictures() + 1);
+  } else if (ch == '/') {
+    SelectPalette((e.paletteIndex + WallPictures() - 2) % WallPictures() + 1);
+  } else if (ch == ' ') {
+    ToggleAtCursor();
+  }
+}
