@@ -1,18 +1,661 @@
 #include "editor/room_info.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "editor/room_editor.h"
+#include "game/status.h"
+#include "host/cp437.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/format.h"
+#include "scenery/room_store.h"
+#include "screens/buttons.h"
+
 RoomInfoForm roomInfoForm;
+
+namespace {
+
+// Rows of the form.
+enum Row : std::uint8_t {
+  PatternRow = 0,
+  WallRow = 1,
+  BorderRow = 2,
+  KindRow = 3,
+  ColourRow = 4,
+  LookRow = 5,
+  WeightRow = 6,
+  SpeedFromRow = 7,
+  SpeedToRow = 8,
+  StartBallsRow = 9,
+  ExtraBallsRow = 10,
+  BarRow = 11,
+  RoomRow = 12,
+};
+constexpr std::uint8_t kWallModeOption = 16;
+
+constexpr std::uint8_t RedrawAll = 0x01, RedrawKindRows = 0x02;
+constexpr int kFreshHoldDelay = 1000;
+
+constexpr std::uint8_t kTextColour = 2, kSetTextColour = 4, kTitleColour = 7, kFrameColour = 3;
+constexpr std::uint8_t kSelectedFrame = 14, kUnselectedFrame = 0;
+constexpr std::uint8_t kSetMark = 12, kClearMark = 8;
+
+constexpr std::uint8_t kMinBalls = 1, kMaxBalls = 255;
+constexpr std::uint16_t kMinBar = 10, kMaxBar = 2000;
+constexpr std::uint8_t kMaxWeight = 255, kMaxSpeed = 15;
+
+// The user's actions on a row.
+enum class Action { LeftButton, RightButton, LeftKey, RightKey, Space };
+
+constexpr auto kWeightLabel = "Häufigkeit:"_cp;
+
+// ---------------------------------------------------------------------------------------
+// The current room's RoomInfo
+
+std::span<std::uint8_t> Info() {
+  std::span<std::uint8_t> info = CurrentEditInfo();
+  return info.size() >= kRoomInfoSize ? info.first(kRoomInfoSize) : std::span<std::uint8_t>{};
+}
+
+// What the rows show: the current room's RoomInfo, zeros while no room is selected.
+std::array<std::uint8_t, kRoomInfoSize> ShownInfo() {
+  std::array<std::uint8_t, kRoomInfoSize> shown{};
+  const std::span<std::uint8_t> info = Info();
+  if (!info.empty()) std::copy(info.begin(), info.end(), shown.begin());
+  return shown;
+}
+
+std::size_t KindField(std::size_t offsetInSpec) {
+  return BallKindSpecOffset(roomInfoForm.selectedKind) + offsetInSpec;
+}
+
+// The bit of a bit row's option: the byte or word it lives in and its mask.
+struct BitPlace {
+  std::size_t offset;
+  bool word;
+  std::uint16_t mask;
+};
+
+bool IsBitRow(int row) {
+  return row == PatternRow || row == WallRow || row == BorderRow || row == ColourRow ||
+         row == LookRow;
+}
+
+BitPlace BitOf(int row, int option) {
+  const auto bit = static_cast<std::uint16_t>(1u << (option & 15));
+  switch (row) {
+    case PatternRow:
+      return {kPatternSetOffset, true, bit};
+    case WallRow:
+      if (option == kWallModeOption) return {kWallModeOffset, false, kWallModeRandom};
+      return {kWallLookSetOffset, true, bit};
+    case BorderRow:
+      return {kOpenBordersOffset, false, bit};
+    case ColourRow:
+      return {KindField(kColourSetOffsetInSpec), false, bit};
+    default:
+      return {KindField(kLookSetOffsetInSpec), false, bit};
+  }
+}
+
+std::uint16_t ReadBits(std::span<const std::uint8_t> info, const BitPlace& place) {
+  return place.word ? ReadWord(info, place.offset) : ReadByte(info, place.offset);
+}
+
+bool BitIsSet(std::span<const std::uint8_t> info, int row, int option) {
+  const BitPlace place = BitOf(row, option);
+  return (ReadBits(info, place) & place.mask) != 0;
+}
+
+// Sets (left button), clears (right button) or inverts (Space) the bit of the selected
+// option; the Left and Right keys move the option instead.
+void BitAction(int row, int option, Action action) {
+  const std::span<std::uint8_t> info = Info();
+  if (info.empty() || option >= RoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
+  const BitPlace place = BitOf(row, option);
+  std::uint16_t bits = ReadBits(info, place);
+  if (action == Action::LeftButton) bits = static_cast<std::uint16_t>(bits | place.mask);
+  if (action == Action::RightButton) bits = static_cast<std::uint16_t>(bits & ~place.mask);
+  if (action == Action::Space) bits = static_cast<std::uint16_t>(bits ^ place.mask);
+  if (place.word)
+    WriteWord(info, place.offset, bits);
+  else
+    WriteByte(info, place.offset, static_cast<std::uint8_t>(bits));
+}
+
+// ---------------------------------------------------------------------------------------
+// The value rows
+
+bool Lowers(Action action) {
+  return action == Action::LeftButton || action == Action::LeftKey;
+}
+bool Raises(Action action) {
+  return action == Action::RightButton || action == Action::RightKey;
+}
+
+// One step of a byte within [low, high]; false at the bound.
+bool StepByte(std::span<std::uint8_t> info, std::size_t offset, Action action, std::uint8_t low,
+              std::uint8_t high) {
+  const std::uint8_t value = ReadByte(info, offset);
+  if (Lowers(action) && value > low) {
+    WriteByte(info, offset, static_cast<std::uint8_t>(value - 1));
+    return true;
+  }
+  if (Raises(action) && value < high) {
+    WriteByte(info, offset, static_cast<std::uint8_t>(value + 1));
+    return true;
+  }
+  return false;
+}
+
+// The weight of the selected kind; weightSum follows as the sum of all sixteen weights.
+bool WeightAction(std::span<std::uint8_t> info, Action action) {
+  const std::size_t at = KindField(kWeightOffsetInSpec);
+  const std::uint8_t weight = ReadByte(info, at);
+  const std::uint16_t sum = RoomWeightSum(info);
+  std::uint8_t changed = weight;
+  if (action == Action::LeftButton && weight > 0) changed = static_cast<std::uint8_t>(weight - 1);
+  // With the keyboard the room keeps at least one ball of some kind.
+  if (action == Action::LeftKey && weight > 0 && sum > 1)
+    changed = static_cast<std::uint8_t>(weight - 1);
+  if ((Raises(action) || action == Action::Space) && weight < kMaxWeight)
+    changed = static_cast<std::uint8_t>(weight + 1);
+  if (changed == weight) return false;
+  WriteByte(info, at, changed);
+  WriteWord(info, kWeightSumOffset, SumOfBallKindWeights(info));
+  return true;
+}
+
+// The speed range of the selected kind: the lower speed never above the upper one.
+bool SpeedAction(std::span<std::uint8_t> info, int row, Action action) {
+  const std::size_t at = KindField(kSpeedRangeOffsetInSpec);
+  const std::uint8_t range = ReadByte(info, at);
+  int from = SpeedFrom(range), to = SpeedTo(range);
+  if (row == SpeedFromRow) {
+    if (Lowers(action) && from > 0) {
+      --from;
+    } else if (Raises(action) && from < kMaxSpeed) {
+      ++from;
+      if (to < from) ++to;
+    }
+  } else {
+    if (Lowers(action) && to > from)
+      --to;
+    else if (Raises(action) && to < kMaxSpeed)
+      ++to;
+  }
+  const std::uint8_t changed =
+      MakeSpeedRange(static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to));
+  if (changed == range) return false;
+  WriteByte(info, at, changed);
+  return true;
+}
+
+// Previous or next room, both wrapping.
+bool RoomAction(Action action) {
+  const std::uint16_t count = roomStore.roomCount;
+  if (count == 0 || !(Lowers(action) || Raises(action))) return false;
+  const std::uint16_t current = roomStore.currentRoom;
+  const auto target = static_cast<std::uint16_t>(Lowers(action) ? (current + count - 2) % count + 1
+                                                                : current % count + 1);
+  if (target == current) return false;
+  roomEditor.requestedRoom = target;
+  return true;
+}
+
+// The action of a value row; true when it changed something.
+bool ValueAction(int row, Action action) {
+  RoomInfoForm& f = roomInfoForm;
+  if (row == KindRow) {
+    if (!(Lowers(action) || Raises(action))) return false;
+    f.selectedKind = static_cast<std::uint8_t>((f.selectedKind + (Lowers(action) ? 15 : 1)) & 15);
+    f.formRedrawFlags |= RedrawKindRows;
+    return true;
+  }
+  if (row == RoomRow) return RoomAction(action);
+  const std::span<std::uint8_t> info = Info();
+  if (info.empty()) return false;
+  switch (row) {
+    case WeightRow:
+      return WeightAction(info, action);
+    case SpeedFromRow:
+    case SpeedToRow:
+      return SpeedAction(info, row, action);
+    case StartBallsRow:
+      return StepByte(info, kStartBallsOffset, action, kMinBalls, kMaxBalls);
+    case ExtraBallsRow:
+      return StepByte(info, kExtraBallsOffset, action, kMinBalls, kMaxBalls);
+    case BarRow: {
+      const std::uint16_t bar = RoomBarDuration(info);
+      if (Lowers(action) && bar > kMinBar) {
+        WriteWord(info, kBarDurationOffset, static_cast<std::uint16_t>(bar - 1));
+        return true;
+      }
+      if (Raises(action) && bar < kMaxBar) {
+        WriteWord(info, kBarDurationOffset, static_cast<std::uint16_t>(bar + 1));
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// The action of the selected row for a mouse button or Space; true when a value changed.
+bool RowAction(Action action) {
+  const RoomInfoForm& f = roomInfoForm;
+  if (f.selectedRow >= RoomInfoRowCount) return false;
+  if (IsBitRow(f.selectedRow)) {
+    BitAction(f.selectedRow, f.selectedOption, action);
+    return false;
+  }
+  return ValueAction(f.selectedRow, action);
+}
+
+// ---------------------------------------------------------------------------------------
+// Where the pointer is
+
+// A row's pointer area relative to the form's text origin, and how it picks the option:
+// (x - optionBase) div optionWidth, a fixed option, or the option kept.
+struct PointerArea {
+  std::uint8_t row;
+  int x1, x2, y1, y2;
+  int optionBase, optionWidth;  // optionWidth 0: the option is kept; -1: optionBase itself
+};
+
+std::array<PointerArea, 14> PointerAreas() {
+  const int R = TextRowHeight, H = TileHeight;
+  return {{
+      {PatternRow, 118, 497, 2 * R + 3, 2 * R + H + 6, 114, 24},
+      {WallRow, 118, 369, 3 * R + 3, 3 * R + H + 6, 115, 16},
+      {WallRow, 478, 577, 3 * R - 2, 4 * R - 1, kWallModeOption, -1},
+      {ColourRow, 118, 305, 7 * R + 3, 7 * R + H + 6, 110, 24},
+      {LookRow, 150, 337, 8 * R + 3, 8 * R + H + 6, 142, 24},
+      {KindRow, 142, 593, 6 * R - 2, 7 * R - 1, 0, 0},
+      {WeightRow, 206, 593, 9 * R - 2, 10 * R - 2, 0, 0},
+      {SpeedFromRow, 334, 401, 10 * R - 1, 11 * R - 2, 0, 0},
+      {SpeedToRow, 334, 401, 11 * R - 1, 12 * R - 2, 0, 0},
+      {StartBallsRow, 238, 289, 12 * R - 1, 13 * R - 2, 0, 0},
+      {ExtraBallsRow, 238, 289, 13 * R - 1, 14 * R - 2, 0, 0},
+      {BarRow, 350, 417, 14 * R - 1, 15 * R - 2, 0, 0},
+      {RoomRow, 526, 577, -1, R - 2, 0, 0},
+      {BorderRow, 224, 576, 4 * R - 2, 5 * R, 192, 96},
+  }};
+}
+
+// Selects the row and option under the pointer, or nothing.
+void SelectUnderPointer(const MouseState& state) {
+  RoomInfoForm& f = roomInfoForm;
+  const int x = state.X - 8 * TextOriginX, y = state.Y - TextOriginY;
+  for (const PointerArea& area : PointerAreas()) {
+    if (x < area.x1 || x > area.x2 || y < area.y1 || y > area.y2) continue;
+    f.selectedRow = area.row;
+    const int last = RoomInfoOptionCount[area.row] - 1;
+    if (area.optionWidth > 0) {
+      // The right edges of some areas reach past their last option.
+      f.selectedOption =
+          static_cast<std::uint8_t>(std::min((x - area.optionBase) / area.optionWidth, last));
+    } else if (area.optionWidth < 0) {
+      f.selectedOption = static_cast<std::uint8_t>(area.optionBase);
+    } else if (area.row != f.previousRow) {
+      f.selectedOption = static_cast<std::uint8_t>(std::min<int>(f.selectedOption, last));
+    }
+    return;
+  }
+  f.selectedRow = f.selectedOption = NoSelection;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+int X0() {
+  return 8 * TextOriginX;
+}
+int Y0() {
+  return TextOriginY;
+}
+
+std::uint8_t FrameColour(bool selected) {
+  return selected ? kSelectedFrame : kUnselectedFrame;
+}
+std::uint8_t MarkColour(bool set) {
+  return set ? kSetMark : kClearMark;
+}
+
+// The picture grid of a row of pictures, columnOffset text-grid units right of the form.
+void SetRowGrid(int columnOffset, int rowOffset) {
+  PlayfieldX = TextOriginX + columnOffset;
+  PlayfieldY = Y0() + rowOffset * TextRowHeight + 5;
+}
+
+void DrawPatternOption(std::span<const std::uint8_t> info, int i, bool selected) {
+  SetRowGrid(15, 2);
+  const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
+  DrawPattern(3 * i, 0, i + 1, 1);
+  DrawPattern(3 * i + 1, 0, i + 1, 1);
+  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 17, Y + H + 1,
+          MarkColour(BitIsSet(info, PatternRow, i)));
+  DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 19, Y + H + 3, FrameColour(selected));
+}
+
+void DrawWallOption(std::span<const std::uint8_t> info, int i, bool selected) {
+  if (i == kWallModeOption) {
+    const bool random = (RoomWallMode(info) & kWallModeRandom) != 0;
+    DrawText(30, 3, kTextColour, random ? "Zufall" : " Fest ");
+    const int R = TextRowHeight;
+    DrawBox(X0() + 478, Y0() + 3 * R - 2, X0() + 577, Y0() + 4 * R - 3, FrameColour(selected));
+    return;
+  }
+  SetRowGrid(15, 3);
+  const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
+  DrawWallPicture(2 * i, 0, kFirstWallPicture + i, 7);
+  DrawBox(X + 16 * i - 2, Y - 2, X + 16 * i + 9, Y + H + 1, MarkColour(BitIsSet(info, WallRow, i)));
+  DrawBox(X + 16 * i - 4, Y - 4, X + 16 * i + 11, Y + H + 3, FrameColour(selected));
+}
+
+void DrawBorderRow(std::span<const std::uint8_t> info, int selectedOption) {
+  struct Border {
+    int column;
+    const char* name;
+    int x1, x2;
+  };
+  static constexpr Border kBorders[] = {{14, "oben", 222, 289},
+                                        {19, "unten", 302, 385},
+                                        {25, "links", 398, 481},
+                                        {31, "rechts", 494, 593}};
+  const int R = TextRowHeight;
+  for (int i = 0; i < 4; ++i) {
+    const Border& b = kBorders[i];
+    DrawText(b.column, 4, BitIsSet(info, BorderRow, i) ? kSetTextColour : kTextColour, b.name);
+    DrawBox(X0() + b.x1, Y0() + 4 * R - 2, X0() + b.x2, Y0() + 5 * R,
+            FrameColour(i == selectedOption));
+  }
+}
+
+// Option i of the colours (a ball of colour i) or of the looks (look i in colour 1).
+void DrawBallOption(std::span<const std::uint8_t> info, int row, int i, bool selected) {
+  const bool colours = row == ColourRow;
+  SetRowGrid(colours ? 15 : 19, row + 3);
+  const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
+  if (colours && i == 0) FillBox(X - 1, Y - 1, X + 9, Y + H, 1);  // the black ball shows
+  DrawBallPicture(3 * i, 0, colours ? 1 : i + 1, colours ? static_cast<std::uint8_t>(i) : 1);
+  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 9, Y + H + 1, MarkColour(BitIsSet(info, row, i)));
+  DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 11, Y + H + 3, FrameColour(selected));
+}
+
+// The frame of a one-option row: x relative to the form, text rows k .. k + 1.
+void DrawValueFrame(int x1, int x2, int y1, int y2, bool selected) {
+  DrawBox(X0() + x1, Y0() + y1, X0() + x2, Y0() + y2, FrameColour(selected));
+}
+
+void DrawKindRow(bool selected) {
+  const int R = TextRowHeight;
+  const int k = roomInfoForm.selectedKind;
+  FillBox(X0() + 144, Y0() + 6 * R, X0() + 592, Y0() + 7 * R - 1, 0);
+  DrawText(9, 6, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
+  DrawText(32, 6, kTextColour, "Nr:" + RightAligned(k + 1, 2));
+  DrawValueFrame(142, 593, 6 * R - 2, 7 * R - 1, selected);
+}
+
+void DrawWeightRow(std::span<const std::uint8_t> info, bool selected) {
+  const int R = TextRowHeight;
+  const std::uint8_t weight = ReadByte(info, KindField(kWeightOffsetInSpec));
+  const std::uint16_t sum = RoomWeightSum(info);
+  DrawText(13, 9, kTextColour, RightAligned(weight, 3) + "/");
+  DrawText(17, 9, kTextColour, RightAligned(sum, 4));
+  const std::string share = sum == 0 ? std::string("   0") : RightAligned(weight * 100 / sum, 4);
+  DrawText(23, 9, kTextColour, share + " Prozent");
+  DrawValueFrame(206, 593, 9 * R - 2, 10 * R - 2, selected);
+}
+
+// A speed as the row shows it: none for the kinds that stand still, four times the value
+// for "Teleporter".
+std::string SpeedText(int speed) {
+  const int k = roomInfoForm.selectedKind;
+  if (k == static_cast<int>(BallKind::Teleporter)) return RightAligned(4 * speed, 3);
+  if (k >= 1 && k <= 4) return RightAligned(speed, 3);
+  return " --";
+}
+
+void DrawSpeedRows(std::span<const std::uint8_t> info) {
+  const RoomInfoForm& f = roomInfoForm;
+  const int R = TextRowHeight;
+  const std::uint8_t range = ReadByte(info, KindField(kSpeedRangeOffsetInSpec));
+  DrawText(21, 10, kTextColour, SpeedText(SpeedFrom(range)));
+  DrawValueFrame(334, 401, 10 * R - 1, 11 * R - 2, f.selectedRow == SpeedFromRow);
+  DrawText(21, 11, kTextColour, SpeedText(SpeedTo(range)));
+  DrawValueFrame(335, 401, 11 * R - 1, 12 * R - 2, f.selectedRow == SpeedToRow);
+}
+
+void DrawCountRow(std::span<const std::uint8_t> info, int row, bool selected) {
+  const int R = TextRowHeight;
+  const int k = row + 3;  // the text row
+  if (row == StartBallsRow || row == ExtraBallsRow) {
+    const std::size_t at = row == StartBallsRow ? kStartBallsOffset : kExtraBallsOffset;
+    DrawText(15, k, kTextColour, RightAligned(ReadByte(info, at), 3));
+    DrawValueFrame(238, 289, k * R - 1, (k + 1) * R - 2, selected);
+    return;
+  }
+  DrawText(22, k, kTextColour, RightAligned(RoomBarDuration(info), 4));
+  DrawValueFrame(350, 417, k * R - 1, (k + 1) * R - 2, selected);
+}
+
+void DrawRoomRow(bool selected) {
+  const int R = TextRowHeight;
+  DrawText(33, 0, kTextColour, RightAligned(roomStore.currentRoom, 3));
+  DrawValueFrame(526, 577, -2, R - 1, selected);
+}
+
+// ---------------------------------------------------------------------------------------
+// Form layout
+
+void DrawFormLayout() {
+  if (MousePresent) HideMouse();
+  FillBox(0, 0, 639, 610 - 130 * AdapterKind, 0);
+  ButtonCount = 0;
+  TextOriginX = 0;
+  TextOriginY = 0;
+  DrawText(1, 0, kTextColour, "Kulissar 1.01S");
+
+  PlayfieldX = 2;
+  PlayfieldY = TextRowHeight + 10;
+  DrawFrame(-1, -1, 76, 45, kFrameColour);
+  TextOriginX = 3;
+  TextOriginY = PlayfieldY + 4;
+
+  DrawText(0, 0, kTitleColour, "Rauminfo-Edit");
+  DrawText(18, 0, kTextColour, "Aktueller Raum:");
+  DrawText(0, 2, kTextColour, "Muster:");
+  DrawText(0, 3, kTextColour, "Mauern:");
+  DrawText(0, 4, kTextColour, "offener Rand:");
+  DrawText(0, 6, kTextColour, "Kugeltyp:");
+  DrawText(0, 7, kTextColour, "Farben:");
+  DrawText(0, 8, kTextColour, "Aussehen:");
+  DrawText(0, 9, kTextColour, kWeightLabel);
+  DrawText(0, 10, kTextColour, "Geschwindigkeit: von");
+  DrawText(17, 11, kTextColour, "bis");
+  DrawText(0, 12, kTextColour, "Anfangskugeln:");
+  DrawText(0, 13, kTextColour, "Zusatzkugeln:");
+  DrawText(0, 14, kTextColour, "Balkengeschwindigkeit:");
+
+  const int y = 42 * TileHeight + PlayfieldY;
+  AddButton(24, y, 3, 1, 4, Key::Escape, NoCode, 0, "Ende");
+  AddButton(64, y, 3, 1, 4, Key::LowerS, NoCode, 1, "Standardeinstellungen");
+
+  if (MousePresent) {
+    SetMousePointer(0, 0, ArrowPointer);
+    ShowMouse();
+  }
+}
+
+// Steps 5 and 6 of a pass: the keys.
+void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOption) {
+  RoomInfoForm& f = roomInfoForm;
+  const std::uint8_t scan = Key::Scan(key);
+  const bool rowSelected = f.selectedRow < RoomInfoRowCount;
+  if (Key::Char(key) == 0) {
+    if (scan == Scan::Up || scan == Scan::Down) {
+      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::Up ? 12 : 1)) %
+                                                RoomInfoRowCount);
+      f.selectedOption = std::min<std::uint8_t>(
+          f.selectedOption, static_cast<std::uint8_t>(RoomInfoOptionCount[f.selectedRow] - 1));
+    } else if ((scan == Scan::Left || scan == Scan::Right) && rowSelected) {
+      const bool left = scan == Scan::Left;
+      bool changed = false;
+      if (!IsBitRow(f.selectedRow)) {
+        changed = ValueAction(f.selectedRow, left ? Action::LeftKey : Action::RightKey);
+        if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = NoSelection;
+      }
+      if (!changed) {
+        const int n = RoomInfoOptionCount[f.selectedRow];
+        f.selectedOption = static_cast<std::uint8_t>(left ? (f.selectedOption + n - 1) % n
+                                                          : (f.selectedOption + 1) % n);
+      }
+    }
+  }
+
+  if (key == Key::Tab || key == Key::ShiftTab) {
+    RoomAction(key == Key::Tab ? Action::RightKey : Action::LeftKey);
+  } else if (scan == Scan::S) {
+    const std::span<std::uint8_t> info = Info();
+    if (!info.empty()) std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), info.begin());
+    f.formRedrawFlags |= RedrawAll | RedrawKindRows;
+  } else if (scan == Scan::M && MouseDriverFound) {
+    MousePresent = !MousePresent;
+    if (MousePresent) {
+      SetMousePointer(0, 0, ArrowPointer);
+      ShowMouse();
+    } else {
+      if (f.selectedRow == NoSelection) f.selectedRow = f.selectedOption = 0;
+      HideMouse();
+    }
+  } else if (scan == Scan::Space) {
+    RowAction(Action::Space);
+    if (f.selectedRow == startRow && f.selectedOption == startOption)
+      f.previousRow = f.previousOption = NoSelection;
+  }
+}
+
+}  // namespace
 
 void ResetRoomInfoForm() {
   roomInfoForm = RoomInfoForm{};
 }
 
-void EditRoomInfo() {}
-
-void DrawRoomInfoRows() {
-  roomInfoForm.formRedrawFlags &= 0xF0;
+void SpeedUpHold() {
+  RoomInfoForm& f = roomInfoForm;
+  if (f.holdDelay > 30) f.holdDelay = f.holdDelay / 4 * 3;
+  f.holdCountdown = f.holdDelay;
 }
 
-void SpeedUpHold() {
-  if (roomInfoForm.holdDelay > 30) roomInfoForm.holdDelay = roomInfoForm.holdDelay / 4 * 3;
-  roomInfoForm.holdCountdown = roomInfoForm.holdDelay;
+void DrawRoomInfoRows() {
+  RoomInfoForm& f = roomInfoForm;
+  const std::array<std::uint8_t, kRoomInfoSize> info = ShownInfo();
+  const bool all = (f.formRedrawFlags & RedrawAll) != 0;
+  const bool kindRows = all || (f.formRedrawFlags & RedrawKindRows) != 0;
+  const auto concerned = [&](int row) { return row == f.selectedRow || row == f.previousRow; };
+  // Whether option i of a row with options is drawn, and whether it is the selected one.
+  const auto optionConcerned = [&](int row, int i) {
+    return (row == f.selectedRow && i == f.selectedOption) ||
+           (row == f.previousRow && i == f.previousOption);
+  };
+  const auto optionSelected = [&](int row, int i) {
+    return row == f.selectedRow && i == f.selectedOption;
+  };
+
+  HiddenPointer hidden;
+  const int savedX = PlayfieldX, savedY = PlayfieldY;
+  if (all || concerned(RoomRow)) DrawRoomRow(f.selectedRow == RoomRow);
+  if (all || concerned(PatternRow))
+    for (int i = 0; i < 16; ++i)
+      if (all || optionConcerned(PatternRow, i))
+        DrawPatternOption(info, i, optionSelected(PatternRow, i));
+  if (all || concerned(WallRow))
+    for (int i = 0; i <= kWallModeOption; ++i)
+      if (all || optionConcerned(WallRow, i)) DrawWallOption(info, i, optionSelected(WallRow, i));
+  if (all || concerned(BorderRow))
+    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : NoSelection);
+  if (kindRows || concerned(KindRow)) DrawKindRow(f.selectedRow == KindRow);
+  for (int row : {ColourRow, LookRow})
+    if (kindRows || concerned(row))
+      for (int i = 0; i < 8; ++i)
+        if (kindRows || optionConcerned(row, i))
+          DrawBallOption(info, row, i, optionSelected(row, i));
+  if (kindRows || concerned(WeightRow)) DrawWeightRow(info, f.selectedRow == WeightRow);
+  // Raising the lower speed can raise the upper one: the two rows are drawn together.
+  if (kindRows || concerned(SpeedFromRow) || concerned(SpeedToRow)) DrawSpeedRows(info);
+  for (int row : {StartBallsRow, ExtraBallsRow, BarRow})
+    if (kindRows || concerned(row)) DrawCountRow(info, row, f.selectedRow == row);
+  PlayfieldX = savedX;
+  PlayfieldY = savedY;
+  f.formRedrawFlags &= 0xF0;
+}
+
+void OpenRoomInfoForm() {
+  DrawFormLayout();
+  // Row 0, option 0, ball kind 0, no hold, the whole form to draw.
+  roomInfoForm = RoomInfoForm{};
+}
+
+bool RunRoomInfoPass() {
+  RoomInfoForm& f = roomInfoForm;
+  std::uint16_t& key = roomEditor.key;
+  if (f.holdCountdown > 0) --f.holdCountdown;
+
+  if (f.selectedRow != f.previousRow || f.selectedOption != f.previousOption ||
+      (f.formRedrawFlags & 0x07) != 0)
+    DrawRoomInfoRows();
+  f.previousRow = f.selectedRow;
+  f.previousOption = f.selectedOption;
+  key = NoCode;
+  const std::uint8_t startRow = f.selectedRow, startOption = f.selectedOption;
+
+  if (MousePresent) {
+    MouseButtonInfo left{}, right{};
+    GetMouseRelease(0, left);
+    GetMouseRelease(1, right);
+    if (left.Count > 0 || right.Count > 0) {
+      f.holdDelay = kFreshHoldDelay;
+      f.holdCountdown = 0;
+    }
+    MouseState state{};
+    GetMouseState(state);
+    SelectUnderPointer(state);
+    bool acted = false;
+    if ((state.Buttons & 1) != 0 && f.holdCountdown == 0) {
+      if (RowAction(Action::LeftButton)) SpeedUpHold();
+      acted = true;
+    }
+    if ((state.Buttons & 2) != 0 && f.holdCountdown == 0) {
+      if (RowAction(Action::RightButton)) SpeedUpHold();
+      acted = true;
+    }
+    if (acted && f.selectedRow == startRow && f.selectedOption == startOption)
+      f.previousRow = f.previousOption = NoSelection;
+    if (key == NoCode) key = HitTestButtons(state);
+  }
+  if (KeyPressed()) key = ReadKey();
+  if (key != NoCode) HandleKey(key, startRow, startOption);
+
+  if (roomEditor.requestedRoom != roomStore.currentRoom) {
+    SelectEditRoom(roomEditor.requestedRoom);
+    // Without a room to show, the editor keeps the one it had.
+    if (roomEditor.requestedRoom == 0) roomEditor.requestedRoom = roomStore.currentRoom;
+    f.formRedrawFlags |= RedrawAll;
+  }
+  return Key::Scan(key) != Scan::Escape;
+}
+
+void EditRoomInfo() {
+  OpenRoomInfoForm();
+  while (RunRoomInfoPass()) {
+  }
+  roomEditor.key = NoCode;
 }

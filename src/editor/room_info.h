@@ -46,6 +46,11 @@ void ResetRoomInfoForm();
 // last. Leaves the screen for the room editor to build anew.
 void EditRoomInfo();
 
+// The two halves of EditRoomInfo: the form's screen and start state, and one pass of its
+// loop (false when Esc or "Ende" ended it).
+void OpenRoomInfoForm();
+bool RunRoomInfoPass();
+
 // Draws the rows the selection change and formRedrawFlags ask for, then clears the low
 // four bits of formRedrawFlags.
 void DrawRoomInfoRows();
