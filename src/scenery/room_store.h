@@ -66,6 +66,8 @@ struct RoomSlot {
   std::int16_t fileElementCount = -1;  // elements of its record in the file; -1: no record
   std::uint32_t fileOffset = 0;        // where its record starts in the file; 0: none
   bool damaged = false;                // its record is not completely in the file
+
+  bool operator==(const RoomSlot&) const = default;
 };
 
 enum class HeaderStatus : std::uint8_t {
@@ -95,6 +97,8 @@ struct RoomStore {
   std::uint16_t currentRoom = 0;        // the selected room, 0 before the first selection
   std::uint8_t* currentInfo = nullptr;  // its RoomInfo (100 bytes) in its buffer
   std::uint8_t* currentList = nullptr;  // its first element record, 100 bytes further
+
+  bool operator==(const RoomStore&) const = default;
 };
 
 // The one store of the program.
