@@ -59,14 +59,14 @@ void EmptySlot(RoomSlot& slot) {
 }
 
 // Reads up to bytes.size() bytes of the old file from offset. got tells how many came; the
-// result is true only when every byte came.
+// result is true only when every byte came and every file operation succeeded.
 bool ReadFromScenery(std::uint32_t offset, std::span<std::uint8_t> bytes, std::size_t& got) {
   got = 0;
   int handle = -1;
   if (host::FileOpen(SceneryPath(), host::OpenMode::Read, handle) != host::kOk) return false;
   bool ok = host::FileSeek(handle, offset) == host::kOk &&
             host::FileRead(handle, bytes, got) == host::kOk;
-  host::FileClose(handle);
+  ok = host::FileClose(handle) == host::kOk && ok;
   return ok && got == bytes.size();
 }
 
@@ -76,7 +76,8 @@ bool ReadFromScenery(std::uint32_t offset, std::span<std::uint8_t> bytes, std::s
 std::int16_t LoadRecord(const RoomSlot& slot, std::span<std::uint8_t> buffer, bool& complete) {
   const std::size_t size = RoomSize(static_cast<std::size_t>(slot.fileElementCount));
   std::size_t got = 0;
-  complete = ReadFromScenery(slot.fileOffset, buffer.first(size), got);
+  ReadFromScenery(slot.fileOffset, buffer.first(size), got);
+  complete = got == size;
   if (complete) return slot.fileElementCount;
   for (std::size_t i = got; i < kRoomInfoSize; ++i) buffer[i] = defaultRoomInfo[i];
   return static_cast<std::int16_t>(got <= kRoomInfoSize ? 0
