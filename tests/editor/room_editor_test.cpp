@@ -1,0 +1,600 @@
+// The room editor through its real passes over the real store, on small scenery files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/room_editor_fixture.h"
+
+namespace room_editor_test {
+namespace {
+
+constexpr std::uint8_t kWall = 0x00, kWallLook2 = 0x20, kTeleporter = 0x12, kShortener = 0x04;
+
+TEST(PaletteKind, IsTheInverseOfTheElementPicture) {
+  for (int p = 1; p <= 24; ++p) {
+    ASSERT_GE(PaletteKind(p), 0) << p;
+    EXPECT_EQ(ElementTile(static_cast<std::uint8_t>(PaletteKind(p))), p) << p;
+  }
+  // Entries a larger picture file might hold place nothing of their own.
+  EXPECT_EQ(PaletteKind(0), -1);
+  EXPECT_EQ(PaletteKind(25), -1);
+  EXPECT_EQ(PaletteKind(40), -1);
+}
+
+TEST(TeleporterDistance, SignedMagnitude) {
+  struct Case {
+    std::uint8_t kind;
+    int distance;
+  } cases[] = {{0x02, 0}, {0x12, 1}, {0x72, 7}, {0x82, 0}, {0x92, -1}, {0xF2, -7}};
+  for (const Case& c : cases) EXPECT_EQ(TeleporterDistance(c.kind), c.distance) << int{c.kind};
+}
+
+using RoomEditor = RoomEditorTest;
+
+TEST_F(RoomEditor, OpensOnRoomOneWithTheCursorInTheMiddleAndTheWallSelected) {
+  Open({{{1, 1, kWall}}, {}});
+  EXPECT_EQ(roomStore.currentRoom, 1);
+  EXPECT_EQ(roomEditor.cursorColumn, 34);
+  EXPECT_EQ(roomEditor.cursorRow, 19);
+  EXPECT_EQ(roomEditor.paletteIndex, 9);
+  EXPECT_EQ(roomEditor.cursorKind, 0x00);
+  EXPECT_TRUE(StatusReads(6, 1, "  1"));
+  EXPECT_TRUE(StatusReads(14, 2, "  2"));
+  EXPECT_TRUE(StatusReads(26, 1, "    1"));
+  EXPECT_TRUE(StatusReads(22, 2, "34"));
+  EXPECT_TRUE(StatusReads(27, 2, "19"));
+  EXPECT_NE(CellPixels(1, 1), PatternPixels());
+  EXPECT_EQ(CellPixels(2, 1), PatternPixels());
+}
+
+TEST_F(RoomEditor, SpaceSetsReplacesAndDeletes) {
+  struct Case {
+    const char* what;
+    Elements before;
+    Elements after;
+  } cases[] = {
+      {"empty cell: the selected kind", {{1, 1, kWall}}, {{1, 1, kWall}, {34, 19, kWall}}},
+      {"same kind: deleted", {{34, 19, kWall}, {1, 1, kWall}}, {{1, 1, kWall}}},
+      {"other kind: only the kind changes",
+       {{34, 19, kShortener}, {1, 1, kWall}},
+       {{34, 19, kWall}, {1, 1, kWall}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(true);
+    Open({c.before});
+    Press(Key::Space);
+    EXPECT_EQ(StoreElements(), c.after);
+    EXPECT_TRUE(StatusReads(26, 1, "    " + std::to_string(c.after.size())));
+    CloseRoomEditor();
+  }
+}
+
+TEST_F(RoomEditor, InsSetsAtOnceAndAtEveryCellTheCursorReachesUntilEnter) {
+  Open({{}});
+  Press(Key::Insert);
+  EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
+  Press(Key::Right);
+  Press(Key::Down);
+  EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}, {35, 19, kWall}, {35, 20, kWall}}));
+  Press(Key::Return);
+  Press(Key::Right);
+  EXPECT_EQ(EditElementCount(), 3);
+  // Del deletes the same way.
+  Press(Key::Left);
+  Press(Key::Delete);
+  Press(Key::Up);
+  EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
+}
+
+TEST_F(RoomEditor, SpaceWhileSettingContinuouslyTogglesWithoutBeingUndone) {
+  Open({{}});
+  Press(Key::Insert);
+  ASSERT_EQ(EditElementCount(), 1);
+  Press(Key::Space);  // same kind: deleted, and the continuous setting keeps off this pass
+  Pass(3);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::Right);  // still on: the next cell is set
+  EXPECT_EQ(StoreElements(), (Elements{{35, 19, kWall}}));
+}
+
+TEST_F(RoomEditor, CursorKeysWrapAroundTheField) {
+  Open({{}});
+  struct Case {
+    std::uint16_t key;
+    int times;
+    int column, row;
+  } cases[] = {
+      {Key::Left, 35, 69, 19}, {Key::Right, 1, 0, 19}, {Key::Up, 20, 0, 39}, {Key::Down, 1, 0, 0}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.times; ++i) Press(c.key);
+    EXPECT_EQ(roomEditor.cursorColumn, c.column);
+    EXPECT_EQ(roomEditor.cursorRow, c.row);
+  }
+  // The pointer follows the keyboard cursor.
+  MouseState state{};
+  GetMouseState(state);
+  EXPECT_EQ(state.X, CellX(0));
+  EXPECT_EQ(state.Y, CellY(0));
+}
+
+TEST_F(RoomEditor, TabAndShiftTabWrapOverTheRooms) {
+  struct Case {
+    std::uint16_t start;
+    std::uint16_t key;
+    std::uint16_t shown;
+  } cases[] = {{3, Key::Tab, 1}, {1, Key::ShiftTab, 3}, {2, Key::Tab, 3}, {2, Key::ShiftTab, 1}};
+  for (const Case& c : cases) {
+    Start(true);
+    Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}});
+    roomEditor.requestedRoom = c.start;
+    roomEditor.pendingFlags |= SelectRoomFlag;
+    Pass();
+    Press(c.key);
+    EXPECT_EQ(roomStore.currentRoom, c.shown) << c.start;
+    EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.shown), 0, kWall}}));
+    EXPECT_TRUE(StatusReads(6, 1, "  " + std::to_string(c.shown)));
+    CloseRoomEditor();
+  }
+}
+
+// Room n of five holds one wall in column n.
+std::vector<Elements> FiveRooms() {
+  std::vector<Elements> rooms;
+  for (std::uint8_t n = 1; n <= 5; ++n) rooms.push_back({{n, 0, kWall}});
+  return rooms;
+}
+
+TEST_F(RoomEditor, ScrollLockWithTabMovesTheRoomAndKeepsItShown) {
+  struct Case {
+    std::uint16_t start;
+    std::uint16_t key;
+    std::uint16_t place;
+    std::vector<int> order;  // the column of each room's wall afterwards
+  } cases[] = {{3, Key::Tab, 4, {1, 2, 4, 3, 5}},
+               {5, Key::Tab, 1, {5, 2, 3, 4, 1}},
+               {3, Key::ShiftTab, 2, {1, 3, 2, 4, 5}},
+               {3, EditorCode::RoomOn, 4, {1, 2, 4, 3, 5}}};
+  for (const Case& c : cases) {
+    Start(true);
+    Open(FiveRooms());
+    roomEditor.requestedRoom = c.start;
+    roomEditor.pendingFlags |= SelectRoomFlag;
+    Pass();
+    if (c.key != EditorCode::RoomOn) SetKeyboardFlags(host::kScrollLock);
+    roomEditor.key = c.key;
+    DispatchEditorKey();
+    Pass();
+    EXPECT_EQ(roomStore.currentRoom, c.place);
+    EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.start), 0, kWall}}));
+    SetKeyboardFlags(0);
+    ASSERT_TRUE(SaveScenery());
+    const std::vector<std::uint8_t> file = ReadBytes(File());
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(RoomElementsInFile(file, n),
+                (Elements{{static_cast<std::uint8_t>(c.order[static_cast<std::size_t>(n - 1)]), 0,
+                           kWall}}))
+          << "start " << c.start << " room " << n;
+    CloseRoomEditor();
+  }
+}
+
+TEST_F(RoomEditor, DeleteShowsTheRoomThatTakesThePlace) {
+  struct Case {
+    std::uint16_t start;
+    std::uint16_t shown;
+    int wallColumn;
+  } cases[] = {{4, 3, 3}, {2, 2, 3}, {1, 1, 2}};
+  for (const Case& c : cases) {
+    Start(true);
+    Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}, {{4, 0, kWall}}});
+    roomEditor.requestedRoom = c.start;
+    roomEditor.pendingFlags |= SelectRoomFlag;
+    Pass();
+    Press(Key::LowerD);
+    EXPECT_EQ(roomStore.roomCount, 3);
+    EXPECT_EQ(roomStore.currentRoom, c.shown);
+    EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.wallColumn), 0, kWall}}));
+    EXPECT_TRUE(StatusReads(14, 2, "  3"));
+    CloseRoomEditor();
+  }
+}
+
+TEST_F(RoomEditor, RoomSequenceKeysKeepTheirLimits) {
+  // D with one room does nothing; N appends and shows the new room; F inserts a new room
+  // at the current place.
+  Open({{{1, 0, kWall}}});
+  Press(Key::LowerD);
+  EXPECT_EQ(roomStore.roomCount, 1);
+  Press(Key::LowerN);
+  EXPECT_EQ(roomStore.roomCount, 2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::ShiftTab);
+  Press(Key::LowerF);
+  EXPECT_EQ(roomStore.roomCount, 3);
+  EXPECT_EQ(roomStore.currentRoom, 1);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::Tab);
+  EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
+}
+
+TEST_F(RoomEditor, AppendInsertAndReloadAllDoNothingWithTwoHundredRooms) {
+  std::vector<Elements> rooms(200);
+  rooms[0] = {{1, 0, kWall}};
+  Open(rooms);
+  Press(Key::Space);  // an edit that reloading would drop
+  ASSERT_EQ(EditElementCount(), 2);
+  for (std::uint16_t key : {Key::LowerN, Key::LowerF, Key::LowerA}) {
+    Press(key);
+    EXPECT_EQ(roomStore.roomCount, 200);
+    EXPECT_EQ(roomStore.currentRoom, 1);
+    EXPECT_EQ(EditElementCount(), 2);
+  }
+}
+
+TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
+  Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
+  Press(Key::LowerC);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::LowerL);
+  EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
+  Press(Key::LowerN);
+  Press(Key::Space);
+  ASSERT_EQ(roomStore.roomCount, 3);
+  Press(Key::LowerA);
+  EXPECT_EQ(roomStore.roomCount, 2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
+}
+
+TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved) {
+  Open({{{0, 5, kWall}, {69, 6, kWallLook2}}});
+  PointOutside();  // no cursor box in the way
+  SetKeyboardFlags(host::kScrollLock);
+  for (int i = 0; i < 71; ++i) {
+    roomEditor.key = Key::Right;
+    DispatchEditorKey();
+  }
+  Pass();
+  EXPECT_EQ(StoreElements(), (Elements{{71, 5, kWall}, {140, 6, kWallLook2}}));
+  for (int column = 0; column < 70; ++column) {
+    EXPECT_EQ(CellPixels(column, 5), PatternPixels()) << column;
+    EXPECT_EQ(CellPixels(column, 6), PatternPixels()) << column;
+  }
+  for (int i = 71; i < 256; ++i) {
+    roomEditor.key = Key::Right;
+    DispatchEditorKey();
+  }
+  Pass();
+  EXPECT_EQ(StoreElements(), (Elements{{0, 5, kWall}, {69, 6, kWallLook2}}));
+  EXPECT_NE(CellPixels(0, 5), PatternPixels());
+  // One to the left: the first element goes to column 255 and the save drops it.
+  roomEditor.key = Key::Left;
+  DispatchEditorKey();
+  Pass();
+  EXPECT_EQ(StoreElements(), (Elements{{255, 5, kWall}, {68, 6, kWallLook2}}));
+  SetKeyboardFlags(0);
+  Press(Key::LowerS);
+  EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1), (Elements{{68, 6, kWallLook2}}));
+  EXPECT_EQ(StoreElements(), (Elements{{68, 6, kWallLook2}}));
+  CloseRoomEditor();
+}
+
+TEST_F(RoomEditor, TheCursorFollowsAShiftOnlyInsideTheField) {
+  Open({{{10, 10, kWall}}});
+  struct Case {
+    std::uint16_t code;  // a shifting button's code
+    int column, row;
+  } cases[] = {{0x4DFE, 35, 19}, {0x50FE, 35, 20}, {0x4BFE, 34, 20}, {0x48FE, 34, 19}};
+  for (const Case& c : cases) {
+    Press(c.code);
+    EXPECT_EQ(roomEditor.cursorColumn, c.column);
+    EXPECT_EQ(roomEditor.cursorRow, c.row);
+  }
+  EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}}));
+  for (int i = 0; i < 35; ++i) Press(Key::Right);
+  ASSERT_EQ(roomEditor.cursorColumn, 69);
+  Press(0x4DFE);
+  EXPECT_EQ(roomEditor.cursorColumn, 69);
+  EXPECT_EQ(StoreElements(), (Elements{{11, 10, kWall}}));
+}
+
+TEST_F(RoomEditor, ALoneTeleporterCanOnlyTargetItself) {
+  Open({{{34, 19, kTeleporter}}});
+  Keys({Key::LowerZ, Key::Right, Key::Return});
+  EXPECT_EQ(EditElement(1).kind, 0x82);  // -0
+  Keys({Key::LowerZ, Key::Right, Key::Escape});
+  EXPECT_EQ(EditElement(1).kind, 0x02);  // 0
+  Keys({Key::LowerZ, Key::Left, Key::Return});
+  EXPECT_EQ(EditElement(1).kind, 0x82);
+  EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);  // Esc ended only the choice
+}
+
+TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
+  // The teleporter is the second of four elements: distances -1..+2 lie in the list.
+  Open({{{1, 1, kWall}, {34, 19, 0x02}, {3, 3, kWall}, {4, 4, kWall}}});
+  struct Case {
+    std::uint16_t key;
+    std::uint8_t kind;
+  } cases[] = {{Key::Right, 0x12}, {Key::Right, 0x22}, {Key::Right, 0x82}, {Key::Right, 0x92},
+               {Key::Right, 0x02}, {Key::Left, 0x92},  {Key::Left, 0x82},  {Key::Left, 0x22}};
+  for (const Case& c : cases) {
+    Keys({Key::LowerZ, c.key, Key::Return});
+    EXPECT_EQ(EditElement(2).kind, c.kind);
+  }
+  // Z on a cell without a teleporter waits for nothing.
+  Press(Key::Right);
+  Press(Key::LowerZ);
+  EXPECT_EQ(EditElement(2).kind, 0x22);
+  EXPECT_EQ(ht::KeysWaiting(), 0);
+}
+
+TEST_F(RoomEditor, TheTargetBlinksWhileItIsChosen) {
+  Open({{{34, 19, 0x12}, {10, 10, kWall}}});
+  PointOutside();
+  const std::vector<std::uint8_t> on = CellPixels(10, 10);
+  // Every 255 rounds of a millisecond and a poll the target changes: on, then off.
+  kelvo_test::CurrentDirectory here(scratch_.path());
+  ht::Feed("wait 450\nshot on\nwait 320\nshot off\nwait 50\nkey Enter\n");
+  roomEditor.cursorColumn = 34;
+  roomEditor.cursorRow = 19;
+  roomEditor.key = Key::LowerZ;
+  DispatchEditorKey();
+  EXPECT_EQ(CellPixels(10, 10), on);  // drawn normally at the end
+  EXPECT_EQ(roomEditor.key, NoCode);
+  EXPECT_EQ(EditElement(1).kind, 0x12);
+  auto shotCell = [&](const char* name) {
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ht::ReadPng((fs::path(scratch_.path()) / name).string(), rgb, width, height));
+    std::vector<std::uint8_t> cell;
+    for (int y = 10 * 8 + 30; y < 10 * 8 + 38; ++y)
+      for (int x = 8 * 15; x < 8 * 16; ++x)
+        for (int k = 0; k < 3; ++k)
+          if (!rgb.empty()) cell.push_back(rgb[static_cast<std::size_t>(3 * (y * width + x) + k)]);
+    return cell;
+  };
+  const std::vector<std::uint8_t> shownOn = shotCell("on.png"), shownOff = shotCell("off.png");
+  EXPECT_NE(shownOn, shownOff);
+  // Off: the pattern in colour 4, no element; on: as the field draws it.
+  bool red = false;
+  for (std::size_t i = 0; i + 2 < shownOff.size(); i += 3)
+    if (shownOff[i] == 0xAA && shownOff[i + 1] == 0 && shownOff[i + 2] == 0) red = true;
+  EXPECT_TRUE(red);
+}
+
+TEST_F(RoomEditor, ThePaletteSelectsTheKindAndItsMarkAgreesAfterTheScreenIsBuiltAgain) {
+  Open({{}});
+  auto markColour = [](int p) { return GetPixel(8 * 77 - 2, 30 + 2 * p * 8 - 2); };
+  EXPECT_EQ(markColour(9), 14);
+  // Entry 7 (the shortener) by a click on its picture.
+  Click(8 * 77 + 3, 30 + 14 * 8 + 3, 1);
+  EXPECT_EQ(roomEditor.paletteIndex, 7);
+  EXPECT_EQ(roomEditor.cursorKind, kShortener);
+  EXPECT_EQ(markColour(7), 14);
+  EXPECT_EQ(markColour(9), 0);
+  // "*" and "/" step with wrap.
+  Press('/');
+  Press('/');
+  EXPECT_EQ(roomEditor.paletteIndex, 5);
+  EXPECT_EQ(roomEditor.cursorKind, 0x21);
+  for (int i = 0; i < 20; ++i) Press('*');
+  EXPECT_EQ(roomEditor.paletteIndex, 1);
+  EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
+  // The help and back: the mark stays on entry 1, and Space places a teleporter.
+  Keys({Key::LowerH, Key::Escape});
+  EXPECT_EQ(markColour(1), 14);
+  EXPECT_EQ(markColour(9), 0);
+  PointAt(5, 5);
+  Press(Key::Space);
+  EXPECT_EQ(StoreElements(), (Elements{{5, 5, kTeleporter}}));
+}
+
+TEST_F(RoomEditor, TheMouseSetsWithTheLeftButtonAndDeletesWithTheRight) {
+  Open({{}});
+  Click(CellX(3), CellY(4), 1);
+  Click(CellX(5), CellY(4), 1);
+  EXPECT_EQ(StoreElements(), (Elements{{3, 4, kWall}, {5, 4, kWall}}));
+  Click(CellX(3), CellY(4), 2);
+  EXPECT_EQ(StoreElements(), (Elements{{5, 4, kWall}}));
+  EXPECT_NE(CellPixels(5, 4), PatternPixels());
+  PointOutside();
+  EXPECT_EQ(CellPixels(3, 4), PatternPixels());
+}
+
+TEST_F(RoomEditor, TheCoordinatesShowDashesWhileThePointerIsOutsideTheField) {
+  Open({{}});
+  PointAt(7, 38);
+  Pass();
+  EXPECT_TRUE(StatusReads(22, 2, " 7"));
+  EXPECT_TRUE(StatusReads(27, 2, "38"));
+  PointOutside();
+  Pass();
+  EXPECT_EQ(roomEditor.cursorColumn, NoCell);
+  EXPECT_TRUE(StatusReads(22, 2, "--"));
+  EXPECT_TRUE(StatusReads(27, 2, "--"));
+}
+
+TEST_F(RoomEditor, ContinuousSettingSetsNothingWhileThePointerIsOutside) {
+  Open({{}});
+  PointAt(10, 10);
+  Press(Key::Insert);
+  PointAt(11, 10);
+  ASSERT_EQ(EditElementCount(), 2);
+  PointOutside();
+  Pass(3);
+  EXPECT_EQ(EditElementCount(), 2);
+  PointAt(20, 20);
+  EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}, {11, 10, kWall}, {20, 20, kWall}}));
+}
+
+TEST_F(RoomEditor, TheLineLockHoldsTheRowOfEntryAcrossTheLeftEdgeUntilThePointerLeaves) {
+  Open({{}});
+  PointOutside();
+  // The middle button switches the lock on.
+  MiddleClick(2, 2);
+  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  ht::SetMouse(8 * 5 + 2, CellY(12), 0);  // across the left edge into column 0, row 12
+  Pass();
+  EXPECT_EQ(roomEditor.lineLock, LockOn | LockEngaged | 12 << 8);
+  ht::SetMouse(CellX(20), CellY(25), 1);  // down and right with the left button
+  Pass(2);
+  EXPECT_EQ(roomEditor.cursorColumn, 20);
+  EXPECT_EQ(roomEditor.cursorRow, 12);
+  MouseState state{};
+  GetMouseState(state);
+  EXPECT_EQ(state.Y, CellY(12));  // the pointer is held on the row
+  ht::SetMouse(CellX(20), CellY(12), 0);
+  Pass();
+  EXPECT_EQ(StoreElements(), (Elements{{20, 12, kWall}}));
+  PointOutside();
+  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  // In across the top edge: the column is held.
+  ht::SetMouse(CellX(30), 30, 0);
+  Pass();
+  EXPECT_EQ(roomEditor.lineLock, LockOn | LockEngaged | LockHoldsColumn | 30 << 8);
+  PointAt(40, 30);
+  EXPECT_EQ(roomEditor.cursorColumn, 30);
+  EXPECT_EQ(roomEditor.cursorRow, 30);
+  // The middle button again switches it off; the pointer moves freely.
+  MiddleClick(CellX(30), CellY(30));
+  EXPECT_EQ(roomEditor.lineLock & LockOn, 0);
+  PointAt(40, 31);
+  EXPECT_EQ(roomEditor.cursorColumn, 40);
+}
+
+TEST_F(RoomEditor, TheRoomNumberLineStepsRoomsWithARepeatOf300Passes) {
+  Open({{}, {}, {}});
+  const int x = 8 * 3 + 40, y = 39 * 8 + 30 + 20 + 5;
+  ht::SetMouse(x, y, 2);  // right button held: next room at once, then every 300 passes
+  Pass(2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  Pass(RoomLineRepeat - 2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  Pass(2);
+  EXPECT_EQ(roomStore.currentRoom, 3);
+  ht::SetMouse(x, y, 0);
+  Pass(RoomLineRepeat);
+  ht::SetMouse(x, y, 1);  // the left button: back
+  Pass(2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+}
+
+TEST_F(RoomEditor, ThePatternKeysStepThroughThePatternsWithWrap) {
+  Open({{}});
+  ASSERT_GE(PatternCount, 2);
+  BackgroundPattern = 1;
+  Press('-');
+  EXPECT_EQ(BackgroundPattern, PatternCount);
+  EXPECT_EQ(editFieldPattern, PatternCount);
+  Press('+');
+  EXPECT_EQ(BackgroundPattern, 1);
+  PointOutside();
+  EXPECT_EQ(CellPixels(0, 0), PatternPixels());
+}
+
+TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
+  Open({{}});
+  PointOutside();
+  ASSERT_EQ(roomEditor.cursorColumn, NoCell);
+  Press(Key::Word(Scan::M, 'm'));
+  EXPECT_FALSE(MousePresent);
+  EXPECT_EQ(roomEditor.cursorColumn, 34);
+  EXPECT_EQ(roomEditor.cursorRow, 19);
+  Press(Key::Right);  // the mouse is not read: the keyboard cursor stays
+  Pass(3);
+  EXPECT_EQ(roomEditor.cursorColumn, 35);
+  Press(Key::Word(Scan::M, 'm'));
+  EXPECT_TRUE(MousePresent);
+  MouseState state{};
+  GetMouseState(state);
+  EXPECT_EQ(state.X, CellX(35));
+}
+
+TEST_F(RoomEditor, WithoutAMouseDriverMDoesNothing) {
+  Start(false);
+  Open({{}});
+  Press(Key::Word(Scan::M, 'm'));
+  EXPECT_FALSE(MousePresent);
+  Press(Key::Space);
+  EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
+}
+
+TEST_F(RoomEditor, TheEndQuestion) {
+  struct Case {
+    char answer;
+    bool saved;
+  } cases[] = {{'j', true}, {'n', false}, {'z', false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Start(true);
+    Open({{}});
+    const std::vector<std::uint8_t> before = ReadBytes(File());
+    Press(Key::Space);
+    const std::uint8_t scan = c.answer == 'j' ? Scan::J : c.answer == 'n' ? Scan::N : Scan::Z;
+    Keys({Key::Escape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
+    const bool leaving = (roomEditor.pendingFlags & LeaveEditorFlag) != 0;
+    EXPECT_EQ(leaving, c.answer != 'z');
+    if (!leaving) {
+      EXPECT_EQ(EditElementCount(), 1);  // "Zuruek": editing goes on
+    }
+    CloseRoomEditor();
+    const std::vector<std::uint8_t> after = ReadBytes(File());
+    EXPECT_EQ(after != before, c.saved);
+    if (c.saved) {
+      EXPECT_EQ(RoomElementsInFile(after, 1), (Elements{{34, 19, kWall}}));
+    }
+  }
+}
+
+TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
+  Open({{}});
+  Keys({Key::Escape, Key::Return});
+  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+}
+
+TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
+  Open({{{1, 1, kWall}}, {{2, 2, kWall}}});
+  Press(Key::Space);
+  Press(Key::Tab);
+  Press(Key::Space);
+  const std::vector<std::uint8_t> before = ReadBytes(File());
+  for (bool viaEnd : {false, true}) {
+    SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
+    ht::FailFileOperation(1);
+    // The key after the save answers the message.
+    if (viaEnd)
+      Keys({Key::Escape, Key::LowerJ, Key::Return});
+    else
+      Keys({Key::LowerS, Key::Return});
+    EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(roomStore.currentRoom, 2);
+    EXPECT_EQ(StoreElements(), (Elements{{2, 2, kWall}, {34, 19, kWall}}));
+    EXPECT_EQ(ButtonCount, 18);  // the editor's screen is back
+  }
+  ht::FailFileOperation(0);
+  Keys({Key::Escape, Key::LowerJ});
+  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  CloseRoomEditor();
+  const std::vector<std::uint8_t> after = ReadBytes(File());
+  EXPECT_EQ(RoomElementsInFile(after, 1), (Elements{{1, 1, kWall}, {34, 19, kWall}}));
+  EXPECT_EQ(RoomElementsInFile(after, 2), (Elements{{2, 2, kWall}, {34, 19, kWall}}));
+}
+
+TEST_F(RoomEditor, TheLockButtonShowsTheLockAndKeepsItsPlaceInTheTable) {
+  Open({{}});
+  const int count = ButtonCount;
+  const Button lock = ButtonTable[5];
+  Click(lock.Left + 3, lock.Top + 3, 1);
+  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  EXPECT_EQ(ButtonCount, count);
+  Click(lock.Left + 3, lock.Top + 3, 2);
+  EXPECT_EQ(roomEditor.lineLock & LockOn, 0);
+  EXPECT_EQ(ButtonCount, count);
+}
+
+}  // namespace
+}  // namespace room_editor_test
