@@ -1,16 +1,622 @@
 #include "editor/scenery_editor.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/directory_chooser.h"
+#include "editor/editor_common.h"
+#include "editor/room_editor.h"
+#include "host/cp437.h"
+#include "host/host.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/format.h"
+#include "scenery/highscores.h"
+#include "scenery/room_store.h"
+#include "screens/buttons.h"
+#include "screens/font_codes.h"
+#include "screens/line_edit.h"
+
+namespace {
+
+struct SceneryListEntry {
+  std::string fileName;  // as the directory search returns it, with extension
+  std::uint16_t formatVersion = 0;
+  std::string longName;  // as read from the file
+};
+
+// The sceneries of the directory, in the order the search delivers them.
+std::vector<SceneryListEntry> sceneryList;
+int markedIndex = 1;  // 1-based; the entry drawn in the highlight colour
+int drawnIndex = 0;   // drawn last as marked; 0 none, kForceRedraw redraws the marks
+int markedEntry = 0;  // the entry last drawn as marked (E, L, A and the choice act on it)
+int firstShown = 1;   // the entry in the list's first row
+
+constexpr int kForceRedraw = 255;
+// Rows of the list that fit between the title box and the screen's bottom frame; a longer
+// list scrolls with the mark.
+constexpr int kVisibleRows = 14;
+// Long names are drawn in columns 2..37; column 38 shows whether the list goes on.
+constexpr std::size_t kShownNameLength = 36;
+constexpr int kScrollMarkColumn = 38;
+
+constexpr std::string_view kSearchPattern = "*.KSZ";
+
+constexpr auto kChooseText = "Szenerie auswählen:"_cp;
+constexpr auto kDeleteQuestion = "Wirklich löschen ?"_cp;
+constexpr auto kLongNamePrompt = "Ausführlicher Szeneriename:"_cp;
+
+constexpr auto kHelp03 = "der Leertaste oder \"Ende\" wählen Sie"_cp;
+constexpr auto kHelp05 = "kehren ins Kelvo-Hauptmenü zurück."_cp;
+constexpr auto kHelp09 = "Sie den angewählten Button."_cp;
+
+// Rows 1..13 of the help panel (an empty text for an empty row).
+std::array<std::string, 13> HelpRows() {
+  using std::string;
+  return {
+      string("Mit ") + FontCode::ArrowDown + FontCode::ArrowUp + " oder der Maus versetzen Sie",
+      "die rote Szeneriemarkierung. Mit",
+      kHelp03,
+      "die hervorgehobene Szenerie aus und",
+      kHelp05,
+      "",
+      string("Mit ") + FontCode::ArrowRight + FontCode::ArrowLeft + " versetzen Sie die Button-",
+      "markierung. Mit Return aktivieren",
+      kHelp09,
+      "",
+      "Weitere Hilfen erhalten Sie in der",
+      "Datei \"Kelvo.TXT\" und in den ",
+      "jeweiligen Programmteilen."};
+}
+
+struct ButtonSpec {
+  int offset;
+  std::string_view caption;
+  std::uint16_t leftCode, rightCode;
+  int hotIndex;
+};
+constexpr std::array<ButtonSpec, 7> kButtons = {{
+    {0, "Hilfe", Key::LowerH, NoCode, 1},
+    {40, "Ende", 0x0020, Key::Escape, 0},
+    {75, "Verzeichnis wechseln", Key::LowerV, NoCode, 1},
+    {190, "Editieren", Key::LowerE, NoCode, 1},
+    {250, "Loeschen", Key::LowerL, NoCode, 1},
+    {305, "Neue Szenerie", Key::LowerN, NoCode, 1},
+    {385, "Namen aendern", Key::LowerA, NoCode, 7},
+}};
+constexpr int kEndButton = 2;
+
+int EntryCount() {
+  return static_cast<int>(sceneryList.size());
+}
+int ShownRows() {
+  return std::min(EntryCount(), kVisibleRows);
+}
+// The picture origin line of the list box.
+int ListTop() {
+  return 5 * TextRowHeight - 5;
+}
+
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+std::string PathOf(std::string_view fileName) {
+  return roomStore.directory + "\\" + std::string(fileName);
+}
+
+// The file name without its extension (cut at the last ".").
+std::string BaseNameOf(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  return std::string(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
+}
+
+// Reads the magic, the format version and the long name; false when the file cannot be
+// read that far or is not a scenery.
+bool ReadListEntry(const host::FoundFile& file, SceneryListEntry& entry) {
+  int handle = 0;
+  if (host::FileOpen(PathOf(file.name), host::OpenMode::Read, handle) != host::kOk) return false;
+  std::array<std::uint8_t, kLongNameOffset> head{};
+  std::size_t got = 0;
+  bool ok = host::FileRead(handle, head, got) == host::kOk && got == head.size() &&
+            head[0] == kSceneryMagic[0] && head[1] == kSceneryMagic[1];
+  if (ok) {
+    entry.fileName = file.name;
+    entry.formatVersion = ReadWord(head, kFormatVersionOffset);
+    std::string name(head[kNameLengthOffset], '\0');
+    auto bytes = std::span(reinterpret_cast<std::uint8_t*>(name.data()), name.size());
+    ok = host::FileRead(handle, bytes, got) == host::kOk && got == name.size();
+    entry.longName = std::move(name);
+  }
+  host::FileClose(handle);
+  return ok;
+}
+
+void BuildSceneryList() {
+  sceneryList.clear();
+  std::vector<host::FoundFile> found;
+  host::FindFiles(roomStore.directory, kSearchPattern, host::kAttrHidden, found);
+  for (const host::FoundFile& file : found) {
+    if ((file.attributes & host::kAttrDirectory) != 0) continue;
+    SceneryListEntry entry;
+    if (ReadListEntry(file, entry)) sceneryList.push_back(std::move(entry));
+  }
+  // A rebuilt list keeps the mark where it can.
+  if (markedIndex > EntryCount()) markedIndex = std::max(EntryCount(), 1);
+}
+
+void FreeSceneryList() {
+  sceneryList.clear();
+}
+
+// Moves the list window so that entry i is shown; true when it moved.
+bool ScrollTo(int i) {
+  const int n = EntryCount();
+  int first = firstShown;
+  if (i >= 1 && i <= n) {
+    if (i < first) first = i;
+    if (i > first + kVisibleRows - 1) first = i - kVisibleRows + 1;
+  }
+  first = std::clamp(first, 1, std::max(n - kVisibleRows + 1, 1));
+  const bool moved = first != firstShown;
+  firstShown = first;
+  return moved;
+}
+
+// Text row of entry i, 0 when it is not shown.
+int RowOf(int i) {
+  if (i < 1 || i > EntryCount() || i < firstShown || i >= firstShown + kVisibleRows) return 0;
+  return i - firstShown + 1 + 5;
+}
+
+void DrawEntry(int i, std::uint8_t colour) {
+  const int row = RowOf(i);
+  if (row == 0) return;
+  std::string name = sceneryList[static_cast<std::size_t>(i - 1)].longName;
+  if (name.size() > kShownNameLength) name.resize(kShownNameLength);
+  // In a list that scrolls, a row may hold a longer name before.
+  if (EntryCount() > kVisibleRows) name.resize(kShownNameLength, ' ');
+  DrawText(2, row, colour, name);
+}
+
+void DrawScrollMarks() {
+  if (EntryCount() <= kVisibleRows) return;
+  const bool above = firstShown > 1, below = firstShown + kVisibleRows - 1 < EntryCount();
+  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
+  DrawChar(kScrollMarkColumn, kVisibleRows + 5, 2,
+           static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+}
+
+void DrawShownEntries() {
+  for (int i = firstShown; i < firstShown + ShownRows(); ++i) DrawEntry(i, 2);
+  DrawScrollMarks();
+}
+
+void DrawSelectionScreen() {
+  if (MousePresent) HideMouse();
+  SetVideoMode(VideoMode);
+  if (MouseDriverFound) {
+    SetMousePointer(0, 0, ArrowPointer);
+    SetMouseXRange(8, 632);
+    SetMouseYRange(6, 56 * TileHeight - 2);
+  }
+  DrawEditorBackground();
+
+  const int rows = ShownRows();
+  PlayfieldX = 4;
+  PlayfieldY = ListTop();
+  const int h = ((rows + 3) * TextRowHeight) / TileHeight + AdapterKind;
+  FillPattern(-1, 0, 73, h - 3, 1, 0);
+  DrawFrame(-2, -1, 74, h - 2, 3);
+  DrawText(2, 5, 7, kChooseText);
+  ScrollTo(markedIndex);
+  DrawShownEntries();
+  for (int x = 24; x <= 616; ++x) PutPixel(x, (rows + 1) * TextRowHeight + PlayfieldY + 6, 2);
+
+  ButtonCount = 0;
+  const int y = (rows + 6) * TextRowHeight + 6;
+  ButtonPenX = 32;
+  for (const ButtonSpec& b : kButtons)
+    AddButton(ButtonPenX + b.offset, y, 3, 1, 4, b.leftCode, b.rightCode, b.hotIndex, b.caption);
+  FocusedButton = kEndButton;
+  PreviousFocusedButton = 0;
+  RedrawFocus();
+
+  if (MousePresent) {
+    const int row = std::max(RowOf(markedIndex), 6);
+    SetMousePos(48, row * TextRowHeight + 5);
+    ShowMouse();
+  }
+}
+
+void RedrawMarks() {
+  HiddenPointer hidden;
+  if (ScrollTo(markedIndex)) DrawShownEntries();
+  if (markedIndex >= 1 && markedIndex <= EntryCount()) {
+    DrawEntry(markedIndex, 4);
+    markedEntry = markedIndex;
+  }
+  if (drawnIndex != markedIndex) DrawEntry(drawnIndex, 2);
+  drawnIndex = markedIndex;
+}
+
+void ShowHelpPanel() {
+  TextOriginX = 4;
+  TextOriginY = 5 * TextRowHeight;
+  PlayfieldX = 4;
+  PlayfieldY = TextOriginY - 5;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, 73, 35, 1, 0);
+    DrawFrame(-2, -1, 74, 36, 3);
+    ButtonCount = 0;
+    DrawText(0, 0, 7, "Online-Hilfe:");
+    int row = 1;
+    for (const std::string& text : HelpRows()) DrawText(0, row++, 2, text);
+  }
+  WaitForKeyOrClick();
+}
+
+const SceneryListEntry* MarkedEntry() {
+  if (markedEntry < 1 || markedEntry > EntryCount()) return nullptr;
+  return &sceneryList[static_cast<std::size_t>(markedEntry - 1)];
+}
+
+// Prepares the store for the marked scenery and reads its header; false when the store
+// cannot hold it whole (then the room editor and the change of the long name leave it
+// alone, since saving it would lose rooms or cut the name).
+bool ReadMarkedHeader() {
+  const SceneryListEntry* entry = MarkedEntry();
+  if (entry == nullptr) return false;
+  const std::string base = BaseNameOf(entry->fileName);
+  if (base.empty() || base.size() > kEditorLongNameLength) return false;
+  roomStore.newFileName.clear();
+  roomStore.baseName = base;
+  ResetStore();
+  return ReadSceneryHeader() == HeaderStatus::Ok;
+}
+
+void EditMarked() {
+  if (!ReadMarkedHeader()) return;
+  ResetStore();
+  EditRooms(roomStore.baseName);
+  DrawSelectionScreen();
+  drawnIndex = kForceRedraw;
+}
+
+void AskDelete() {
+  TextOriginX = 10;
+  TextOriginY = 120;
+  PlayfieldX = 10;
+  PlayfieldY = 117;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, 38, 5, 1, 0);
+    DrawFrame(-2, -1, 39, 6, 3);
+    DrawText(0, 0, 4, kDeleteQuestion);
+  }
+  ButtonCount = 0;
+  PreviousFocusedButton = 0;
+  FocusedButton = 1;
+  const int y = PlayfieldY + TextRowHeight + 7;
+  AddButton(80, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
+  AddButton(110, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
+  RedrawFocus();
+
+  std::uint16_t key = NoCode;
+  for (;;) {
+    key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
+    if (key == NoCode && KeyPressed()) key = ReadKey();
+    if (key == NoCode) continue;
+    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
+    if (key == Key::Right) FocusNextButton();
+    if (key == Key::Left) FocusPreviousButton();
+    if (Key::Scan(key) == Scan::J || Key::Scan(key) == Scan::N || Key::Char(key) == 0x1B) break;
+  }
+  if (Key::Scan(key) == Scan::J) {
+    if (const SceneryListEntry* entry = MarkedEntry()) host::FileDelete(PathOf(entry->fileName));
+    if (markedIndex > 1) --markedIndex;
+    FreeSceneryList();
+    BuildSceneryList();
+  }
+  DrawSelectionScreen();
+  drawnIndex = kForceRedraw;
+}
+
+// Covers the list box with the background and draws an empty box of text rows rows.
+void DrawFormBox(int rows) {
+  HiddenPointer hidden;
+  ButtonCount = 0;
+  PlayfieldX = 0;
+  PlayfieldY = 0;
+  FillPattern(1, 9, 77, 46, BackgroundPattern, 1);
+  PlayfieldX = 4;
+  PlayfieldY = ListTop();
+  const int h = (rows * TextRowHeight) / TileHeight + AdapterKind;
+  FillPattern(-1, 0, 73, h - 3, 1, 0);
+  DrawFrame(-2, -1, 74, h - 2, 3);
+}
+
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool Cancelled() {
+  return Key::Scan(LastEditKey) == Scan::Escape;
+}
+
+// Asks for the file name, then the long name, and writes the new scenery with one room.
+void CreateScenery() {
+  DrawFormBox(6);
+  {
+    HiddenPointer hidden;
+    DrawText(2, 5, 7, "Neue Szenerie einrichten:");
+    DrawText(2, 6, 2, "Dateiname:");
+  }
+  AddLetterButtons(32, 8 * TextRowHeight + 4);
+  AddEditButtons(32, 9 * TextRowHeight + 4);
+  if (MousePresent) SetMousePos(32, 8 * TextRowHeight + 4);
+
+  std::string fileName;
+  do {
+    fileName.assign(8, ' ');
+    LineEdit(12, 6, 1, 2, 4, 8, 8, fileName);
+  } while (!Cancelled() && !IsValidNewFileName(fileName));
+
+  std::string longName;
+  if (!Cancelled()) {
+    PlayfieldY = 6 * TextRowHeight;
+    {
+      HiddenPointer hidden;
+      FillPattern(-1, 0, 73, (2 * TextRowHeight) / TileHeight + AdapterKind - 3, 1, 0);
+      DrawText(2, 6, 2, kLongNamePrompt);
+    }
+    do {
+      longName.assign(kEditorLongNameLength, ' ');
+      LineEdit(2, 7, 1, 2, 4, 35, 35, longName);
+      longName = TrimmedRight(longName);
+    } while (longName.empty() && !Cancelled());
+  }
+
+  if (!Cancelled()) {
+    ResetStore();
+    roomStore.newFileName = fileName;
+    roomStore.baseName = fileName;
+    roomStore.longName = longName;
+    UseHighScoreBuffer(roomStore.lastClearDate, roomStore.highScores);
+    ResetHighScores(true);
+    UseSceneryHighScores();
+    roomStore.roomCount = 1;
+    RoomSlot& slot = roomStore.slots[1];
+    slot.buffer.assign(defaultRoomInfo.begin(), defaultRoomInfo.end());
+    slot.capacity = 0;
+    slot.elementCount = 0;
+    slot.fileElementCount = -1;
+    slot.fileOffset = 0;
+    const bool saved = SaveScenery();
+    roomStore.newFileName.clear();
+    ResetStore();
+    if (saved) {
+      FreeSceneryList();
+      BuildSceneryList();
+    } else {
+      ShowSaveFailed();
+    }
+  }
+  roomStore.newFileName.clear();
+  DrawSelectionScreen();
+  drawnIndex = kForceRedraw;
+}
+
+// Lets the user change the marked scenery's long name and saves the whole scenery.
+void ChangeLongName() {
+  if (!ReadMarkedHeader()) return;
+  DrawFormBox(5);
+  {
+    HiddenPointer hidden;
+    DrawText(2, 5, 7, "Neuer Name:");
+  }
+  AddLetterButtons(32, 7 * TextRowHeight + 4);
+  AddEditButtons(32, 8 * TextRowHeight + 4);
+  if (MousePresent) SetMousePos(32, 5 * TextRowHeight + 4);
+
+  std::string longName(kEditorLongNameLength, ' ');
+  const std::size_t length = std::min(roomStore.longName.size(), kEditorLongNameLength);
+  longName.replace(0, length, roomStore.longName.substr(0, length));
+  LineEdit(2, 6, static_cast<int>(length) + 1, 2, 4, 35, 35, longName);
+
+  if (!Cancelled()) {
+    roomStore.longName = TrimmedRight(longName);
+    if (SaveScenery()) {
+      FreeSceneryList();
+      BuildSceneryList();
+    } else {
+      ShowSaveFailed();
+    }
+  }
+  roomStore.newFileName.clear();
+  DrawSelectionScreen();
+  drawnIndex = kForceRedraw;
+}
+
+void ChangeSceneryDirectory() {
+  FreeSceneryList();
+  ChooseDirectory();
+  BuildSceneryList();
+  markedIndex = 1;
+  drawnIndex = 0;
+  firstShown = 1;
+  DrawSelectionScreen();
+}
+
+// Takes the mark from a left button held on the list.
+void MarkFromMouse(const MouseState& state) {
+  const int top = ListTop();
+  if ((state.Buttons & 1) == 0 || state.X < 4 || state.X > 596) return;
+  if (state.Y < top + TextRowHeight || state.Y >= top + (ShownRows() + 1) * TextRowHeight) return;
+  markedIndex = firstShown - 1 + (state.Y - top) / TextRowHeight;
+}
+
+void MoveMark(std::uint16_t key) {
+  const int n = EntryCount();
+  if (n == 0 || Key::Char(key) != 0) return;
+  switch (Key::Scan(key)) {
+    case Scan::Down:
+      markedIndex = markedIndex % n + 1;
+      break;
+    case Scan::Up:
+      markedIndex = (markedIndex + n - 2) % n + 1;
+      break;
+    case Scan::Home:
+      markedIndex = 1;
+      break;
+    case Scan::End:
+      markedIndex = n;
+      break;
+    case Scan::PageUp:
+      markedIndex = std::max(markedIndex - kVisibleRows, 1);
+      break;
+    case Scan::PageDown:
+      markedIndex = std::min(markedIndex + kVisibleRows, n);
+      break;
+    default:
+      break;
+  }
+}
+
+// Acts on one key word (Enter becomes the focused button's code); true when it leaves the
+// screen.
+bool Dispatch(std::uint16_t& key) {
+  const int n = EntryCount();
+  if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
+  if (key == Key::F1) {
+    ShowHelpPanel();
+    DrawSelectionScreen();
+    drawnIndex = kForceRedraw;
+    return false;
+  }
+  if (key == Key::Right) FocusNextButton();
+  if (key == Key::Left) FocusPreviousButton();
+  switch (Key::Scan(key)) {
+    case Scan::M:
+      if (MouseDriverFound) {
+        MousePresent = !MousePresent;
+        if (MousePresent)
+          ShowMouse();
+        else
+          HideMouse();
+      }
+      break;
+    case Scan::V:
+      ChangeSceneryDirectory();
+      break;
+    case Scan::H:
+      ShowHelpPanel();
+      DrawSelectionScreen();
+      drawnIndex = kForceRedraw;
+      break;
+    case Scan::E:
+      if (n > 0) EditMarked();
+      break;
+    case Scan::L:
+      if (n > 1) AskDelete();
+      break;
+    case Scan::N:
+      CreateScenery();
+      break;
+    case Scan::A:
+      if (n > 0) ChangeLongName();
+      break;
+    default:
+      MoveMark(key);
+      break;
+  }
+  return Key::Scan(key) == Scan::Escape || (Key::Char(key) == ' ' && EntryCount() > 0);
+}
+
+}  // namespace
+
 void RunSceneryEditor(std::string& sceneryName) {
-  (void)sceneryName;
+  roomStore.newFileName.clear();
+  markedIndex = 1;
+  drawnIndex = 0;
+  firstShown = 1;
+  BuildSceneryList();
+  std::string wanted = sceneryName.substr(0, 100);
+  StripPath(wanted);
+  for (int i = EntryCount(); i >= 1; --i)
+    if (SameNameIgnoringCase(sceneryList[static_cast<std::size_t>(i - 1)].fileName, wanted))
+      markedIndex = i;
+  DrawSelectionScreen();
+  markedEntry = EntryCount() > 0 ? 1 : 0;
+
+  std::uint16_t key = NoCode;
+  do {
+    if (markedIndex != drawnIndex) RedrawMarks();
+    key = NoCode;
+    if (MousePresent) {
+      MouseState state{0, 0, 0};
+      GetMouseState(state);
+      MarkFromMouse(state);
+      key = HitTestButtons(state);
+      if (key != NoCode) RedrawFocus();
+    }
+    if (key == NoCode && KeyPressed()) key = ReadKey();
+  } while (key == NoCode || !Dispatch(key));
+
+  ButtonCount = 0;
+  if (Key::Char(key) == ' ' && Key::Scan(key) != Scan::Escape) {
+    if (const SceneryListEntry* entry = MarkedEntry()) sceneryName = PathOf(entry->fileName);
+  }
+  FreeSceneryList();
 }
 
 bool IsValidNewFileName(std::string& name) {
-  return !name.empty();
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) return false;
+  name.erase(0, name.find_first_not_of(' '));
+  // No character a DOS file name cannot hold, so that no typed name reaches another
+  // directory or another file.
+  constexpr std::string_view kRefused = "*.:?/\\\"+,;<=>[]| ";
+  bool valid = name.size() <= 8;
+  for (char& c : name) {
+    c = UpperAscii(c);
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || kRefused.find(c) != std::string_view::npos) valid = false;
+  }
+  if (!valid) return false;
+  const std::string fileName = name + std::string(kSceneryExtension);
+  for (const SceneryListEntry& entry : sceneryList)
+    if (entry.fileName == fileName) return false;
+  // Nor a file of that name that is not listed, whatever the case of its name.
+  return !host::FileExists(PathOf(fileName));
 }
 
 void StripPath(std::string& name) {
-  std::size_t k = name.find_last_of("\\/:");
+  const std::size_t k = name.find_last_of("\\/:");
   if (k != std::string::npos) name.erase(0, k + 1);
 }
 
-void ResetSceneryEditor() {}
+void ResetSceneryEditor() {
+  sceneryList.clear();
+  markedIndex = 1;
+  drawnIndex = 0;
+  markedEntry = 0;
+  firstShown = 1;
+}
