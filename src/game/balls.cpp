@@ -186,7 +186,7 @@ void DrawBarLines(int from, int to) {
 bool CellFree(int column, int row, bool withBalls) {
   if (exitState == ExitOpen && column == ExitColumn && row == ExitRow) return true;
   if (column < 0 || column > MaxColumn || row < 0 || row > MaxRow) return false;
-  if (FindElement(column, row) != 0) return false;
+  if (FindCellElement(column, row) != 0) return false;
   auto c = static_cast<std::uint8_t>(column);
   auto r = static_cast<std::uint8_t>(row);
   if (withBalls && ballCount > 1 && FindCell6(c, r, BallBytes(), ballCount - 1) != 0) return false;

@@ -68,7 +68,7 @@ int DrawAllowed(int count, std::uint32_t set, int fallback) {
   }
 }
 
-int FindElement(int column, int row) {
+int FindCellElement(int column, int row) {
   if (column < 0 || column > MaxColumn || row < 0 || row > MaxRow) return 0;
   return elementGrid[static_cast<std::size_t>(row * (MaxColumn + 1) + column)];
 }

@@ -69,7 +69,7 @@ WallElement ElementAt(int i);
 bool ElementOnPlayfield(int i);
 // The first element on the cell (1-based), 0 when none; from the table of cells that
 // BuildElementGrid makes for the located room (at every room start).
-int FindElement(int column, int row);
+int FindCellElement(int column, int row);
 void BuildElementGrid();
 // Number of rooms of the loaded scenery, and the number of the located room.
 int RoomCount();

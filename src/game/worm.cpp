@@ -181,7 +181,7 @@ void CheckHead() {
     SetSegment(0, column, row);
   }
 
-  if (int i = FindElement(column, row); i != 0) {
+  if (int i = FindCellElement(column, row); i != 0) {
     WallElement e = ElementAt(i);
     ElementClass elementClass = ElementClassOf(e.kind);
     if (elementClass == ElementClass::Wall) {

@@ -99,8 +99,8 @@ TEST_F(GameTest, ElementsOffThePlayfieldAreIgnored) {
             .Add(200, 3, ElementClass::Wall)
             .Add(34, 255, ElementClass::Wall)
             .Add(3, 3, ElementClass::Wall));
-  EXPECT_EQ(FindElement(34, -1), 0);
-  EXPECT_EQ(FindElement(3, 3), 3);
+  EXPECT_EQ(FindCellElement(34, -1), 0);
+  EXPECT_EQ(FindCellElement(3, 3), 3);
   PutBall(60, 30);
   OpenExit();
   PlaceStraightWorm(34, 0, HeadingUp, 5);
