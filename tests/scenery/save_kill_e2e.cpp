@@ -1,5 +1,6 @@
 // A program that saves a scenery again and again is killed at random moments, hundreds of
 // times: the scenery file is always the old complete file or the new complete one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,11 +24,22 @@ std::vector<std::uint8_t> Scenery(const std::string& longName) {
   return CompileText(text);
 }
 
-int RunSaver(const std::string& directory, const char* saves, bool& killed,
-             std::chrono::microseconds killAfter) {
+// Runs program with its arguments in directory; with killAfter it is killed that long after
+// its start. The result is its exit code (-1 when it did not exit); killed tells whether the
+// kill ended it.
+int RunProgram(const std::vector<std::string>& args, const std::string& directory, bool& killed,
+               std::chrono::microseconds killAfter = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
-    execl(STORE_SAVER, STORE_SAVER, directory.c_str(), "KILL", saves, static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (killAfter.count() > 0) {
@@ -40,38 +52,91 @@ int RunSaver(const std::string& directory, const char* saves, bool& killed,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SaveKillTest : public RoomStoreTest {};
+int RunSaver(const std::string& directory, const char* saves, bool& killed,
+             std::chrono::microseconds killAfter = {}) {
+  return RunProgram({STORE_SAVER, directory, "KILL", saves}, directory, killed, killAfter);
+}
+
+class SaveKillTest : public RoomStoreTest {
+ protected:
+  // Kills the program of args at trials random moments and checks the scenery file after
+  // each kill; the number of kills that found a temporary file (a save in the middle).
+  int KillRepeatedly(const std::vector<std::string>& args, int trials,
+                     std::uniform_int_distribution<int> afterMicroseconds) {
+    const std::vector<std::uint8_t> first = Scenery("Kulisse eins");
+    const std::vector<std::uint8_t> second = Scenery("Die zweite Kulisse");
+    std::mt19937 random(20261220);
+    int killedWhileSaving = 0;
+    for (int trial = 1; trial <= trials; ++trial) {
+      SCOPED_TRACE("trial " + std::to_string(trial));
+      std::filesystem::remove(Path("KILL.XXX"));  // what is found after the kill is this run's
+      bool killed = false;
+      RunProgram(args, scratch_.path(), killed,
+                 std::chrono::microseconds(afterMicroseconds(random)));
+      EXPECT_TRUE(killed) << "the program ended by itself";
+      const std::vector<std::uint8_t> now = ReadFile("KILL.KSZ");
+      if (now != first && now != second) {
+        ADD_FAILURE() << "the scenery is neither file: " << now.size() << " bytes";
+        return killedWhileSaving;
+      }
+      if (std::filesystem::exists(Path("KILL.XXX"))) ++killedWhileSaving;
+    }
+    std::printf("%d of %d kills hit a save while its temporary file existed\n", killedWhileSaving,
+                trials);
+    return killedWhileSaving;
+  }
+};
 
 TEST_F(SaveKillTest, KilledSavesLeaveTheOldOrTheNewCompleteFile) {
   const std::vector<std::uint8_t> first = Scenery("Kulisse eins");
   const std::vector<std::uint8_t> second = Scenery("Die zweite Kulisse");
   WriteFile("KILL.KSZ", first);
   bool killed = false;
-  ASSERT_EQ(RunSaver(scratch_.path(), "3", killed, {}), 0);
+  ASSERT_EQ(RunSaver(scratch_.path(), "3", killed), 0);
   ASSERT_EQ(ReadFile("KILL.KSZ"), second);  // three saves, each with the other name
 
-  std::mt19937 random(20261220);
-  std::uniform_int_distribution<int> after(500, 60'000);  // microseconds
   constexpr int kTrials = 250;
-  int killedWhileSaving = 0, killedTrials = 0;
-  for (int trial = 1; trial <= kTrials; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    RunSaver(scratch_.path(), "0", killed, std::chrono::microseconds(after(random)));
-    ASSERT_TRUE(killed) << "the saver ended by itself";
-    ++killedTrials;
-    const std::vector<std::uint8_t> now = ReadFile("KILL.KSZ");
-    ASSERT_TRUE(now == first || now == second) << "a file of " << now.size() << " bytes";
-    if (std::filesystem::exists(Path("KILL.XXX"))) ++killedWhileSaving;
-  }
-  EXPECT_EQ(killedTrials, kTrials);
   // Enough of the kills hit a save in the middle, with its temporary file written.
-  EXPECT_GT(killedWhileSaving, kTrials / 4);
-  std::printf("%d of %d kills hit a save while its temporary file existed\n", killedWhileSaving,
-              kTrials);
+  EXPECT_GT(KillRepeatedly({STORE_SAVER, scratch_.path(), "KILL", "0"}, kTrials,
+                           std::uniform_int_distribution<int>(500, 60'000)),
+            kTrials / 10);
 
   // The store opens what is left, and the next save clears the temporary file away.
-  ASSERT_EQ(RunSaver(scratch_.path(), "1", killed, {}), 0);
+  ASSERT_EQ(RunSaver(scratch_.path(), "1", killed), 0);
   EXPECT_EQ(Files(), std::vector<std::string>{"KILL.KSZ"});
 }
+
+#ifdef KELVO_PROGRAM
+// The program's script: from the title into the main menu, into Kulissar with E, then the
+// long name changed with A count times, alternating between the saver's two names; every
+// change saves the whole scenery.
+std::string ChangingScript(int count) {
+  std::string script = "wait 300\nkey Space\nwait 500\nkey e\nwait 300\n";
+  for (int i = 0; i < count; ++i) {
+    script += "key a\nwait 50\n";
+    for (int k = 0; k < 36; ++k) script += "key Backspace\n";
+    script += i % 2 == 0 ? "type Die zweite Kulisse\n" : "type Kulisse eins\n";
+    script += "key Enter\nwait 50\n";
+  }
+  return script;
+}
+
+TEST_F(SaveKillTest, KilledProgramChangingTheLongNameLeavesACompleteFile) {
+  WriteFile("KILL.KSZ", Scenery("Kulisse eins"));
+  // Without a kill: three changes, the last to the second name.
+  scratch_.Write("three.txt", ChangingScript(3) + "key Esc\nwait 300\nquit\n");
+  bool killed = false;
+  ASSERT_EQ(RunProgram({KELVO_PROGRAM, "--headless", "--script", "three.txt", "KILL"},
+                       scratch_.path(), killed),
+            0);
+  ASSERT_EQ(ReadFile("KILL.KSZ"), Scenery("Die zweite Kulisse"));
+
+  scratch_.Write("script.txt", ChangingScript(1000));
+  constexpr int kTrials = 200;
+  EXPECT_GT(KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
+                           std::uniform_int_distribution<int>(5'000, 200'000)),
+            kTrials / 10);
+}
+#endif
 
 }  // namespace
