@@ -38,9 +38,9 @@ constexpr int kNoEntry = 255;
 // Rows that fit between the title box and the bottom frame; a longer list scrolls.
 constexpr int kVisibleRows = 14;
 constexpr int kVisibleEntries = 2 * kVisibleRows;
-constexpr std::size_t kShownNameLength = 17;
+constexpr std::size_t kShownNameLength = 16;
 constexpr std::size_t kShownDirectoryLength = 36;
-constexpr int kScrollMarkColumn = 38;
+constexpr int kScrollMarkColumn = 37;
 constexpr int kMouseReadsWhileHeld = 1500;
 
 constexpr auto kHelp02 = "wählen Sie ein Verzeichnis aus."_cp;
@@ -148,7 +148,8 @@ void DrawShownEntries() {
     DrawEntry(i, 2);
   if (n > kVisibleEntries) {
     // An odd last row of a scrolled list leaves a right cell of the row before.
-    if (2 * (firstRow + kVisibleRows) > n) DrawText(21, kVisibleRows + 5, 2, std::string(17, ' '));
+    if (2 * (firstRow + kVisibleRows) > n)
+      DrawText(21, kVisibleRows + 5, 2, std::string(kShownNameLength, ' '));
     const bool above = firstRow > 0, below = 2 * (firstRow + kVisibleRows) < n;
     DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
     DrawChar(kScrollMarkColumn, kVisibleRows + 5, 2,

@@ -44,9 +44,10 @@ constexpr int kForceRedraw = 255;
 // Rows of the list that fit between the title box and the screen's bottom frame; a longer
 // list scrolls with the mark.
 constexpr int kVisibleRows = 14;
-// Long names are drawn in columns 2..37; column 38 shows whether the list goes on.
-constexpr std::size_t kShownNameLength = 36;
-constexpr int kScrollMarkColumn = 38;
+// Long names are drawn in columns 2..36; column 37 shows whether the list goes on (the
+// box's frame begins at column 38).
+constexpr std::size_t kShownNameLength = 35;
+constexpr int kScrollMarkColumn = 37;
 
 constexpr std::string_view kSearchPattern = "*.KSZ";
 

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editor/editor_common.h"
+#include "editor/editor_help.h"
+#include "editor/scenery_editor.h"
 #include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
@@ -66,7 +69,9 @@ void StartUp() {
   InitButtons();
   InitLineEdit();
   InitTitle();
-  // The editor's help defaults and its scenery directory follow here once it is built.
+  InitEditorHelp();
+  InitEditorDirectory();
+  RunEditorHook = RunSceneryEditor;
 }
 
 void PrepareDisplay() {
@@ -105,10 +110,10 @@ void MainSequence() {
   ShowTitleScreen();
   LoadScenery(SceneryName);
   if (!sceneryLoaded) {
-    // The scenery editor's selection screen belongs here, to let the player pick another
-    // scenery; until it is built the empty name is tried, finds nothing, and the program
-    // ends with the farewell line.
+    // No scenery to play: the selection screen lets the player choose one (Esc keeps the
+    // empty name, which loads nothing, and the program ends).
     SceneryName.clear();
+    RunSceneryEditor(SceneryName);
     LoadScenery(SceneryName);
   }
   if (sceneryLoaded) MainMenu();

@@ -25,6 +25,7 @@ int SelectionRow = 0;
 int MouseRepeatLock = 0;
 int HelpPage = 255;
 std::uint32_t IdleTimer = 0;
+SceneryEditorHook RunEditorHook = nullptr;
 
 namespace {
 constinit const auto kBeginner = "Anfänger"_cp;
@@ -514,6 +515,12 @@ void CarryOut(Action action) {
       }
       break;
     case Action::SceneryEditor:
+      if (RunEditorHook != nullptr) RunEditorHook(SceneryName);
+      LoadScenery(SceneryName);
+      if (sceneryLoaded && room > startRoomCount()) room = std::max<int>(startRoomCount(), 1);
+      place = PlaceNothing;
+      pending.setUp = true;
+      IdleTimer = BiosTicks();
       break;
     case Action::TitleScreen:
       ShowTitleScreen();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Text cell of the first entry; every entry is placed relative to it.
@@ -23,6 +24,12 @@ extern int HelpPage;
 extern std::uint32_t IdleTimer;
 
 extern const std::array<std::string_view, 3> LevelNames;
+
+// The scenery editor that "Kulissar" and E run with SceneryName, which it may change; the
+// menu loads SceneryName again afterwards. The program's start-up sets it; while it is
+// null the entry only reloads the scenery.
+using SceneryEditorHook = void (*)(std::string& sceneryName);
+extern SceneryEditorHook RunEditorHook;
 
 // Runs the menu until the player confirms the end; requires a loaded scenery.
 void MainMenu();

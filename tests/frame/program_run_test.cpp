@@ -157,12 +157,13 @@ TEST_F(ProgramRunTest, ALoadedSceneryRunsTheMenuAndEndsWithTheFarewell) {
   }
 }
 
-TEST_F(ProgramRunTest, ASceneryThatCannotBeLoadedEndsWithTheFarewell) {
+TEST_F(ProgramRunTest, ASceneryThatCannotBeLoadedEndsWithTheFarewellAfterTheSelectionScreen) {
   std::ofstream(directory_ / "KAPUTT.KSZ") << "no scenery";
   for (const std::vector<std::string>& parameters :
        std::vector<std::vector<std::string>>{{}, {"FEHLT"}, {"kaputt"}}) {
     SCOPED_TRACE(parameters.empty() ? "" : parameters.back());
-    Outcome run = RunHere(parameters);
+    // Past the title screen into the selection screen, which Esc leaves without a name.
+    Outcome run = RunHere(parameters, "wait 300\nkey Space\nwait 300\nkey Esc\nwait 300\n");
     EXPECT_EQ(run.out, kFarewell);
     EXPECT_EQ(run.code, 0);
   }

@@ -1,0 +1,276 @@
+// The scenery selection screen through the program itself: its keys on empty, small and
+// long lists, the new scenery and its name checks, the delete question, the change of the
+// long name, and the name the menu loads afterwards.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor_run_fixture.h"
+#include "host/cp437.h"
+#include "scenery/format.h"
+#include "scenery/highscores.h"
+
+namespace editor_test {
+namespace {
+
+using Files = std::vector<std::pair<std::string, FixtureScenery>>;
+
+Files Three() {
+  return {{"A.KSZ", Tagged("Alpha", "PlatzA")},
+          {"B.KSZ", Tagged("Beta", "PlatzB")},
+          {"C.KSZ", Tagged("Gamma", "PlatzC")}};
+}
+
+std::string Numbered(const std::string& prefix, int i) {
+  return prefix + (i < 10 ? "0" : "") + std::to_string(i);
+}
+
+Files Many(int n) {
+  Files files;
+  for (int i = 1; i <= n; ++i)
+    files.push_back(
+        {Numbered("S", i) + ".KSZ", Tagged(Numbered("Szenerie ", i), Numbered("P", i))});
+  return files;
+}
+
+// What a case checks, given its folder, the run and the folder's files before the run.
+struct Context {
+  fs::path dir;
+  ProgramRun run;
+  std::function<Shot(const std::string&)> shot;
+  std::function<std::vector<std::uint8_t>(const std::string&)> bytes;
+  std::map<std::string, std::vector<std::uint8_t>> before;
+};
+
+struct SelectionCase {
+  const char* name;
+  Files files;
+  std::vector<std::string> args;
+  std::string script;
+  std::function<void(const Context&)> check;
+  std::vector<std::pair<std::string, std::string>> otherFiles = {};
+};
+
+// The long name of a scenery file and the bytes after it.
+std::string LongNameOf(const std::vector<std::uint8_t>& file) {
+  return std::string(file.begin() + kLongNameOffset,
+                     file.begin() + kLongNameOffset + file[kNameLengthOffset]);
+}
+std::vector<std::uint8_t> AfterName(const std::vector<std::uint8_t>& file) {
+  return {file.begin() + kLongNameOffset + file[kNameLengthOffset], file.end()};
+}
+
+std::string Repeat(std::string_view line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+std::vector<SelectionCase> Cases() {
+  const std::string quitSelection = "key Esc\nwait 300\n";
+  return {
+      {"EmptyDirectoryIgnoresTheKeysThatNeedAScenery",
+       {},
+       {"NOPE"},
+       std::string(kToSelection) +
+           "shot before\nkey e\nwait 100\nkey l\nwait 100\nkey a\nwait 100\nkey Up\nkey "
+           "Down\nkey Space\nkey Enter\nwait 300\nshot after\n" +
+           quitSelection,
+       [](const Context& c) {
+         const Shot before = c.shot("before");
+         EXPECT_TRUE(ShowsText(before, 2, 5, 7, "Szenerie auswählen:"_cp));
+         EXPECT_EQ(before.pixels, c.shot("after").pixels);
+         // Esc keeps the empty name: nothing loads and the program ends.
+         EXPECT_EQ(c.run.out, kFarewell);
+       }},
+      {"EmptyDirectoryShowsTheHelp",
+       {},
+       {"NOPE"},
+       std::string(kToSelection) + "key h\nwait 200\nshot help\nkey x\nwait 300\nshot back\n" +
+           quitSelection,
+       [](const Context& c) {
+         const Shot help = c.shot("help");
+         EXPECT_TRUE(ShowsText(help, 2, 5, 7, "Online-Hilfe:"));
+         EXPECT_TRUE(ShowsText(help, 2, 14, 2, "Sie den angewählten Button."_cp));
+         EXPECT_TRUE(ShowsText(c.shot("back"), 2, 5, 7, "Szenerie auswählen:"_cp));
+       }},
+      {"NewSceneryTrimsAndUpperCasesItsNameAndIsNotChosen",
+       {},
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key n\nwait 200\nkey Space\nkey Space\ntype ab\nkey Space\nkey Enter\nwait "
+           "200\ntype Mein Werk\nkey Enter\nwait 500\nshot list\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"AB.KSZ"}));
+         const std::vector<std::uint8_t> file = c.bytes("AB.KSZ");
+         ASSERT_GT(file.size(), 330u);
+         EXPECT_EQ(file[0], 'Q');
+         EXPECT_EQ(ReadWord(file, kFormatVersionOffset), kEditorFormatVersion);
+         EXPECT_EQ(LongNameOf(file), "Mein Werk");
+         const std::size_t table = RoomTableOffset(9);
+         EXPECT_EQ(ReadWord(file, table), 0);      // start rooms
+         EXPECT_EQ(ReadWord(file, table + 2), 1);  // one room
+         EXPECT_EQ(ReadWord(file, table + 4), 0);  // without elements
+         ASSERT_EQ(file.size(), table + 6 + kRoomInfoSize);
+         EXPECT_TRUE(std::equal(defaultRoomInfo.begin(), defaultRoomInfo.end(),
+                                file.begin() + static_cast<long>(table + 6)));
+         // A fresh list: the best ever reset too.
+         const auto block = std::span<const std::uint8_t>(file).subspan(HighScoreBlockOffset(9),
+                                                                        kHighScoreBlockSize);
+         EXPECT_EQ(ReadHighScoreEntry(block, 0).points, 0);
+         EXPECT_EQ(ReadHighScoreEntry(block, 1).points, 10000);
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 4, "Mein Werk"));
+         EXPECT_EQ(c.run.out, kFarewell) << "creating does not choose";
+       }},
+      {"RefusedNamesAskAgainAndNeverTouchAFile",
+       {},
+       {"NOPE"},
+       std::string(kToSelection) + "key n\nwait 200\n" +
+           // Each refusal starts the prompt again, which empties the keyboard buffer.
+           "type a.b\nkey Enter\nwait 100\ntype a?\nkey Enter\nwait 100\nkey Enter\nwait "
+           "100\ntype a/b\nkey Enter\nwait 100\ntype a\\b\nkey Enter\nwait 100\ntype a "
+           "b\nkey Enter\nwait 100\ntype x\nkey Enter\nwait 200\nshot again\ntype ok\nkey "
+           "Enter\nwait 200\ntype Gut\nkey Enter\nwait 300\n" +
+           quitSelection,
+       [](const Context& c) {
+         // x.ksz is no scenery (not listed), yet its name is taken whatever the case.
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"OK.KSZ", "x.ksz"}));
+         EXPECT_EQ(c.bytes("x.ksz"), c.before.at("x.ksz"));
+         EXPECT_TRUE(ShowsText(c.shot("again"), 13, 6, 2, ".......")) << "an empty prompt";
+         EXPECT_EQ(LongNameOf(c.bytes("OK.KSZ")), "Gut");
+       },
+       {{"x.ksz", "no scenery"}}},
+      {"OneSceneryCannotBeDeleted",
+       {{"A.KSZ", Tagged("Alpha", "PlatzA")}},
+       {"NOPE"},
+       std::string(kToSelection) + "shot before\nkey l\nwait 300\nshot after\n" + quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(c.shot("before").pixels, c.shot("after").pixels);
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"A.KSZ"}));
+       }},
+      {"UpAndDownWrap",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + "key Up\nwait 100\nshot up\nkey Down\nwait 100\nshot down\n" +
+           quitSelection,
+       [](const Context& c) {
+         const Shot up = c.shot("up"), down = c.shot("down");
+         EXPECT_TRUE(ShowsText(up, 2, 8, 4, "Gamma"));
+         EXPECT_TRUE(ShowsText(up, 2, 6, 2, "Alpha"));
+         EXPECT_TRUE(ShowsText(down, 2, 6, 4, "Alpha"));
+         EXPECT_TRUE(ShowsText(down, 2, 8, 2, "Gamma"));
+       }},
+      {"APathBeforeTheNameMarksItsEntryAndEscKeepsIt",
+       Three(),
+       {"./B.KSZ"},
+       std::string(kToEditorFromMenu) + "shot marked\nkey Down\nwait 100\nkey Esc\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("marked"), 2, 7, 4, "Beta"));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzB"));
+       }},
+      {"SpaceChoosesTheMarkedSceneryForTheMenu",
+       Three(),
+       {"A.KSZ"},
+       std::string(kToEditorFromMenu) + "key Down\nkey Down\nkey Space\n" + std::string(kMenuShot),
+       [](const Context& c) { EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzC")); }},
+      {"WithoutALoadableSceneryTheChosenOneIsPlayed",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + "key Down\nkey Space\n" + std::string(kMenuShot),
+       [](const Context& c) { EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzB")); }},
+      {"DeletingTheThirdOfFiveMarksTheSecond",
+       Many(5),
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key Down\nkey Down\nkey l\nwait 200\nshot question\nkey j\nwait 300\nshot after\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("question"), 5, 6, 4, "Wirklich löschen ?"_cp));
+         EXPECT_EQ(FilesIn(c.dir),
+                   (std::set<std::string>{"S01.KSZ", "S02.KSZ", "S04.KSZ", "S05.KSZ"}));
+         const Shot after = c.shot("after");
+         EXPECT_TRUE(ShowsText(after, 2, 7, 4, "Szenerie 02"));
+         EXPECT_TRUE(ShowsText(after, 2, 8, 2, "Szenerie 04"));
+       }},
+      {"NoAnswerKeepsTheScenery",
+       Many(2),
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key l\nwait 200\nkey n\nwait 200\nkey l\nwait 200\nkey "
+           "Esc\nwait 300\nshot after\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"S01.KSZ", "S02.KSZ"}));
+         EXPECT_TRUE(ShowsText(c.shot("after"), 2, 6, 4, "Szenerie 01"));
+       }},
+      {"ALongListScrollsWithTheMark",
+       Many(20),
+       {"NOPE"},
+       std::string(kToSelection) +
+           "shot top\nkey End\nwait 100\nshot end\nkey PgUp\nwait 100\nshot pgup\nkey "
+           "Space\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         const Shot top = c.shot("top"), end = c.shot("end"), pgup = c.shot("pgup");
+         EXPECT_TRUE(ShowsText(top, 2, 6, 4, "Szenerie 01"));
+         EXPECT_TRUE(ShowsText(top, 2, 19, 2, "Szenerie 14"));
+         EXPECT_TRUE(ShowsText(top, 37, 19, 2, "\x8A")) << "more below";
+         EXPECT_TRUE(ShowsText(end, 2, 19, 4, "Szenerie 20"));
+         EXPECT_TRUE(ShowsText(end, 2, 6, 2, "Szenerie 07"));
+         EXPECT_TRUE(ShowsText(end, 37, 6, 2, "\x88")) << "more above";
+         EXPECT_TRUE(ShowsText(pgup, 2, 6, 4, "Szenerie 06"));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "P06"));
+       }},
+      {"ANewLongNameKeepsEveryOtherByte",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + "key Down\nkey a\nwait 200\n" + Repeat("key Backspace\n", 4) +
+           "type Neu\nkey Enter\nwait 300\nshot list\n" + quitSelection,
+       [](const Context& c) {
+         const std::vector<std::uint8_t> after = c.bytes("B.KSZ");
+         EXPECT_EQ(LongNameOf(after), "Neu");
+         EXPECT_EQ(AfterName(after), AfterName(c.before.at("B.KSZ")));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"A.KSZ", "B.KSZ", "C.KSZ"}));
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 7, 4, "Neu"));
+       }},
+      {"ASceneryTheStoreCannotHoldIsPlayedButNotChanged",
+       {{"L.KSZ", Tagged(std::string(60, 'L'), "PlatzL")}},
+       {"NOPE"},
+       std::string(kToSelection) +
+           "shot before\nkey a\nwait 200\nkey e\nwait 200\nshot "
+           "after\nkey Space\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         EXPECT_EQ(c.shot("before").pixels, c.shot("after").pixels);
+         EXPECT_EQ(c.bytes("L.KSZ"), c.before.at("L.KSZ"));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzL"));
+       }},
+  };
+}
+
+using SelectionScreenTest = EditorRunTest;
+
+TEST_F(SelectionScreenTest, Cases) {
+  for (const SelectionCase& tc : Cases()) {
+    SCOPED_TRACE(tc.name);
+    Context c;
+    c.dir = CaseDir(tc.name);
+    for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
+    for (const auto& [name, contents] : tc.otherFiles)
+      WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+    for (const std::string& name : FilesIn(c.dir)) c.before[name] = ReadBytes(c.dir / name);
+    c.run = Run(c.dir, tc.args, tc.script);
+    EXPECT_EQ(c.run.code, 0);
+    const fs::path dir = c.dir;
+    c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
+    c.bytes = [dir](const std::string& name) { return ReadBytes(dir / name); };
+    tc.check(c);
+  }
+}
+
+}  // namespace
+}  // namespace editor_test
