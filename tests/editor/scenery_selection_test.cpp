@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_common.h"
 #include "editor_run_fixture.h"
 #include "host/cp437.h"
 #include "scenery/format.h"
@@ -51,6 +52,8 @@ struct SelectionCase {
   std::string script;
   std::function<void(const Context&)> check;
   std::vector<std::pair<std::string, std::string>> otherFiles = {};
+  // Folders in the way of a save's temporary file, so that creating it fails.
+  std::vector<std::string> otherDirectories = {};
 };
 
 // The long name of a scenery file and the bytes after it.
@@ -249,6 +252,35 @@ std::vector<SelectionCase> Cases() {
          EXPECT_EQ(c.bytes("L.KSZ"), c.before.at("L.KSZ"));
          EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzL"));
        }},
+      {"AFailedSaveOfTheLongNameSaysSoAndKeepsTheFile",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key Down\nkey a\nwait 200\ntype X\nkey Enter\nwait "
+           "300\nshot failed\nkey x\nwait 300\nshot after\n" +
+           quitSelection,
+       [](const Context& c) {
+         const Shot failed = c.shot("failed");
+         EXPECT_TRUE(ShowsText(failed, 5, 6, 4, kSaveFailedLine));
+         EXPECT_TRUE(ShowsText(failed, 5, 7, 2, kSaveFailedDetail));
+         EXPECT_EQ(c.bytes("B.KSZ"), c.before.at("B.KSZ"));
+         EXPECT_TRUE(ShowsText(c.shot("after"), 2, 7, 4, "Beta")) << "the screen goes on";
+       },
+       {},
+       {"B.XXX"}},
+      {"AFailedSaveOfANewScenerySaysSoAndWritesNothing",
+       {},
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key n\nwait 200\ntype neu\nkey Enter\nwait 200\ntype "
+           "Lang\nkey Enter\nwait 300\nshot failed\nkey x\nwait 300\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("failed"), 5, 6, 4, kSaveFailedLine));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"NEU.XXX"}));
+       },
+       {},
+       {"NEU.XXX"}},
   };
 }
 
@@ -262,7 +294,9 @@ TEST_F(SelectionScreenTest, Cases) {
     for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
     for (const auto& [name, contents] : tc.otherFiles)
       WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
-    for (const std::string& name : FilesIn(c.dir)) c.before[name] = ReadBytes(c.dir / name);
+    for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
+    for (const std::string& name : FilesIn(c.dir))
+      if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
     c.run = Run(c.dir, tc.args, tc.script);
     EXPECT_EQ(c.run.code, 0);
     const fs::path dir = c.dir;
