@@ -598,3 +598,50 @@ TEST_F(RoomEditor, TheLockButtonShowsTheLockAndKeepsItsPlaceInTheTable) {
 
 }  // namespace
 }  // namespace room_editor_test
+
+namespace room_editor_test {
+namespace {
+
+// A whole run of EditRooms with the mouse alone, through buttons, palette, field and the
+// room-number line, ended with "Ende" and "Ja"; the saved file holds what was drawn.
+TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
+  WriteBytes(File(), SceneryFile({{}, {{3, 3, kWall}}}));
+  roomStore.directory = scratch_.path();
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+  auto cell = [&](int column, int row) { return at(CellX(column), CellY(row)); };
+  auto palette = [&](int p) { return at(8 * 77 + 3, 30 + 16 * p + 3); };
+  const int row1 = 407, row3 = 447, question = 147 + 20 + 7;
+  std::string s = "wait 10\nclick left " + palette(3);  // one-way fields to the right
+  s += "move " + cell(5, 3) + "down left\n";
+  for (int column = 6; column <= 9; ++column) s += "wait 5\nmove " + cell(column, 3);
+  s += "wait 5\nup left\nwait 5\nclick right " + cell(7, 3);
+  s += "wait 5\nclick left " + palette(9);             // walls
+  s += "wait 5\nclick left " + at(355 + 3, row1 + 3);  // "Sperre": the line lock on
+  s += "wait 5\nmove " + at(20, CellY(12)) + "wait 5\nmove " + at(8 * 5 + 1, CellY(12));
+  s += "wait 5\ndown left\n";
+  for (int column = 1; column <= 10; ++column)
+    s += "wait 5\nmove " + cell(column, 12 + column % 3);  // off the row: held on it
+  s += "wait 5\nup left\nwait 5\nmove " + at(20, 20) + "wait 5\nclick right " +
+       at(355 + 3, row1 + 3);                                      // and off again
+  s += "wait 5\nclick right " + at(8 * 3 + 40, 39 * 8 + 30 + 25);  // "Raum:": next room
+  s += "wait 5\nclick left " + cell(1, 1);
+  s += "wait 5\nclick left " + at(40 + 340 + 3, 427 + 3);  // "Neuen Raum anfuegen"
+  s += "wait 5\nclick left " + cell(2, 2);
+  s += "wait 5\nclick left " + at(40 + 80 + 3, row3 + 3);  // "Speichern"
+  s += "wait 50\nclick left " + cell(4, 4);
+  s += "wait 5\nclick left " + at(40 + 40 + 3, row3 + 3);    // "Ende"
+  s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
+  ht::Feed(s);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T"); }), -1);
+  EXPECT_EQ(ButtonCount, 0);
+
+  const std::vector<std::uint8_t> file = ReadBytes(File());
+  Elements first = {{5, 3, 0x01}, {6, 3, 0x01}, {8, 3, 0x01}, {9, 3, 0x01}};
+  for (std::uint8_t column = 0; column <= 10; ++column) first.push_back({column, 12, kWall});
+  EXPECT_EQ(RoomElementsInFile(file, 1), first);
+  EXPECT_EQ(RoomElementsInFile(file, 2), (Elements{{3, 3, kWall}, {1, 1, kWall}}));
+  EXPECT_EQ(RoomElementsInFile(file, 3), (Elements{{2, 2, kWall}, {4, 4, kWall}}));
+}
+
+}  // namespace
+}  // namespace room_editor_test
