@@ -1,0 +1,149 @@
+// Kulissar in a real window on an X server of its own (Xvfb), driven by xdotool: from the
+// menu into the selection screen, a new scenery created, chosen, and played from the menu.
+// At each stop the window shows what the headless run of the same keys shows (the typed
+// fields, whose cursor blinks by loop passes, are left out). Skipped when Xvfb or xdotool
+// is missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/testing.h"
+#include "screens/menu_fixture.h"
+#include "support/helpers.h"
+#include "support/xserver.h"
+
+namespace {
+
+using kelvo_test::Installed;
+using kelvo_test::Quote;
+using kelvo_test::RunCommand;
+using kelvo_test::ScratchDirectory;
+using kelvo_test::Spawn;
+using kelvo_test::WaitFor;
+using kelvo_test::XServer;
+using namespace std::chrono_literals;
+
+const std::string kProgram = KELVO_BINARY_DIR "/bin/kelvo";
+const std::string kHostOptions = " --no-mouse --seed 1 --clock 2026-01-01T12:00:00";
+
+struct Stop {
+  const char* name;
+  const char* keys;      // xdotool key names
+  int skipTop, skipEnd;  // pixel rows left out of the comparison (the typed field)
+};
+
+// The spark of the logo runs with the clock (menu and game); the typed fields blink.
+bool SamePicture(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                 const Stop& stop) {
+  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
+  auto skipped = [&](int x, int y) {
+    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432) ||
+           (y >= stop.skipTop && y < stop.skipEnd);
+  };
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (skipped(x, y)) continue;
+      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
+    }
+  return true;
+}
+
+// Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster", marked with Up (it comes
+// before STANDARD.KSZ), chosen with Space, and a game started in the menu.
+const Stop kStops[] = {
+    {"menu", "space", 0, 0},
+    {"editor", "e", 0, 0},
+    {"file", "n", 120, 140},
+    {"long", "n e u Return", 120, 160},
+    {"created", "F e n s t e r Return", 0, 0},
+    {"marked", "Up", 0, 0},
+    {"chosen", "space", 0, 0},
+    {"pause", "Return", 0, 0},
+};
+
+std::string HeadlessScript() {
+  // The xdotool names as script keys.
+  std::string script = "wait 300\n";
+  for (const Stop& stop : kStops) {
+    std::string keys = stop.keys;
+    std::size_t start = 0;
+    while (start < keys.size()) {
+      std::size_t end = keys.find(' ', start);
+      if (end == std::string::npos) end = keys.size();
+      std::string key = keys.substr(start, end - start);
+      if (key == "space") key = "Space";
+      if (key == "Return") key = "Enter";
+      script += "key " + key + "\n";
+      start = end + 1;
+    }
+    script += "wait 1500\nshot " + std::string(stop.name) + "\n";
+  }
+  return script + "key Esc\nwait 1500\nkey Esc\nwait 300\nkey j\nwait 3000\n";
+}
+
+TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes({});
+  ScratchDirectory headless, windowed;
+  for (const ScratchDirectory* dir : {&headless, &windowed})
+    dir->Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+
+  headless.Write("script.txt", HeadlessScript());
+  std::string out;
+  ASSERT_EQ(RunCommand("cd " + Quote(headless.path()) + " && " + Quote(kProgram) +
+                           " --headless --script script.txt --shots ." + kHostOptions,
+                       out),
+            0);
+  std::vector<std::vector<std::uint8_t>> want;
+  for (const Stop& stop : kStops) {
+    int w = 0, h = 0;
+    want.emplace_back();
+    ASSERT_TRUE(
+        host::testing::ReadPng(headless.path() + "/" + stop.name + ".png", want.back(), w, h))
+        << stop.name;
+  }
+
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const pid_t program = Spawn(
+      {"sh", "-c",
+       "cd " + Quote(windowed.path()) + " && exec " + Quote(kProgram) + " --scale 1" +
+           kHostOptions},
+      {server.DisplayVariable(),
+       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
+      windowed.path() + "/out.txt");
+  const unsigned long window = server.FindWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  server.Xdotool("windowfocus --sync " + std::to_string(window));
+  std::this_thread::sleep_for(300ms);
+
+  for (std::size_t i = 0; i < std::size(kStops); ++i) {
+    SCOPED_TRACE(kStops[i].name);
+    server.Xdotool("key --delay 60 " + std::string(kStops[i].keys));
+    bool same = false;
+    for (int tries = 0; tries < 300 && !same; ++tries) {
+      std::this_thread::sleep_for(20ms);
+      same = SamePicture(server.Capture(window, 640, 480), want[i], kStops[i]);
+    }
+    ASSERT_TRUE(same) << "the window does not show the headless picture";
+    // A prompt empties the keyboard buffer when it starts: give it time to be waiting.
+    if (kStops[i].skipEnd != 0) std::this_thread::sleep_for(300ms);
+  }
+  server.Xdotool("key Escape");
+  std::this_thread::sleep_for(1500ms);
+  server.Xdotool("key Escape");
+  std::this_thread::sleep_for(300ms);
+  server.Xdotool("key j");
+  EXPECT_EQ(WaitFor(program, 20s), 0);
+  EXPECT_EQ(windowed.Read("out.txt"), "Oh wie öde DOS doch ist !!!\n");
+  const std::string created = windowed.Read("NEU.KSZ");
+  ASSERT_GT(created.size(), 12u);
+  EXPECT_EQ(created.substr(0, 2), "QX");
+  EXPECT_EQ(created.substr(5, 7), "Fenster");
+}
+
+}  // namespace
