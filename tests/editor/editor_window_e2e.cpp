@@ -5,6 +5,7 @@
 // is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -52,15 +53,15 @@ bool SamePicture(const std::vector<std::uint8_t>& a, const std::vector<std::uint
   return true;
 }
 
-// Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster", marked with Up (it comes
-// before STANDARD.KSZ), chosen with Space, and a game started in the menu.
+// Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster" (the rebuilt list keeps the mark
+// on entry 1, which is now NEU.KSZ, sorted before STANDARD.KSZ), chosen with Space, and a
+// game started in the menu.
 const Stop kStops[] = {
     {"menu", "space", 0, 0},
     {"editor", "e", 0, 0},
     {"file", "n", 120, 140},
     {"long", "n e u Return", 120, 160},
     {"created", "F e n s t e r Return", 0, 0},
-    {"marked", "Up", 0, 0},
     {"chosen", "space", 0, 0},
     {"pause", "Return", 0, 0},
 };
@@ -106,6 +107,12 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
         host::testing::ReadPng(headless.path() + "/" + stop.name + ".png", want.back(), w, h))
         << stop.name;
   }
+
+  // The menu after the choice lists the new scenery's fresh list, not the old one's.
+  const std::size_t listStart = 3u * 640u * 60u, listEnd = 3u * 640u * 280u;
+  EXPECT_FALSE(std::equal(want.front().begin() + listStart, want.front().begin() + listEnd,
+                          want[std::size(kStops) - 2].begin() + listStart))
+      << "the menu plays the new scenery";
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
