@@ -392,6 +392,17 @@ TEST_F(RoomEditor, ThePaletteSelectsTheKindAndItsMarkAgreesAfterTheScreenIsBuilt
   EXPECT_EQ(StoreElements(), (Elements{{5, 5, kTeleporter}}));
 }
 
+TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
+  Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
+  Press(Key::Insert);  // continuous setting, switched off by the settings
+  Keys({Key::LowerO, Key::Tab, Key::Escape});
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
+  EXPECT_EQ(roomEditor.continuousMode, ContinuousOff);
+  EXPECT_EQ(ButtonCount, 18);
+  EXPECT_TRUE(StatusReads(6, 1, "  2"));
+}
+
 TEST_F(RoomEditor, TheMouseSetsWithTheLeftButtonAndDeletesWithTheRight) {
   Open({{}});
   Click(CellX(3), CellY(4), 1);
