@@ -54,6 +54,7 @@ struct SelectionCase {
   std::vector<std::pair<std::string, std::string>> otherFiles = {};
   // Folders in the way of a save's temporary file, so that creating it fails.
   std::vector<std::string> otherDirectories = {};
+  bool mouse = false;
 };
 
 // The long name of a scenery file and the bytes after it.
@@ -281,6 +282,28 @@ std::vector<SelectionCase> Cases() {
        },
        {},
        {"NEU.XXX"}},
+      {"AClickMarksAndTheEndButtonChooses",
+       Three(),
+       {"NOPE"},
+       // Entry 2's row, then "Ende" with the left button.
+       std::string(kToSelection) + "click left 300 140\nwait 100\nshot clicked\nclick left "
+                                   "80 190\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("clicked"), 2, 7, 4, "Beta"));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzB"));
+       },
+       {},
+       {},
+       true},
+      {"TheRightButtonOnEndLeavesWithoutAChoice",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + "click left 300 140\nwait 100\nclick right 80 190\nwait 300\n",
+       [](const Context& c) { EXPECT_EQ(c.run.out, kFarewell); },
+       {},
+       {},
+       true},
   };
 }
 
@@ -297,7 +320,7 @@ TEST_F(SelectionScreenTest, Cases) {
     for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
     for (const std::string& name : FilesIn(c.dir))
       if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
-    c.run = Run(c.dir, tc.args, tc.script);
+    c.run = Run(c.dir, tc.args, tc.script, tc.mouse);
     EXPECT_EQ(c.run.code, 0);
     const fs::path dir = c.dir;
     c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
