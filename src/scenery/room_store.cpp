@@ -2,7 +2,6 @@
 #include "scenery/room_store.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "host/host.h"

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -123,19 +124,32 @@ std::string ChangingScript(int count) {
 
 TEST_F(SaveKillTest, KilledProgramChangingTheLongNameLeavesACompleteFile) {
   WriteFile("KILL.KSZ", Scenery("Kulisse eins"));
-  // Without a kill: three changes, the last to the second name.
-  scratch_.Write("three.txt", ChangingScript(3) + "key Esc\nwait 300\nquit\n");
+  // Without a kill: into Kulissar and out again, then three changes, the last to the second
+  // name. Their times give the moments to kill at: from the start-up to eight saves on.
+  using Clock = std::chrono::steady_clock;
   bool killed = false;
-  ASSERT_EQ(RunProgram({KELVO_PROGRAM, "--headless", "--script", "three.txt", "KILL"},
-                       scratch_.path(), killed),
-            0);
+  auto timedRun = [&](int changes) {
+    scratch_.Write("run.txt", ChangingScript(changes) + "key Esc\nwait 300\nquit\n");
+    const auto start = Clock::now();
+    EXPECT_EQ(RunProgram({KELVO_PROGRAM, "--headless", "--script", "run.txt", "KILL"},
+                         scratch_.path(), killed),
+              0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+  };
+  const auto startUp = timedRun(0);
+  const auto threeSaves = timedRun(3);
   ASSERT_EQ(ReadFile("KILL.KSZ"), Scenery("Die zweite Kulisse"));
+  const auto save = std::max<long long>((threeSaves - startUp) / 3, 1000);
+  std::printf("start-up %lld us, one change and save %lld us\n", static_cast<long long>(startUp),
+              static_cast<long long>(save));
 
   scratch_.Write("script.txt", ChangingScript(1000));
   constexpr int kTrials = 200;
-  EXPECT_GT(KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
-                           std::uniform_int_distribution<int>(5'000, 200'000)),
-            kTrials / 10);
+  EXPECT_GT(
+      KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
+                     std::uniform_int_distribution<int>(static_cast<int>(startUp / 2),
+                                                        static_cast<int>(startUp + 8 * save))),
+      kTrials / 10);
 }
 #endif
 
