@@ -403,6 +403,26 @@ TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
   EXPECT_TRUE(StatusReads(6, 1, "  2"));
 }
 
+TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
+  roomStore.directory = scratch_.path();
+  OpenRoomEditor("FEHLT");  // no such file: no rooms
+  Pass();
+  for (std::uint16_t key :
+       {Key::Space, Key::Insert, Key::Right, Key::Delete, Key::Down, Key::Tab, Key::ShiftTab,
+        Key::LowerD, Key::LowerZ, Key::LowerC, Key::LowerL, std::uint16_t{'+'}, std::uint16_t{'*'},
+        std::uint16_t{0x4DFE}, Key::LowerN, Key::LowerF, Key::LowerA}) {
+    Press(key);
+    EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0) << std::hex << key;
+  }
+  Keys({Key::LowerS, Key::Return});  // refused: said so, nothing written
+  EXPECT_FALSE(fs::exists(fs::path(scratch_.path()) / "FEHLT.KSZ"));
+  Keys({Key::Escape, Key::LowerJ, Key::Return});
+  EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  Keys({Key::Escape, Key::LowerN});
+  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  CloseRoomEditor();
+}
+
 TEST_F(RoomEditor, TheMouseSetsWithTheLeftButtonAndDeletesWithTheRight) {
   Open({{}});
   Click(CellX(3), CellY(4), 1);
