@@ -2,6 +2,8 @@
 // arithmetic, O and Esc, the pointer's highlight and a click, a long list), and in this
 // process for the directory it leaves and the process's current directory.
 #include "editor/directory_chooser.h"
+#include "editor/editor_common.h"
+#include "editor/scenery_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,8 @@ class ChooserInProcessTest : public menu_test::MenuTest {
     menu_test::MenuTest::SetUp();
     if (IsSkipped()) return;
     ResetDirectoryChooser();
+    ResetSceneryEditor();
+    ResetEditorCommon();
     ResetRoomStore();
     MakeTree(dir_);
     ASSERT_EQ(host::GetCurrentDirectory(current_), host::kOk);
