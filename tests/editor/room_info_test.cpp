@@ -290,6 +290,32 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   EXPECT_TRUE(ShowsText(31, 4, 4, "rechts"));
 }
 
+TEST_F(RoomInfoTest, PointerAreasFollowTheRowHeightOnEga) {
+  ht::Options ega;
+  ega.adapter = 2;
+  ht::StartHeadless(ega);
+  AdapterKind = 2;
+  VideoMode = 0x10;
+  LoadPictures();
+  LoadFont();
+  SetVideoMode(VideoMode);
+  InitMouse();
+  ASSERT_EQ(TextRowHeight, 15);
+  Open();
+  ASSERT_EQ(TextOriginY, 29);
+  Pointer(24 + 576, 29 + 66);  // "offener Rand:", 4R - 2 .. 5R
+  EXPECT_EQ(Form().selectedRow, 2);
+  EXPECT_EQ(Form().selectedOption, 3);
+  Pointer(24 + 200, 29 + 7 * 15 + 5);  // "Farben:", 7R + 3 .. 7R + H + 6
+  EXPECT_EQ(Form().selectedRow, 4);
+  EXPECT_EQ(Form().selectedOption, 3);
+  Pointer(400, 29 + 14 * 15 + 5, 2);  // "Balkengeschwindigkeit:"
+  EXPECT_EQ(Form().selectedRow, 11);
+  RunRoomInfoPass();
+  EXPECT_EQ(RoomBarDuration(Info()), 151);
+  EXPECT_TRUE(ShowsText(22, 14, 2, " 151"));
+}
+
 TEST_F(RoomInfoTest, NothingSelectedBesideTheFormAndMSwitchesTheMouseOff) {
   Open();
   Pointer(kBesideX, kBesideY);
