@@ -145,11 +145,13 @@ TEST_F(SaveKillTest, KilledProgramChangingTheLongNameLeavesACompleteFile) {
 
   scratch_.Write("script.txt", ChangingScript(1000));
   constexpr int kTrials = 200;
-  EXPECT_GT(
+  // Some kills hit a save in the middle: about a third in a release build, a few in a
+  // hundred under the sanitizers, where drawing the list takes most of a change's time.
+  EXPECT_GE(
       KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
                      std::uniform_int_distribution<int>(static_cast<int>(startUp / 2),
                                                         static_cast<int>(startUp + 8 * save))),
-      kTrials / 10);
+      2);
 }
 #endif
 
