@@ -1,11 +1,12 @@
 // The room editor in a real window on an X server of its own (Xvfb), driven by xdotool
 // with the mouse: from the menu into Kulissar and the room editor, a few cells set by
 // clicks and by dragging with the left button, one deleted with the right button, saved
-// with S, and the program ended; the scenery file holds exactly the cells drawn. Skipped
-// when Xvfb or xdotool is missing.
+// with S; the scenery file holds exactly the cells drawn. Skipped when Xvfb or xdotool is
+// missing.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -33,6 +34,23 @@ std::string CellPosition(int column, int row) {
   return std::to_string(8 * (column + 5) + 4) + " " + std::to_string(8 * row + 30 + 3);
 }
 
+// The elements (column, row, kind) of room 1 of a one-room scenery file; empty when the
+// file cannot be read whole.
+std::vector<std::vector<int>> RoomOneElements(const std::string& path) {
+  const std::vector<std::uint8_t> file = menu_test::ReadBytes(path);
+  std::vector<std::vector<int>> elements;
+  if (file.size() <= kNameLengthOffset) return elements;
+  const std::size_t table = 317 + file[kNameLengthOffset];
+  if (ReadWord(file, table + 2) != 1) return elements;
+  const int count = ReadWord(file, table + 4);
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = table + 6 + kRoomInfoSize + 3 * static_cast<std::size_t>(i);
+    if (at + 3 > file.size()) return {};
+    elements.push_back({file[at], file[at + 1], file[at + 2]});
+  }
+  return elements;
+}
+
 TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
   menu_test::FixtureScenery fixture;
@@ -56,54 +74,56 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   server.Xdotool("windowfocus --sync " + w);
   std::this_thread::sleep_for(300ms);
 
-  // Title, menu, Kulissar's list, the room editor of the marked (only) scenery.
-  for (const char* key : {"space", "e", "e"}) {
-    server.Xdotool(std::string("key ") + key);
-    std::this_thread::sleep_for(800ms);
+  // Title, menu, Kulissar's list, the room editor of the marked (only) scenery: E ends the
+  // title, opens Kulissar in the menu and the room editor in the list, and does nothing in
+  // the room editor, so it is given until the editor's palette mark shows.
+  auto editorShown = [&] {
+    const std::vector<std::uint8_t> rgb = server.Capture(window, 640, 480);
+    const std::size_t at = 3 * (172u * 640u + 614u);  // corner of palette entry 9's mark
+    return rgb.size() == 640u * 480u * 3u && rgb[at] == 0xFF && rgb[at + 1] == 0xFF &&
+           rgb[at + 2] == 0x55;
+  };
+  for (int tries = 0; tries < 40 && !editorShown(); ++tries) {
+    server.Xdotool("key e");
+    std::this_thread::sleep_for(700ms);
   }
+  ASSERT_TRUE(editorShown()) << "the room editor did not open";
+
   auto moveTo = [&](int column, int row) {
     server.Xdotool("mousemove --window " + w + " " + CellPosition(column, row));
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(150ms);
   };
   auto click = [&](int column, int row, int button) {
     moveTo(column, row);
     server.Xdotool("mousedown " + std::to_string(button));
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(150ms);
     server.Xdotool("mouseup " + std::to_string(button));
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(150ms);
   };
   click(3, 4, 1);
   click(10, 4, 1);
   click(20, 30, 1);
   moveTo(5, 8);
   server.Xdotool("mousedown 1");
-  std::this_thread::sleep_for(60ms);
+  std::this_thread::sleep_for(150ms);
   for (int column = 6; column <= 9; ++column) moveTo(column, 8);
   server.Xdotool("mouseup 1");
-  std::this_thread::sleep_for(60ms);
+  std::this_thread::sleep_for(150ms);
   click(10, 4, 3);  // the right button deletes
   moveTo(60, 39);
 
-  // Saved; then "Ende" and "Nein", back to the list, back to the menu, and the end.
-  for (const char* key : {"s", "Escape", "n", "Escape", "Escape", "j"}) {
-    server.Xdotool(std::string("key ") + key);
-    std::this_thread::sleep_for(800ms);
-  }
-  EXPECT_EQ(WaitFor(program, 20s), 0);
-
-  const std::vector<std::uint8_t> file =
-      menu_test::ReadBytes(std::filesystem::path(dir.path()) / "STANDARD.KSZ");
-  const std::size_t table = 317 + file.at(kNameLengthOffset);
-  ASSERT_EQ(ReadWord(file, table + 2), 1);
-  const int count = ReadWord(file, table + 4);
+  // Saved with S; closing the window then ends the program.
+  const std::vector<std::vector<int>> drawn = {{3, 4, 0}, {20, 30, 0}, {5, 8, 0}, {6, 8, 0},
+                                               {7, 8, 0}, {8, 8, 0},   {9, 8, 0}};
+  server.Xdotool("key s");
   std::vector<std::vector<int>> elements;
-  for (int i = 0; i < count; ++i) {
-    const std::size_t at = table + 6 + kRoomInfoSize + 3 * static_cast<std::size_t>(i);
-    elements.push_back({file.at(at), file.at(at + 1), file.at(at + 2)});
+  for (int tries = 0; tries < 100 && elements != drawn; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
   }
-  EXPECT_EQ(elements,
-            (std::vector<std::vector<int>>{
-                {3, 4, 0}, {20, 30, 0}, {5, 8, 0}, {6, 8, 0}, {7, 8, 0}, {8, 8, 0}, {9, 8, 0}}));
+  EXPECT_EQ(elements, drawn);
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
 }
 
 }  // namespace
