@@ -76,16 +76,19 @@ void ChangePattern(bool forward) {
   roomEditor.pendingFlags |= CursorMovedFlag;
 }
 
+// Space: sets the selected kind, or deletes an element of exactly that kind. Nothing
+// without a cursor (no element is set outside the field) or with a palette entry that
+// places nothing.
 void ToggleAtCursor() {
   RoomEditorState& e = roomEditor;
-  if (!CursorInField()) return;
+  if (!CursorInField() || PaletteKind(e.paletteIndex) < 0) return;
   const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
   {
     HiddenPointer hidden;
     if (i > 0 && EditElement(i).kind == e.cursorKind) {
       RemoveElement(e.cursorColumn, e.cursorRow);
       DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
-    } else if (PaletteKind(e.paletteIndex) >= 0) {
+    } else {
       const std::uint16_t at = PutElement({e.cursorColumn, e.cursorRow, e.cursorKind});
       if (at > 0) {
         DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);

@@ -423,6 +423,30 @@ TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
   CloseRoomEditor();
 }
 
+TEST_F(RoomEditor, PaletteEntriesBeyondTheKindsPlaceNothing) {
+  WallPictureCount = 26;  // a picture file with two wall pictures more than there are kinds
+  Open({{{30, 19, kWall}}});
+  for (int i = 0; i < 16; ++i) Press('*');
+  ASSERT_EQ(roomEditor.paletteIndex, 25);
+  Press(Key::Space);  // on an empty cell
+  Press(Key::Left);
+  Press(Key::Left);
+  Press(Key::Left);
+  Press(Key::Left);
+  Press(Key::Space);  // on a wall of the kind selected before
+  Press(Key::Insert);
+  Press(Key::Up);
+  Click(CellX(5), CellY(5), 1);
+  EXPECT_EQ(StoreElements(), (Elements{{30, 19, kWall}}));
+  Press(Key::Return);
+  Click(CellX(30), CellY(19), 2);  // deleting still works
+  EXPECT_EQ(EditElementCount(), 0);
+  Press('*');
+  Press('*');
+  EXPECT_EQ(roomEditor.paletteIndex, 1);
+  EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
+}
+
 TEST_F(RoomEditor, TheMouseSetsWithTheLeftButtonAndDeletesWithTheRight) {
   Open({{}});
   Click(CellX(3), CellY(4), 1);
