@@ -58,6 +58,23 @@ int RunSaver(const std::string& directory, const char* saves, bool& killed,
   return RunProgram({STORE_SAVER, directory, "KILL", saves}, directory, killed, killAfter);
 }
 
+// Microseconds since start.
+long long Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+// Kill moments from half the start-up to eight saves after it (at most 0.6 s), so that the
+// kills fall into saves however fast the build is.
+std::uniform_int_distribution<int> KillMoments(long long startUp, long long save) {
+  std::printf("start-up %lld us, one save %lld us\n", startUp, save);
+  const long long first = startUp / 2;
+  const long long last = std::clamp<long long>(startUp + 8 * save, first + 1000, 600'000);
+  return std::uniform_int_distribution<int>(static_cast<int>(std::min(first, last - 1000)),
+                                            static_cast<int>(last));
+}
+
 class SaveKillTest : public RoomStoreTest {
  protected:
   // Kills the program of args at trials random moments and checks the scenery file after
@@ -93,13 +110,21 @@ TEST_F(SaveKillTest, KilledSavesLeaveTheOldOrTheNewCompleteFile) {
   const std::vector<std::uint8_t> second = Scenery("Die zweite Kulisse");
   WriteFile("KILL.KSZ", first);
   bool killed = false;
-  ASSERT_EQ(RunSaver(scratch_.path(), "3", killed), 0);
-  ASSERT_EQ(ReadFile("KILL.KSZ"), second);  // three saves, each with the other name
+  auto timedSaves = [&](const char* saves) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunSaver(scratch_.path(), saves, killed), 0);
+    return Since(start);
+  };
+  const long long one = timedSaves("1");
+  EXPECT_EQ(ReadFile("KILL.KSZ"), second);  // each save with the other name
+  const long long four = timedSaves("4");
+  ASSERT_EQ(ReadFile("KILL.KSZ"), second);
+  const long long save = std::max<long long>((four - one) / 3, 200);
 
   constexpr int kTrials = 250;
   // Enough of the kills hit a save in the middle, with its temporary file written.
   EXPECT_GT(KillRepeatedly({STORE_SAVER, scratch_.path(), "KILL", "0"}, kTrials,
-                           std::uniform_int_distribution<int>(500, 60'000)),
+                           KillMoments(std::max<long long>(one - save, 200), save)),
             kTrials / 10);
 
   // The store opens what is left, and the next save clears the temporary file away.
@@ -126,32 +151,27 @@ TEST_F(SaveKillTest, KilledProgramChangingTheLongNameLeavesACompleteFile) {
   WriteFile("KILL.KSZ", Scenery("Kulisse eins"));
   // Without a kill: into Kulissar and out again, then three changes, the last to the second
   // name. Their times give the moments to kill at: from the start-up to eight saves on.
-  using Clock = std::chrono::steady_clock;
   bool killed = false;
   auto timedRun = [&](int changes) {
     scratch_.Write("run.txt", ChangingScript(changes) + "key Esc\nwait 300\nquit\n");
-    const auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunProgram({KELVO_PROGRAM, "--headless", "--script", "run.txt", "KILL"},
                          scratch_.path(), killed),
               0);
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    return Since(start);
   };
-  const auto startUp = timedRun(0);
-  const auto threeSaves = timedRun(3);
+  const long long startUp = timedRun(0);
+  const long long threeSaves = timedRun(3);
   ASSERT_EQ(ReadFile("KILL.KSZ"), Scenery("Die zweite Kulisse"));
-  const auto save = std::max<long long>((threeSaves - startUp) / 3, 1000);
-  std::printf("start-up %lld us, one change and save %lld us\n", static_cast<long long>(startUp),
-              static_cast<long long>(save));
+  const long long save = std::max<long long>((threeSaves - startUp) / 3, 1000);
 
   scratch_.Write("script.txt", ChangingScript(1000));
   constexpr int kTrials = 200;
   // Some kills hit a save in the middle: about a third in a release build, a few in a
   // hundred under the sanitizers, where drawing the list takes most of a change's time.
-  EXPECT_GE(
-      KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
-                     std::uniform_int_distribution<int>(static_cast<int>(startUp / 2),
-                                                        static_cast<int>(startUp + 8 * save))),
-      2);
+  EXPECT_GE(KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
+                           KillMoments(startUp, save)),
+            2);
 }
 #endif
 
