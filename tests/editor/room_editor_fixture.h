@@ -104,18 +104,20 @@ class RoomEditorTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(true); }
 
-  // The machine afresh (with or without a mouse driver) and every module at its start.
-  void Start(bool mouse) {
+  // The machine afresh (with or without a mouse driver, VGA or EGA) and every module at
+  // its start.
+  void Start(bool mouse, bool ega = false) {
     ht::Options options;
     options.mouse = mouse;
+    options.adapter = ega ? 2 : 1;
     ht::StartHeadless(options);
-    AdapterKind = 1;
-    VideoMode = 0x12;
-    ASSERT_TRUE(fs::exists(fs::path(KELVO_DATA_DIR) / "KPICT.VGA"));
+    AdapterKind = ega ? 2 : 1;
+    VideoMode = ega ? 0x10 : 0x12;
+    ASSERT_TRUE(fs::exists(fs::path(KELVO_DATA_DIR) / (ega ? "KPICT.EGA" : "KPICT.VGA")));
     LoadFont();
     LoadPictures();
-    TextRowHeight = 20;
-    TileHeight = 8;
+    ASSERT_EQ(TextRowHeight, ega ? 15 : 20);
+    ASSERT_EQ(TileHeight, ega ? 6 : 8);
     InitButtons();
     InitMouse();
     ResetRoomEditor();

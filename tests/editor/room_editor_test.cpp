@@ -1,6 +1,7 @@
 // The room editor through its real passes over the real store, on small scenery files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,28 @@ TEST_F(RoomEditor, PaletteEntriesBeyondTheKindsPlaceNothing) {
   Press('*');
   EXPECT_EQ(roomEditor.paletteIndex, 1);
   EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
+}
+
+TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
+  Start(true, true);
+  Open({{}, {}});
+  // Field from line 25, cells 6 lines high; palette entry p at 25 + 12p; the room-number
+  // line from 259 + 15.
+  Click(8 * (7 + 5) + 4, 25 + 6 * 39 + 3, 1);
+  Click(8 * 77 + 3, 25 + 12 * 7 + 3, 1);
+  EXPECT_EQ(roomEditor.paletteIndex, 7);
+  Click(8 * (8 + 5) + 4, 25 + 6 * 39 + 3, 1);
+  EXPECT_EQ(StoreElements(), (Elements{{7, 39, kWall}, {8, 39, kShortener}}));
+  Click(8 * 3 + 40, 259 + 15 + 2, 2);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  // The lowest button row ends above the screen's last line.
+  int lowest = 0;
+  for (int i = 1; i <= ButtonCount; ++i)
+    lowest = std::max(lowest, ButtonTable[static_cast<std::size_t>(i)].Bottom);
+  EXPECT_LT(lowest, 350);
+  Keys({Key::Escape, Key::LowerN});
+  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  CloseRoomEditor();
 }
 
 TEST_F(RoomEditor, TheMouseSetsWithTheLeftButtonAndDeletesWithTheRight) {
