@@ -286,8 +286,9 @@ std::vector<SelectionCase> Cases() {
        Three(),
        {"NOPE"},
        // Entry 2's row, then "Ende" with the left button.
-       std::string(kToSelection) + "click left 300 140\nwait 100\nshot clicked\nclick left "
-                                   "80 190\n" +
+       std::string(kToSelection) +
+           "click left 300 140\nwait 100\nshot clicked\nclick left "
+           "80 190\n" +
            std::string(kMenuShot),
        [](const Context& c) {
          EXPECT_TRUE(ShowsText(c.shot("clicked"), 2, 7, 4, "Beta"));
@@ -304,6 +305,21 @@ std::vector<SelectionCase> Cases() {
        {},
        {},
        true},
+      {"EEditsTheMarkedSceneryAndTheScreenComesBack",
+       Three(),
+       {"NOPE"},
+       // The room editor left with Esc and "Nein" (nothing saved).
+       std::string(kToSelection) +
+           "key Down\nkey e\nwait 500\nshot editor\nkey Esc\nwait "
+           "300\nkey n\nwait 300\nshot back\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_FALSE(ShowsText(c.shot("editor"), 2, 5, 7, "Szenerie auswählen:"_cp));
+         const Shot back = c.shot("back");
+         EXPECT_TRUE(ShowsText(back, 2, 5, 7, "Szenerie auswählen:"_cp));
+         EXPECT_TRUE(ShowsText(back, 2, 7, 4, "Beta"));
+         for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
+       }},
   };
 }
 
