@@ -320,6 +320,17 @@ std::vector<SelectionCase> Cases() {
          EXPECT_TRUE(ShowsText(back, 2, 7, 4, "Beta"));
          for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
        }},
+      {"TheMenusKulissarEntryOpensItAndTheMenuReloads",
+       Three(),
+       {"C.KSZ"},
+       // End selects "Kulissar", the last entry of the menu's left column.
+       "wait 300\nkey Space\nwait 500\nkey End\nkey Enter\nwait 300\nshot "
+       "selection\nkey Up\nkey Space\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("selection"), 2, 8, 4, "Gamma"));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzB"));
+       }},
   };
 }
 
