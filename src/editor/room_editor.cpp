@@ -14,7 +14,6 @@
 #include "platform/video.h"
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
 
 using namespace std::literals;
 
@@ -24,7 +23,6 @@ namespace {
 
 constexpr int kFieldX = 5;          // PlayfieldX of the field
 constexpr int kPaletteColumn = 72;  // two cells right of the frame
-constexpr int kStartColumn = 34, kStartRow = 19;
 constexpr std::size_t kMaxBaseName = 50;
 constexpr std::uint8_t kCursorColour = 14;
 constexpr std::uint8_t kStatusColour = 2;
@@ -37,6 +35,7 @@ struct EditorButton {
   int hotIndex;
 };
 
+// Captions with the mini font's arrows (0 right, 1 up, 2 left, 3 down).
 constexpr std::string_view kShiftLeftRight = "Verschiebe \x02\x00"sv;
 constexpr std::string_view kShiftDownUp = "Verschiebe \x03\x01"sv;
 constexpr std::string_view kPatternDownUp = "Muster \x03\x01"sv;
@@ -75,10 +74,6 @@ int ButtonRowY(int row) {
   return y1 + (row - 1) * (24 - 4 * AdapterKind);
 }
 
-int WallPictures() {
-  return std::max(WallPictureCount, 1);
-}
-
 bool IsCell(std::uint8_t column, std::uint8_t row) {
   return column <= kLastFieldColumn && row <= kLastFieldRow;
 }
@@ -114,7 +109,7 @@ void ReadEditorMouse() {
   }
   const int fieldLeft = 8 * PlayfieldX, fieldRight = 8 * (PlayfieldX + kPlayfieldColumns) - 1;
   const int fieldTop = PlayfieldY, fieldBottom = PlayfieldY + kPlayfieldRows * TileHeight - 1;
-  const int n = WallPictures();
+  const int n = PaletteSize();
   const int paletteLeft = 8 * (PlayfieldX + kPaletteColumn) - 2;
   const int paletteRight = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
   const int paletteTop = PlayfieldY + 2 * TileHeight - 2;
@@ -200,6 +195,17 @@ void MovePointerToCursor() {
               roomEditor.cursorRow * TileHeight + PlayfieldY + 3);
 }
 
+int PaletteSize() {
+  return std::max(WallPictureCount, 1);
+}
+
+void DrawLockButton() {
+  const int count = ButtonCount;
+  AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0,
+            (roomEditor.lineLock & LockOn) != 0 ? "Sperre an " : "Sperre aus");
+  ButtonCount = count;
+}
+
 void ResetRoomEditor() {
   roomEditor = RoomEditorState{};
 }
@@ -231,12 +237,7 @@ void DrawEditorScreen() {
   for (const EditorButton& b : kButtons)
     AddButton(40 + b.offset, ButtonRowY(b.row), 3, b.leftCode == kReservedCode ? 0 : 1, 4,
               b.leftCode, b.rightCode, b.hotIndex, b.caption);
-  if ((roomEditor.lineLock & LockOn) != 0) {
-    // The lock button shows the lock's state; the table keeps it as registered.
-    const int count = ButtonCount;
-    AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0, "Sperre an ");
-    ButtonCount = count;
-  }
+  if ((roomEditor.lineLock & LockOn) != 0) DrawLockButton();
 
   for (int i = 1; i <= WallPictureCount; ++i) DrawWallPicture(kPaletteColumn, 2 * i, i, 7);
   DrawPaletteBox(roomEditor.paletteIndex, kCursorColour);

@@ -12,6 +12,8 @@
 
 // Column and row of "no cursor" (the pointer is outside the field).
 inline constexpr std::uint8_t NoCell = 255;
+// The cursor's cell at the start, and where a cursor of none comes back to.
+inline constexpr std::uint8_t StartColumn = 34, StartRow = 19;
 
 // pendingFlags: work for the next field update.
 inline constexpr std::uint16_t SelectRoomFlag = 0x001;  // select and redraw the room
@@ -50,7 +52,7 @@ inline constexpr int RoomLineRepeat = 300;
 // form, the help) read and change it through roomEditor.
 struct RoomEditorState {
   // The cursor cell and the kind that setting places; column and row NoCell: no cursor.
-  std::uint8_t cursorColumn = 34, cursorRow = 19, cursorKind = 0x00;
+  std::uint8_t cursorColumn = StartColumn, cursorRow = StartRow, cursorKind = 0x00;
   // The cursor as it was at the start of the pass (NoCell, NoCell: none).
   std::uint8_t previousColumn = NoCell, previousRow = NoCell;
   // Selected palette entry (1..number of wall pictures) and the one before.
@@ -102,6 +104,12 @@ void DispatchEditorKey();
 int PaletteKind(int p);
 // The signed distance in a teleporter's kind byte: -((kind >> 4) & 7) with bit 7 set.
 int TeleporterDistance(std::uint8_t kind);
+
+// Entries of the palette: the number of wall pictures (at least 1).
+int PaletteSize();
+// Draws the line lock button's face for the lock's state ("Sperre an " or "Sperre aus");
+// the button table keeps the button as first registered.
+void DrawLockButton();
 
 // True while the cursor is a cell of the field.
 bool CursorInField();

@@ -6,7 +6,7 @@
 #include "editor/editor_help.h"
 #include "editor/room_editor.h"
 #include "editor/room_info.h"
-#include "host/cp437.h"
+#include "host/host.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -17,20 +17,14 @@
 
 namespace {
 
-constexpr std::uint8_t kScrollLock = 0x10;
-constexpr int kLockButtonX = 40 + 315;
 constexpr std::uint8_t kBlinkOffColour = 4;
 
 bool ScrollLockOn() {
-  return (KeyboardFlags() & kScrollLock) != 0;
+  return (KeyboardFlags() & host::kScrollLock) != 0;
 }
 
 bool CursorBlockScan(std::uint8_t scan) {
   return scan >= Scan::Home && scan <= Scan::PageDown;
-}
-
-int WallPictures() {
-  return WallPictureCount > 0 ? WallPictureCount : 1;
 }
 
 // After the help, the room settings or a cancelled end question: the whole screen anew.
@@ -38,14 +32,6 @@ void RebuildScreen() {
   roomEditor.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
   roomEditor.statusFlags = AllStatus;
   DrawEditorScreen();
-}
-
-// The lock button's face with another caption; the table keeps the button as registered.
-void DrawLockFace(std::string_view caption) {
-  const int count = ButtonCount;
-  const int y = 3 * TextRowHeight + TextOriginY - 3 * AdapterKind + 8;
-  AddButton(kLockButtonX, y, 3, 1, 4, NoCode, NoCode, 0, caption);
-  ButtonCount = count;
 }
 
 void ChangeRoom(bool forward, bool move) {
@@ -132,8 +118,8 @@ void MoveCursor(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   const bool block = CursorBlockScan(scan);
   if (MousePresent && block && !CursorInField()) {
-    e.cursorColumn = 34;
-    e.cursorRow = 19;
+    e.cursorColumn = StartColumn;
+    e.cursorRow = StartRow;
   }
   if (CursorInField()) {
     if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
@@ -285,10 +271,10 @@ void DispatchEditorKey() {
 
   if (key == EditorCode::LockEngage) {
     e.lineLock = LockOn;
-    DrawLockFace("Sperre an ");
+    DrawLockButton();
   } else if (key == EditorCode::LockRelease) {
     e.lineLock &= static_cast<std::uint16_t>(~LockOn);
-    DrawLockFace("Sperre aus");
+    DrawLockButton();
   } else if (key == Key::Tab || key == EditorCode::RoomOn) {
     ChangeRoom(true, ScrollLockOn() || key == EditorCode::RoomOn);
   } else if (key == Key::ShiftTab || key == EditorCode::RoomBack) {
@@ -352,8 +338,8 @@ void DispatchEditorKey() {
         MovePointerToCursor();
       } else {
         HideMouse();
-        if (e.cursorColumn == NoCell) e.cursorColumn = 34;
-        if (e.cursorRow == NoCell) e.cursorRow = 19;
+        if (e.cursorColumn == NoCell) e.cursorColumn = StartColumn;
+        if (e.cursorRow == NoCell) e.cursorRow = StartRow;
         e.pendingFlags |= CursorMovedFlag;
       }
     }
@@ -376,9 +362,9 @@ void DispatchEditorKey() {
   } else if (ch == '+') {
     ChangePattern(true);
   } else if (ch == '*') {
-    SelectPalette(e.paletteIndex % WallPictures() + 1);
+    SelectPalette(e.paletteIndex % PaletteSize() + 1);
   } else if (ch == '/') {
-    SelectPalette((e.paletteIndex + WallPictures() - 2) % WallPictures() + 1);
+    SelectPalette((e.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
   } else if (ch == ' ') {
     ToggleAtCursor();
   }
