@@ -666,12 +666,24 @@ TEST_F(RoomEditor, TheLockButtonShowsTheLockAndKeepsItsPlaceInTheTable) {
   Open({{}});
   const int count = ButtonCount;
   const Button lock = ButtonTable[5];
+  auto face = [&] {
+    std::vector<std::uint8_t> pixels;
+    for (int y = lock.Top; y <= lock.Bottom; ++y)
+      for (int x = lock.Left; x <= lock.Right; ++x) pixels.push_back(GetPixel(x, y));
+    return pixels;
+  };
+  PointOutside();
+  const std::vector<std::uint8_t> off = face();
   Click(lock.Left + 3, lock.Top + 3, 1);
   EXPECT_EQ(roomEditor.lineLock, LockOn);
   EXPECT_EQ(ButtonCount, count);
+  PointOutside();
+  EXPECT_NE(face(), off);  // "Sperre an "
   Click(lock.Left + 3, lock.Top + 3, 2);
   EXPECT_EQ(roomEditor.lineLock & LockOn, 0);
   EXPECT_EQ(ButtonCount, count);
+  PointOutside();
+  EXPECT_EQ(face(), off);
 }
 
 }  // namespace
