@@ -57,13 +57,13 @@ const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder d
                                                     "Genauere Hilfen erhalten Sie in der",
                                                     "Datei \"Kelvo.TXT\"."};
 
-struct ButtonSpec {
+struct ButtonLayout {
   int offset;
   std::string_view caption;
   std::uint16_t leftCode;
   int hotIndex;
 };
-constexpr std::array<ButtonSpec, 4> kButtons = {{
+constexpr std::array<ButtonLayout, 4> kButtons = {{
     {0, "Hilfe", Key::LowerH, 1},
     {40, "OK", 0x1864, 1},
     {70, "Abbrechen", Key::Escape, 0},
@@ -242,7 +242,7 @@ void BuildDirectoryScreen() {
 
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 5;
-  for (const ButtonSpec& b : kButtons)
+  for (const ButtonLayout& b : kButtons)
     AddButton(32 + b.offset, y, 3, 1, 4, b.leftCode, NoCode, b.hotIndex, b.caption);
   if (MousePresent) ShowMouse();
   markedIndex = 1;

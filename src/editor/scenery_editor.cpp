@@ -78,13 +78,13 @@ std::array<std::string, 13> HelpRows() {
       "jeweiligen Programmteilen."};
 }
 
-struct ButtonSpec {
+struct ButtonLayout {
   int offset;
   std::string_view caption;
   std::uint16_t leftCode, rightCode;
   int hotIndex;
 };
-constexpr std::array<ButtonSpec, 7> kButtons = {{
+constexpr std::array<ButtonLayout, 7> kButtons = {{
     {0, "Hilfe", Key::LowerH, NoCode, 1},
     {40, "Ende", 0x0020, Key::Escape, 0},
     {75, "Verzeichnis wechseln", Key::LowerV, NoCode, 1},
@@ -232,7 +232,7 @@ void DrawSelectionScreen() {
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 6;
   ButtonPenX = 32;
-  for (const ButtonSpec& b : kButtons)
+  for (const ButtonLayout& b : kButtons)
     AddButton(ButtonPenX + b.offset, y, 3, 1, 4, b.leftCode, b.rightCode, b.hotIndex, b.caption);
   FocusedButton = kEndButton;
   PreviousFocusedButton = 0;

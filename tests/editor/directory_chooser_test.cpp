@@ -2,14 +2,14 @@
 // arithmetic, O and Esc, the pointer's highlight and a click, a long list), and in this
 // process for the directory it leaves and the process's current directory.
 #include "editor/directory_chooser.h"
-#include "editor/editor_common.h"
-#include "editor/scenery_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "editor/editor_common.h"
+#include "editor/scenery_editor.h"
 #include "editor_run_fixture.h"
 #include "host/host.h"
 #include "host/testing.h"
