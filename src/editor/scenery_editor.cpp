@@ -208,6 +208,8 @@ void DrawShownEntries() {
   DrawScrollMarks();
 }
 
+// Starts from an empty screen. The pointer is shown at the end whether it came in shown or
+// hidden (the start-up comes here with it hidden, the menu with it shown).
 void DrawSelectionScreen() {
   if (MousePresent) HideMouse();
   SetVideoMode(VideoMode);
@@ -241,6 +243,9 @@ void DrawSelectionScreen() {
   if (MousePresent) {
     const int row = std::max(RowOf(markedIndex), 6);
     SetMousePos(48, row * TextRowHeight + 5);
+    // Twice: once for the hiding above, once for a pointer that was hidden before (showing
+    // a shown pointer changes nothing).
+    ShowMouse();
     ShowMouse();
   }
 }

@@ -287,10 +287,12 @@ std::vector<SelectionCase> Cases() {
        {"NOPE"},
        // Entry 2's row, then "Ende" with the left button.
        std::string(kToSelection) +
-           "click left 300 140\nwait 100\nshot clicked\nclick left "
+           "shot start\nclick left 300 140\nwait 100\nshot clicked\nclick left "
            "80 190\n" +
            std::string(kMenuShot),
        [](const Context& c) {
+         // The pointer shows beside the marked entry, though the start-up came with it hidden.
+         EXPECT_TRUE(c.shot("start").Has(48, 125, 56, 135, 15));
          EXPECT_TRUE(ShowsText(c.shot("clicked"), 2, 7, 4, "Beta"));
          EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzB"));
        },
