@@ -165,13 +165,14 @@ TEST_F(SaveKillTest, KilledProgramChangingTheLongNameLeavesACompleteFile) {
   ASSERT_EQ(ReadFile("KILL.KSZ"), Scenery("Die zweite Kulisse"));
   const long long save = std::max<long long>((threeSaves - startUp) / 3, 1000);
 
-  scratch_.Write("script.txt", ChangingScript(1000));
+  // More changes than fit before the last kill moment, and no more: a long script takes a
+  // while to read before the program starts.
+  scratch_.Write("script.txt", ChangingScript(150));
   constexpr int kTrials = 200;
-  // Some kills hit a save in the middle: about a third in a release build, a few in a
-  // hundred under the sanitizers, where drawing the list takes most of a change's time.
-  EXPECT_GE(KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
+  // Enough of the kills hit a save in the middle, with its temporary file written.
+  EXPECT_GT(KillRepeatedly({KELVO_PROGRAM, "--headless", "--script", "script.txt", "KILL"}, kTrials,
                            KillMoments(startUp, save)),
-            2);
+            kTrials / 10);
 }
 #endif
 
