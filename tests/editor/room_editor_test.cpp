@@ -642,11 +642,18 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   for (bool viaEnd : {false, true}) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
     ht::FailFileOperation(1);
-    // The key after the save answers the message.
+    // The message waits for a key: it is on the screen a moment later.
+    kelvo_test::CurrentDirectory here(scratch_.path());
+    ht::Feed("wait 100\nshot failed\nkey Enter\n");
     if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ, Key::Return});
+      Keys({Key::Escape, Key::LowerJ});
     else
-      Keys({Key::LowerS, Key::Return});
+      Keys({Key::LowerS});
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
+    EXPECT_NE(rgb, ht::ShownRgb()) << "the message covered the editor's screen";
+    fs::remove(fs::path(scratch_.path()) / "failed.png");
     EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_EQ(roomStore.currentRoom, 2);
