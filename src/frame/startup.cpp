@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
 #include "screens/line_edit.h"

@@ -2,19 +2,19 @@
 
 #include <cstdlib>
 
-#include "program/program.h"
 #include "game/balls.h"
 #include "game/room.h"
 #include "game/status.h"
 #include "game/worm.h"
 #include "host/cp437.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
-#include "screens/title.h"
 
 int level = 1;
 int room = 1;

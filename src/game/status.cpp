@@ -2,10 +2,10 @@
 
 #include "game/game.h"
 #include "game/room.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/video.h"
 #include "scenery/highscores.h"
-#include "screens/title.h"
 
 int redrawFlags = AllRedrawFlags;
 PackedDateTime lastShownTime = 0;

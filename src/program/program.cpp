@@ -1,5 +1,6 @@
 #include "program/program.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/cp437.h"
@@ -80,6 +81,15 @@ bool HasSwitch(char letter) {
 
 void TakeSceneryName() {
   SceneryName = SceneryNameFrom(host::ProgramArgs(), SceneryName);
+}
+
+std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {
+  if (later >= earlier) return later - earlier;
+  return later + (host::kTicksPerDay - std::min(earlier, host::kTicksPerDay));
+}
+
+std::uint32_t TicksSince(std::uint32_t then) {
+  return TicksBetween(then, host::BiosTicks());
 }
 
 void SeedRandom(std::uint32_t seed) {

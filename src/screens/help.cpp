@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"

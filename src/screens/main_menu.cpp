@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "program/program.h"
 #include "game/game.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
@@ -87,11 +88,6 @@ enum class Action {
   ClearList,
   Quit,
 };
-
-std::uint32_t TicksSince(std::uint32_t then) {
-  const std::uint32_t now = BiosTicks();
-  return now >= then ? now - then : now + host::kTicksPerDay - then;
-}
 
 bool Selected(int column, int row) {
   return SelectionColumn == column && (column != kLeftColumn || SelectionRow == row);
