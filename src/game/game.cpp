@@ -34,9 +34,6 @@ constexpr int kStartLives = 3;
 constexpr int kLeftButton = 1;
 constexpr int kBothButtons = 3;
 constexpr int kAllButtons = 7;
-constexpr std::uint8_t kScanThree = 0x04;
-constexpr std::uint8_t kScanEscape = 0x01;
-constexpr std::uint8_t kEscape = 27;
 constexpr auto kPauseText = "      Pause - Bitte Taste drücken   "_cp;
 
 bool Relative() {
@@ -91,24 +88,24 @@ void KeySteering() {
   std::uint8_t scan = Key::Scan(key);
   if ((ch == 'M' || ch == 'm') && MouseDriverFound) {
     MousePresent = !MousePresent;
-  } else if (scan == kScanThree) {
+  } else if (scan == Scan::Digit3) {
     playMode = AutomaticPlay;
   } else if (ch == ' ') {
     PauseGame();
-  } else if (ch == kEscape) {
+  } else if (ch == Ascii::Escape) {
     quitCode = QuitLeft;
   } else if (ch == 0) {
     switch (scan) {
-      case 0x4D:
+      case Scan::Right:
         steeringRequest = HeadingRight;
         break;
-      case 0x50:
+      case Scan::Down:
         steeringRequest = HeadingDown;
         break;
-      case 0x4B:
+      case Scan::Left:
         steeringRequest = HeadingLeft;
         break;
-      case 0x48:
+      case Scan::Up:
         steeringRequest = HeadingUp;
         break;
       default:
@@ -154,9 +151,9 @@ void AutomaticStep() {
     std::uint16_t key = ReadKey();
     if (Key::Char(key) == ' ')
       PauseGame();
-    else if (Key::Scan(key) == kScanThree)
+    else if (Key::Scan(key) == Scan::Digit3)
       playMode = ManualPlay;
-    else if (Key::Scan(key) == kScanEscape && Key::Char(key) == kEscape)
+    else if (Key::Scan(key) == Scan::Escape && Key::Char(key) == Ascii::Escape)
       quitCode = QuitLeft;
   }
   int targetColumn, targetRow;
@@ -256,7 +253,7 @@ void PauseGame() {
     }
   }
   MeasureLoopsPerMs();
-  if (KeyPressed() && Key::Char(ReadKey()) == kEscape) quitCode = QuitLeft;
+  if (KeyPressed() && Key::Char(ReadKey()) == Ascii::Escape) quitCode = QuitLeft;
   if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
   if (MousePresent) WaitForButtonsUp();
   DrawText(0, 0, 0, std::string(34, ' '));

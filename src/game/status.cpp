@@ -4,6 +4,7 @@
 #include "game/room.h"
 #include "logo/logo.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/video.h"
 #include "scenery/highscores.h"
 
@@ -14,11 +15,11 @@ namespace {
 
 constexpr std::uint8_t kLitColour = 4;
 constexpr std::uint8_t kProductColour = 7;
-constexpr std::uint8_t kArrowRight = 0x87;
-constexpr std::uint8_t kArrowUp = 0x88;
-constexpr std::uint8_t kArrowLeft = 0x89;
-constexpr std::uint8_t kArrowDown = 0x8A;
-constexpr std::uint8_t kCentreMark = 0x8C;
+constexpr auto kArrowRight = static_cast<std::uint8_t>(FontCode::ArrowRight);
+constexpr auto kArrowUp = static_cast<std::uint8_t>(FontCode::ArrowUp);
+constexpr auto kArrowLeft = static_cast<std::uint8_t>(FontCode::ArrowLeft);
+constexpr auto kArrowDown = static_cast<std::uint8_t>(FontCode::ArrowDown);
+constexpr auto kCentreMark = static_cast<std::uint8_t>(FontCode::CentreMark);
 
 bool Relative() {
   return (steeringFlags & 1) != 0;
