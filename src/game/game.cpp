@@ -28,6 +28,10 @@ int steeringRequest = NoRequest;
 int previousRequest = NoRequest;
 bool autoAxis = true;
 
+bool RelativeSteering() {
+  return (steeringFlags & 1) != 0;
+}
+
 namespace {
 
 constexpr int kStartLives = 3;
@@ -36,18 +40,9 @@ constexpr int kBothButtons = 3;
 constexpr int kAllButtons = 7;
 constexpr auto kPauseText = "      Pause - Bitte Taste drücken   "_cp;
 
-bool Relative() {
-  return (steeringFlags & 1) != 0;
-}
-
-// Waits until no mouse button is down.
-void WaitForButtonsUp() {
-  MouseState state{};
-  for (;;) {
-    GetMouseState(state);
-    if ((state.Buttons & kAllButtons) == 0) return;
-    KeyPressed();  // keeps the machine's input flowing while we wait
-  }
+// Keeps the machine's input flowing while the game waits for the mouse buttons.
+void PollKeyboard() {
+  KeyPressed();
 }
 
 // Mouse steering of one frame in manual play.
@@ -63,7 +58,7 @@ void MouseSteering() {
   GetMouseMotion(motion);
   int dx = motion.DX;
   int dy = motion.DY;
-  if (Relative()) {
+  if (RelativeSteering()) {
     if (dx > MouseThresholdX)
       steeringRequest = HeadingRight;
     else if (dx < -MouseThresholdX)
@@ -116,7 +111,7 @@ void KeySteering() {
 
 void Turn() {
   if (steeringRequest == NoRequest) return;
-  if (Relative()) {
+  if (RelativeSteering()) {
     if (steeringRequest == HeadingLeft)
       heading = (heading + 3) % 4;
     else if (steeringRequest == HeadingRight)
@@ -191,7 +186,7 @@ void PlayFrame() {
 
 void EndRoomAttempt() {
   if (exitState == ExitPassed) {
-    room = room % RoomCount() + 1;
+    room = room % roomCount() + 1;
     if (room == 1) ++level;
     ++lives;
     roomQuota = RoomStartBalls(RoomInfoBytes());
@@ -242,7 +237,7 @@ void RunGame() {
 
 void PauseGame() {
   DrawText(0, 0, StatusColour, kPauseText);
-  if (MousePresent) WaitForButtonsUp();
+  if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   FlushKeyboard();
   MouseState state{};
   if (playMode == ManualPlay) {
@@ -255,7 +250,7 @@ void PauseGame() {
   MeasureLoopsPerMs();
   if (KeyPressed() && Key::Char(ReadKey()) == Ascii::Escape) quitCode = QuitLeft;
   if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
-  if (MousePresent) WaitForButtonsUp();
+  if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   DrawText(0, 0, 0, std::string(34, ' '));
   redrawFlags |= RedrawTime | RedrawDate;
 }

@@ -14,6 +14,8 @@ extern int level;
 extern int room;
 // Bit 0: 0 absolute steering (the worm goes where the key points), 1 relative (turns).
 extern std::uint16_t steeringFlags;
+// True when bit 0 of steeringFlags asks for relative steering.
+bool RelativeSteering();
 // 0 manual play, 3 automatic play; the key "3" switches during a game.
 extern std::uint8_t playMode;
 inline constexpr std::uint8_t ManualPlay = 0;

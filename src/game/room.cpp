@@ -11,6 +11,7 @@
 #include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/pictures.h"
 #include "program/program.h"
 #include "scenery/scenery.h"
@@ -82,10 +83,6 @@ void BuildElementGrid() {
     elementGrid[static_cast<std::size_t>(e.row * (MaxColumn + 1) + e.column)] =
         static_cast<std::uint16_t>(i);
   }
-}
-
-int RoomCount() {
-  return roomCount();
 }
 
 int LocatedRoom() {

@@ -71,8 +71,7 @@ bool ElementOnPlayfield(int i);
 // BuildElementGrid makes for the located room (at every room start).
 int FindElement(int column, int row);
 void BuildElementGrid();
-// Number of rooms of the loaded scenery, and the number of the located room.
-int RoomCount();
+// The number of the located room.
 int LocatedRoom();
 // The room's barDuration, at least 1 so that the bar always runs out.
 int BarDurationFrames();

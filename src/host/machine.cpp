@@ -215,12 +215,10 @@ void PresentIfChanged() {
 
 void Reset(const Options& options, bool testing) {
   State& m = state;
-  std::string console;
   m = State{};
   m.options = options;
   m.testing = testing;
   m.palette = kDefaultPalette;
-  m.console = std::move(console);
   realStart = SteadyClock::now();
   lastPresentMs = -1e9;
   presented.valid = false;

@@ -1,5 +1,5 @@
 // Adapter choice, screen modes and the drawing primitives. Every operation changes the
-// visible screen at once; nothing clips, callers keep their pixels on the screen.
+// visible screen at once; pixels outside the screen are left out.
 #pragma once
 
 #include <cstdint>

@@ -282,13 +282,8 @@ void DrawLogoBox() {
 
 // --- Screen set-up ----------------------------------------------------------------------
 
-void WaitForMouseButtonsUp() {
-  MouseState state{};
-  for (;;) {
-    GetMouseState(state);
-    if ((state.Buttons & 7) == 0) return;
-    Delay(5);
-  }
+void WaitFiveMilliseconds() {
+  Delay(5);
 }
 
 void SetUpScreen() {
@@ -298,7 +293,7 @@ void SetUpScreen() {
     if (MousePresent) HideMouse();
     StartGame();
     RunGame();
-    if (MousePresent) WaitForMouseButtonsUp();
+    if (MousePresent) WaitForMouseButtonsUp(WaitFiveMilliseconds);
     if (level > 2) level = 2;
     room = startRoom;
     gamePlayed = true;
