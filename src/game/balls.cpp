@@ -309,3 +309,9 @@ void BarExpiry() {
   ResetBars();
   barTarget = 0;
 }
+
+void ResetBallsState() {
+  balls = {};
+  barDrawn = 0;
+  barTarget = 0;
+}

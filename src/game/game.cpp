@@ -254,3 +254,17 @@ void PauseGame() {
   DrawText(0, 0, 0, std::string(34, ' '));
   redrawFlags |= RedrawTime | RedrawDate;
 }
+
+void ResetGameState() {
+  level = 1;
+  room = 1;
+  steeringFlags = 0;
+  playMode = ManualPlay;
+  points = 0;
+  place = PlaceNothing;
+  lives = 3;
+  quitCode = 0;
+  steeringRequest = NoRequest;
+  previousRequest = NoRequest;
+  autoAxis = true;
+}

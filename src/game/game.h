@@ -65,3 +65,6 @@ void EndRoomAttempt();
 void PauseGame();
 // Automatic steering step: takes the first of d1, d2, d3 whose cell is free, else d4.
 void TryDirections(int d1, int d2, int d3, int d4);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetGameState();

@@ -191,3 +191,17 @@ void OpenExit() {
   DrawWormPicture(ExitColumn - 1, ExitRow, 10, BarColour);
   DrawWormPicture(ExitColumn + 1, ExitRow, 9, BarColour);
 }
+
+void ResetRoomState() {
+  backgroundPattern = 0;
+  commonWallLook = 0;
+  exitState = ExitClosed;
+  deathCause = 0;
+  roomQuota = 0;
+  ballsToEat = 0;
+  ballCount = 0;
+  barTime = 0;
+  frameDelay = 125;
+  teleportFlag = 0;
+  elementGrid.fill(0);
+}

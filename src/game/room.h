@@ -79,3 +79,6 @@ int BarDurationFrames();
 // Random(count) drawn again until its bit is set in set. When no bit of 0..count-1 is set
 // the draw could never end: then fallback.
 int DrawAllowed(int count, std::uint32_t set, int fallback);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetRoomState();

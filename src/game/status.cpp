@@ -124,3 +124,8 @@ void DrawSteeringCross() {
     DrawChar(27, 19, StatusColour, kArrowUp);
   }
 }
+
+void ResetStatusState() {
+  redrawFlags = AllRedrawFlags;
+  lastShownTime = 0;
+}

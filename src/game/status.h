@@ -30,3 +30,6 @@ std::int32_t BallValue();
 void UpdatePlace();
 // The steering cross with nothing lit: five glyphs, three with relative steering.
 void DrawSteeringCross();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetStatusState();

@@ -186,3 +186,13 @@ void AnimateLogo() {
 
   LastStepTicks = BiosTicks();
 }
+
+void ResetLogoState() {
+  LogoOriginX = 0;
+  LogoOriginY = 0;
+  LogoScaleX = 0.6;
+  LogoScaleY = 0.6;
+  LogoColour = 14;
+  SparkPosition = kSparkStart;
+  LastStepTicks = 0;
+}

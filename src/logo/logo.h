@@ -42,3 +42,6 @@ void DrawLogo();
 // One step of the spark animation, at most one per BIOS tick; returns at once otherwise.
 // Call it on every pass of a waiting loop.
 void AnimateLogo();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetLogoState();

@@ -87,3 +87,9 @@ bool MouseInBox(int x1, int y1, int x2, int y2, const MouseState& state) {
   auto word = [](int value) { return static_cast<int>(static_cast<std::uint16_t>(value)); };
   return word(x1) <= state.X && state.X <= word(x2) && word(y1) <= state.Y && state.Y <= word(y2);
 }
+
+void ResetMouseState() {
+  MouseDriverFound = false;
+  MousePresent = false;
+  MouseButtons = 0;
+}

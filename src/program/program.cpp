@@ -114,3 +114,12 @@ void FatalStop(std::string_view line, bool restoreMode) {
 void Farewell() {
   FatalStop("Oh wie öde DOS doch ist !!!"_cp, true);
 }
+
+void ResetProgramState() {
+  SceneryName = "STANDARD.KSZ";
+  SavedVideoMode = host::kTextMode;
+  MouseThresholdX = 0;
+  MouseThresholdY = 0;
+  PlayfieldHeight = 0;
+  randomState = 0x853C49E6748FEA9Bull;
+}

@@ -47,3 +47,6 @@ int Random(int n);
 // Prints the lines of a fatal stop (after restoring the start mode when restoreMode) and
 // ends the program with code 0.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetProgramState();

@@ -251,3 +251,13 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
     if (scan == Scan::J || scan == Scan::Escape || scan == Scan::N) return key;
   }
 }
+
+void ResetButtonsState() {
+  ButtonTable = {};
+  ButtonCount = 0;
+  FocusedButton = 0;
+  PreviousFocusedButton = 0;
+  ButtonRepeatDelay = 100;
+  ButtonPenX = 0;
+  ButtonPenY = 0;
+}

@@ -82,3 +82,6 @@ class HiddenPointer {
  private:
   bool hidden_;
 };
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetButtonsState();

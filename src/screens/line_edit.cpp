@@ -173,3 +173,8 @@ void AddEditButtons(int x, int y) {
   for (const EditButton& b : kButtons)
     AddButton(x + b.offset, y, 3, 1, 4, b.code, NoCode, 0, b.caption);
 }
+
+void ResetLineEditState() {
+  InsertMode = true;
+  LastEditKey = 0;
+}

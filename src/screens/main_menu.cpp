@@ -616,3 +616,14 @@ void MainMenu() {
   IdleTimer = BiosTicks();
   while (!pending.programEnds) MenuPass();
 }
+
+void ResetMainMenuState() {
+  SelectionColumn = 0;
+  SelectionRow = 0;
+  MouseRepeatLock = 0;
+  HelpPage = 255;
+  IdleTimer = 0;
+  pending = {};
+  previousColumn = 0;
+  previousRow = 0;
+}

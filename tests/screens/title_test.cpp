@@ -46,23 +46,18 @@ Painted Survey(int height = 480) {
   return p;
 }
 
-// The title screen, with the VGA font and pictures loaded once for all cases.
+// The title screen with the VGA font and pictures.
 class TitleScreenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // Both come from the data directory beside the test program.
-    ht::StartHeadless();
-    AdapterKind = 1;
-    LoadPictures();
-    LoadFont();
-  }
-
   void Start(bool mouse) {
     ht::Options options;
     options.mouse = mouse;
     ht::StartHeadless(options);
-    InitMouse();
     AdapterKind = 1;
+    // Both come from the data directory beside the test program.
+    LoadPictures();
+    LoadFont();
+    InitMouse();
     VideoMode = 0x12;
     TextRowHeight = 20;
     TextOriginX = 0;
