@@ -15,36 +15,14 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "support/painted.h"
 
 namespace ht = host::testing;
 
 namespace {
 
-// The pixels of the screen in colour index order, and the box around those not 0.
-struct Painted {
-  std::array<int, 16> counts{};
-  int left = 640, top = 480, right = -1, bottom = -1;
-  std::array<int, 16> minX{}, maxX{};
-};
-
-Painted Survey(int height = 480) {
-  Painted p;
-  p.minX.fill(640);
-  p.maxX.fill(-1);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < 640; ++x) {
-      std::uint8_t c = GetPixel(x, y);
-      ++p.counts[c];
-      if (c == 0) continue;
-      p.left = std::min(p.left, x);
-      p.right = std::max(p.right, x);
-      p.top = std::min(p.top, y);
-      p.bottom = std::max(p.bottom, y);
-      p.minX[c] = std::min(p.minX[c], x);
-      p.maxX[c] = std::max(p.maxX[c], x);
-    }
-  return p;
-}
+using kelvo_test::Painted;
+using kelvo_test::Survey;
 
 // The title screen with the VGA font and pictures.
 class TitleScreenTest : public ::testing::Test {
