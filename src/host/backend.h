@@ -20,6 +20,8 @@ struct Backend {
   void (*enterGraphics)();
   // The program ends: the last picture is shown and the backend closes.
   void (*shutDown)();
+  // The machine is reset: the backend's own state as at start.
+  void (*reset)();
 };
 
 const Backend& HeadlessBackend();

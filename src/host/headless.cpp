@@ -47,7 +47,8 @@ bool DisplayFound() {
 
 void Nothing() {}
 
-constexpr Backend kHeadless{NowMs, Poll, RunUntil, AwaitKey, DisplayFound, Nothing, Nothing};
+constexpr Backend kHeadless{NowMs,        Poll,    RunUntil, AwaitKey,
+                            DisplayFound, Nothing, Nothing,  Nothing};
 
 }  // namespace
 

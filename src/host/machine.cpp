@@ -31,7 +31,9 @@ void Reset(const Options& options) {
   m.options = options;
   m.backend = options.headless ? &HeadlessBackend() : &WindowBackend();
   m.palette = kDefaultPalette;
+  m.backend->reset();
   ResetPresentation();
+  CloseAllFiles();
   ResetClock(options.haveClock, options.clock);
   ResetMouseDriver();
   prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);

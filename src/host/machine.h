@@ -106,6 +106,8 @@ double NowMs();
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
 void RunUntil(double deadlineMs);
+// Closes the files the program left open (the file table's state at start).
+void CloseAllFiles();
 // The mouse driver's state after service 00h.
 void ResetMouseDriver();
 // Ends the program the way closing the window does.

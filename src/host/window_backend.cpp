@@ -103,8 +103,12 @@ void ShutDown() {
   window::Close();
 }
 
+void Reset() {
+  lastPumpMs = -1e9;
+}
+
 constexpr Backend kWindow{RealMs,       Poll,          SleepUntil, AwaitKey,
-                          DisplayFound, EnterGraphics, ShutDown};
+                          DisplayFound, EnterGraphics, ShutDown,   Reset};
 
 }  // namespace
 

@@ -53,5 +53,5 @@ inline constexpr std::uint16_t Yes = LowerJ, No = LowerN;
 
 // Characters of key words that commands compare by character.
 namespace Ascii {
-inline constexpr std::uint8_t Backspace = 0x08, Escape = 0x1B;
+inline constexpr std::uint8_t Backspace = 0x08, Return = 0x0D, Escape = 0x1B;
 }  // namespace Ascii

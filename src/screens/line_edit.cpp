@@ -79,15 +79,15 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
     bool finished = false;
     if (key != NoCode) {
       const std::uint8_t ch = Key::Char(key);
-      if (ch == 8) {
+      if (ch == Ascii::Backspace) {
         if (cursor > 1) {
           --cursor;
           DeleteAt(text, cursor);
           redraw = Redraw::WholeField;
         }
-      } else if (ch == 27) {
+      } else if (ch == Ascii::Escape) {
         finished = true;
-      } else if (ch == 13) {
+      } else if (ch == Ascii::Return) {
         std::copy(text.begin(), text.end(), field.begin());
         finished = true;
       } else if (ch != 0) {
