@@ -13,7 +13,8 @@ function(kelvo_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()
 
-# A test executable over the test main, from SOURCES (by default every *_test.cpp of the
+# A test executable over the test main (which resets the modules of the layers it links
+# before every test, tests/support/resets.h), from SOURCES (by default every *_test.cpp of the
 # calling folder), linking LINK, with the folder macros KELVO_DATA_DIR, KELVO_SOURCE_DIR
 # and KELVO_BINARY_DIR; its tests are registered with CTest (with PROPERTIES, if given).
 function(kelvo_test_executable name)
@@ -23,6 +24,16 @@ function(kelvo_test_executable name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} kelvo_test_main GTest::gtest GTest::gmock)
+  # The resets of the layers the executable links, directly or through other libraries.
+  set(linked)
+  foreach(library ${ARG_LINK})
+    _kelvo_linked_libraries(linked ${library})
+  endforeach()
+  foreach(layer ${KELVO_LAYERS})
+    if(kelvo_${layer} IN_LIST linked AND EXISTS ${CMAKE_SOURCE_DIR}/tests/support/resets/${layer}.cpp)
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/resets/${layer}.cpp)
+    endif()
+  endforeach()
   target_compile_definitions(${name} PRIVATE KELVO_DATA_DIR="${KELVO_DATA_DIR}"
                              KELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(ARG_PROPERTIES)
@@ -30,4 +41,20 @@ function(kelvo_test_executable name)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
+endfunction()
+
+# Adds library and every library it links (transitively) to the list named out.
+function(_kelvo_linked_libraries out library)
+  set(seen ${${out}})
+  if(NOT TARGET ${library} OR library IN_LIST seen)
+    return()
+  endif()
+  list(APPEND seen ${library})
+  get_target_property(links ${library} LINK_LIBRARIES)
+  if(links)
+    foreach(link ${links})
+      _kelvo_linked_libraries(seen ${link})
+    endforeach()
+  endif()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()

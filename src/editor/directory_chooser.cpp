@@ -18,7 +18,7 @@
 #include "platform/video.h"
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
+#include "platform/font_codes.h"
 
 namespace {
 

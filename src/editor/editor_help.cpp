@@ -11,7 +11,7 @@
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
+#include "platform/font_codes.h"
 
 int EditorHelpPage = 0;
 

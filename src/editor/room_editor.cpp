@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "scenery/room_store.h"

@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "scenery/format.h"

@@ -22,7 +22,7 @@
 #include "scenery/highscores.h"
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
+#include "platform/font_codes.h"
 #include "screens/line_edit.h"
 
 namespace {

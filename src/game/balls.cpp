@@ -1,12 +1,12 @@
 #include "game/balls.h"
 
-#include "program/program.h"
 #include "game/game.h"
 #include "game/room.h"
 #include "game/status.h"
 #include "game/worm.h"
 #include "platform/pictures.h"
 #include "platform/tables.h"
+#include "program/program.h"
 #include "scenery/format.h"
 
 std::array<Ball, MaxBalls> balls{};
@@ -75,14 +75,14 @@ void DrawBall(const Ball& b, int colour) {
   DrawBallPicture(b.column, b.row, BallLook(b) + 1, static_cast<std::uint8_t>(colour & 0x0F));
 }
 
-constexpr int Countdown(std::uint16_t motion) {
+constexpr int FramesToWait(std::uint16_t motion) {
   return motion >> 12;
 }
 constexpr int Pace(std::uint16_t motion) {
   return (motion >> 8) & 0x0F;
 }
-constexpr std::uint16_t WithCountdown(std::uint16_t motion, int countdown) {
-  return static_cast<std::uint16_t>((motion & 0x0FFF) | (countdown & 0x0F) << 12);
+constexpr std::uint16_t WithFramesToWait(std::uint16_t motion, int frames) {
+  return static_cast<std::uint16_t>((motion & 0x0FFF) | (frames & 0x0F) << 12);
 }
 constexpr std::uint16_t WithLow(std::uint16_t motion, int low) {
   return static_cast<std::uint16_t>((motion & 0xFFF0) | (low & 0x0F));
@@ -91,16 +91,17 @@ constexpr std::uint16_t WithLook(std::uint16_t kindWord, int look) {
   return static_cast<std::uint16_t>((kindWord & 0xFF0F) | (look & 0x0F) << 4);
 }
 
-// Counts a PingPong, Pulsierende or Blinker ball down; true when it acts this frame.
-bool CountDown(Ball& b) {
-  int countdown = Countdown(b.motion);
-  if (countdown == 0) return true;
-  b.motion = WithCountdown(b.motion, countdown - 1);
+// Counts the frames a PingPong, Pulsierende or Blinker ball waits down; true when it acts
+// this frame.
+bool ActsThisFrame(Ball& b) {
+  int frames = FramesToWait(b.motion);
+  if (frames == 0) return true;
+  b.motion = WithFramesToWait(b.motion, frames - 1);
   return false;
 }
 
 void MovePingPong(Ball& b) {
-  if (!CountDown(b)) return;
+  if (!ActsThisFrame(b)) return;
   int dx = (b.motion & 1) ? 1 : -1;
   int dy = (b.motion & 2) ? 1 : -1;
   bool blockedX = !CellFree(b.column + dx, b.row, true);
@@ -119,7 +120,7 @@ void MovePingPong(Ball& b) {
   if (CellFree(b.column + dx, b.row, true)) b.column = static_cast<std::int8_t>(b.column + dx);
   if (CellFree(b.column, b.row + dy, true)) b.row = static_cast<std::int8_t>(b.row + dy);
   DrawBall(b, BallColour(b));
-  b.motion = WithCountdown(b.motion, Pace(b.motion));
+  b.motion = WithFramesToWait(b.motion, Pace(b.motion));
 }
 
 void MoveTeleporter(Ball& b) {
@@ -135,7 +136,7 @@ void MoveTeleporter(Ball& b) {
 }
 
 void MovePulsing(Ball& b, std::uint8_t lookSet) {
-  if (!CountDown(b)) return;
+  if (!ActsThisFrame(b)) return;
   if (lookSet != 0) {
     int look = BallLook(b);
     do {
@@ -155,11 +156,11 @@ void MovePulsing(Ball& b, std::uint8_t lookSet) {
   }
   EraseBall(b);
   DrawBall(b, BallColour(b));
-  b.motion = WithCountdown(b.motion, Pace(b.motion));
+  b.motion = WithFramesToWait(b.motion, Pace(b.motion));
 }
 
 void MoveBlinker(Ball& b, std::uint8_t colourSet) {
-  if (!CountDown(b)) return;
+  if (!ActsThisFrame(b)) return;
   if (colourSet != 0) {
     int colour;
     do {
@@ -168,7 +169,7 @@ void MoveBlinker(Ball& b, std::uint8_t colourSet) {
     } while ((colourSet >> colour & 1) == 0);
   }
   DrawBall(b, b.motion & 0x0F);
-  b.motion = WithCountdown(b.motion, Pace(b.motion));
+  b.motion = WithFramesToWait(b.motion, Pace(b.motion));
 }
 
 void DrawBarLines(int from, int to) {
@@ -306,5 +307,11 @@ void BarExpiry() {
   ballsToEat += extra;
   roomQuota += extra;
   ResetBars();
+  barTarget = 0;
+}
+
+void ResetBallsState() {
+  balls = {};
+  barDrawn = 0;
   barTarget = 0;
 }

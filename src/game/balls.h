@@ -49,3 +49,6 @@ void ResetBars();
 void AdvanceBar();
 // The bar ran out: more balls, a higher quota, empty bars.
 void BarExpiry();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetBallsState();

@@ -2,19 +2,19 @@
 
 #include <cstdlib>
 
-#include "program/program.h"
 #include "game/balls.h"
 #include "game/room.h"
 #include "game/status.h"
 #include "game/worm.h"
 #include "host/cp437.h"
+#include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
-#include "screens/title.h"
 
 int level = 1;
 int room = 1;
@@ -28,29 +28,21 @@ int steeringRequest = NoRequest;
 int previousRequest = NoRequest;
 bool autoAxis = true;
 
+bool RelativeSteering() {
+  return (steeringFlags & 1) != 0;
+}
+
 namespace {
 
 constexpr int kStartLives = 3;
 constexpr int kLeftButton = 1;
 constexpr int kBothButtons = 3;
 constexpr int kAllButtons = 7;
-constexpr std::uint8_t kScanThree = 0x04;
-constexpr std::uint8_t kScanEscape = 0x01;
-constexpr std::uint8_t kEscape = 27;
 constexpr auto kPauseText = "      Pause - Bitte Taste drücken   "_cp;
 
-bool Relative() {
-  return (steeringFlags & 1) != 0;
-}
-
-// Waits until no mouse button is down.
-void WaitForButtonsUp() {
-  MouseState state{};
-  for (;;) {
-    GetMouseState(state);
-    if ((state.Buttons & kAllButtons) == 0) return;
-    KeyPressed();  // keeps the machine's input flowing while we wait
-  }
+// Keeps the machine's input flowing while the game waits for the mouse buttons.
+void PollKeyboard() {
+  KeyPressed();
 }
 
 // Mouse steering of one frame in manual play.
@@ -66,7 +58,7 @@ void MouseSteering() {
   GetMouseMotion(motion);
   int dx = motion.DX;
   int dy = motion.DY;
-  if (Relative()) {
+  if (RelativeSteering()) {
     if (dx > MouseThresholdX)
       steeringRequest = HeadingRight;
     else if (dx < -MouseThresholdX)
@@ -91,24 +83,24 @@ void KeySteering() {
   std::uint8_t scan = Key::Scan(key);
   if ((ch == 'M' || ch == 'm') && MouseDriverFound) {
     MousePresent = !MousePresent;
-  } else if (scan == kScanThree) {
+  } else if (scan == Scan::Digit3) {
     playMode = AutomaticPlay;
   } else if (ch == ' ') {
     PauseGame();
-  } else if (ch == kEscape) {
+  } else if (ch == Ascii::Escape) {
     quitCode = QuitLeft;
   } else if (ch == 0) {
     switch (scan) {
-      case 0x4D:
+      case Scan::Right:
         steeringRequest = HeadingRight;
         break;
-      case 0x50:
+      case Scan::Down:
         steeringRequest = HeadingDown;
         break;
-      case 0x4B:
+      case Scan::Left:
         steeringRequest = HeadingLeft;
         break;
-      case 0x48:
+      case Scan::Up:
         steeringRequest = HeadingUp;
         break;
       default:
@@ -119,7 +111,7 @@ void KeySteering() {
 
 void Turn() {
   if (steeringRequest == NoRequest) return;
-  if (Relative()) {
+  if (RelativeSteering()) {
     if (steeringRequest == HeadingLeft)
       heading = (heading + 3) % 4;
     else if (steeringRequest == HeadingRight)
@@ -154,9 +146,9 @@ void AutomaticStep() {
     std::uint16_t key = ReadKey();
     if (Key::Char(key) == ' ')
       PauseGame();
-    else if (Key::Scan(key) == kScanThree)
+    else if (Key::Scan(key) == Scan::Digit3)
       playMode = ManualPlay;
-    else if (Key::Scan(key) == kScanEscape && Key::Char(key) == kEscape)
+    else if (Key::Scan(key) == Scan::Escape && Key::Char(key) == Ascii::Escape)
       quitCode = QuitLeft;
   }
   int targetColumn, targetRow;
@@ -194,7 +186,7 @@ void PlayFrame() {
 
 void EndRoomAttempt() {
   if (exitState == ExitPassed) {
-    room = room % RoomCount() + 1;
+    room = room % roomCount() + 1;
     if (room == 1) ++level;
     ++lives;
     roomQuota = RoomStartBalls(RoomInfoBytes());
@@ -245,7 +237,7 @@ void RunGame() {
 
 void PauseGame() {
   DrawText(0, 0, StatusColour, kPauseText);
-  if (MousePresent) WaitForButtonsUp();
+  if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   FlushKeyboard();
   MouseState state{};
   if (playMode == ManualPlay) {
@@ -256,9 +248,23 @@ void PauseGame() {
     }
   }
   MeasureLoopsPerMs();
-  if (KeyPressed() && Key::Char(ReadKey()) == kEscape) quitCode = QuitLeft;
+  if (KeyPressed() && Key::Char(ReadKey()) == Ascii::Escape) quitCode = QuitLeft;
   if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
-  if (MousePresent) WaitForButtonsUp();
+  if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   DrawText(0, 0, 0, std::string(34, ' '));
   redrawFlags |= RedrawTime | RedrawDate;
+}
+
+void ResetGameState() {
+  level = 1;
+  room = 1;
+  steeringFlags = 0;
+  playMode = ManualPlay;
+  points = 0;
+  place = PlaceNothing;
+  lives = 3;
+  quitCode = 0;
+  steeringRequest = NoRequest;
+  previousRequest = NoRequest;
+  autoAxis = true;
 }

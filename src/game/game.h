@@ -14,6 +14,8 @@ extern int level;
 extern int room;
 // Bit 0: 0 absolute steering (the worm goes where the key points), 1 relative (turns).
 extern std::uint16_t steeringFlags;
+// True when bit 0 of steeringFlags asks for relative steering.
+bool RelativeSteering();
 // 0 manual play, 3 automatic play; the key "3" switches during a game.
 extern std::uint8_t playMode;
 inline constexpr std::uint8_t ManualPlay = 0;
@@ -63,3 +65,6 @@ void EndRoomAttempt();
 void PauseGame();
 // Automatic steering step: takes the first of d1, d2, d3 whose cell is free, else d4.
 void TryDirections(int d1, int d2, int d3, int d4);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetGameState();

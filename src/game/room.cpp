@@ -2,16 +2,18 @@
 
 #include <array>
 
-#include "program/program.h"
 #include "game/balls.h"
 #include "game/game.h"
 #include "game/status.h"
 #include "game/worm.h"
 #include "host/cp437.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/pictures.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
 
 int backgroundPattern = 0;
@@ -29,7 +31,6 @@ namespace {
 
 constexpr int kLevelNameColumn = 8;
 constexpr int kStatusColumns = 40;
-constexpr std::uint8_t kArrowUp = 0x88;
 
 // The first element on every playfield cell of the located room, 0 for none.
 std::array<std::uint16_t, (MaxColumn + 1) * (MaxRow + 1)> elementGrid{};
@@ -84,10 +85,6 @@ void BuildElementGrid() {
   }
 }
 
-int RoomCount() {
-  return roomCount();
-}
-
 int LocatedRoom() {
   return loadedRoom;
 }
@@ -117,7 +114,7 @@ std::string LevelName(int gameLevel) {
   int roomForArrows = kStatusColumns - kLevelNameColumn - static_cast<int>(name.size());
   int arrows = gameLevel - 2;
   if (arrows > roomForArrows) arrows = roomForArrows;
-  name.append(static_cast<std::size_t>(arrows), static_cast<char>(kArrowUp));
+  name.append(static_cast<std::size_t>(arrows), FontCode::ArrowUp);
   return name;
 }
 
@@ -193,4 +190,18 @@ void OpenExit() {
     DrawPattern(column, ExitRow, backgroundPattern, BackgroundColour);
   DrawWormPicture(ExitColumn - 1, ExitRow, 10, BarColour);
   DrawWormPicture(ExitColumn + 1, ExitRow, 9, BarColour);
+}
+
+void ResetRoomState() {
+  backgroundPattern = 0;
+  commonWallLook = 0;
+  exitState = ExitClosed;
+  deathCause = 0;
+  roomQuota = 0;
+  ballsToEat = 0;
+  ballCount = 0;
+  barTime = 0;
+  frameDelay = 125;
+  teleportFlag = 0;
+  elementGrid.fill(0);
 }

@@ -71,8 +71,7 @@ bool ElementOnPlayfield(int i);
 // BuildElementGrid makes for the located room (at every room start).
 int FindCellElement(int column, int row);
 void BuildElementGrid();
-// Number of rooms of the loaded scenery, and the number of the located room.
-int RoomCount();
+// The number of the located room.
 int LocatedRoom();
 // The room's barDuration, at least 1 so that the bar always runs out.
 int BarDurationFrames();
@@ -80,3 +79,6 @@ int BarDurationFrames();
 // Random(count) drawn again until its bit is set in set. When no bit of 0..count-1 is set
 // the draw could never end: then fallback.
 int DrawAllowed(int count, std::uint32_t set, int fallback);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetRoomState();

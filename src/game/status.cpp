@@ -2,10 +2,12 @@
 
 #include "game/game.h"
 #include "game/room.h"
+#include "logo/logo.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
+#include "platform/number_text.h"
 #include "platform/video.h"
 #include "scenery/highscores.h"
-#include "screens/title.h"
 
 int redrawFlags = AllRedrawFlags;
 PackedDateTime lastShownTime = 0;
@@ -14,15 +16,11 @@ namespace {
 
 constexpr std::uint8_t kLitColour = 4;
 constexpr std::uint8_t kProductColour = 7;
-constexpr std::uint8_t kArrowRight = 0x87;
-constexpr std::uint8_t kArrowUp = 0x88;
-constexpr std::uint8_t kArrowLeft = 0x89;
-constexpr std::uint8_t kArrowDown = 0x8A;
-constexpr std::uint8_t kCentreMark = 0x8C;
-
-bool Relative() {
-  return (steeringFlags & 1) != 0;
-}
+constexpr auto kArrowRight = static_cast<std::uint8_t>(FontCode::ArrowRight);
+constexpr auto kArrowUp = static_cast<std::uint8_t>(FontCode::ArrowUp);
+constexpr auto kArrowLeft = static_cast<std::uint8_t>(FontCode::ArrowLeft);
+constexpr auto kArrowDown = static_cast<std::uint8_t>(FontCode::ArrowDown);
+constexpr auto kCentreMark = static_cast<std::uint8_t>(FontCode::CentreMark);
 
 void DrawCrossGlyph(int request, std::uint8_t colour) {
   switch (request) {
@@ -33,13 +31,13 @@ void DrawCrossGlyph(int request, std::uint8_t colour) {
       DrawChar(26, 20, colour, kArrowLeft);
       return;
     case 1:
-      if (!Relative()) {
+      if (!RelativeSteering()) {
         DrawChar(27, 21, colour, kArrowDown);
         return;
       }
       break;
     case 3:
-      if (!Relative()) {
+      if (!RelativeSteering()) {
         DrawChar(27, 19, colour, kArrowUp);
         return;
       }
@@ -50,19 +48,7 @@ void DrawCrossGlyph(int request, std::uint8_t colour) {
   DrawChar(27, 20, colour, kCentreMark);
 }
 
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return value < 10 ? "0" + text : text;
-}
-
 }  // namespace
-
-std::string RightAligned(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
-}
 
 void DrawStatusFrame() {
   DrawText(2, 28 - 5 * AdapterKind, kProductColour, "Kelvo 1.01");
@@ -133,8 +119,13 @@ void DrawSteeringCross() {
   DrawChar(28, 20, StatusColour, kArrowRight);
   DrawChar(26, 20, StatusColour, kArrowLeft);
   DrawChar(27, 20, StatusColour, kCentreMark);
-  if (!Relative()) {
+  if (!RelativeSteering()) {
     DrawChar(27, 21, StatusColour, kArrowDown);
     DrawChar(27, 19, StatusColour, kArrowUp);
   }
+}
+
+void ResetStatusState() {
+  redrawFlags = AllRedrawFlags;
+  lastShownTime = 0;
 }

@@ -19,10 +19,6 @@ extern int redrawFlags;
 // The date and time drawn last; 0 after a room start.
 extern PackedDateTime lastShownTime;
 
-// value in decimal, padded with blanks on the left to width characters (longer numbers
-// in full).
-std::string RightAligned(std::int64_t value, int width);
-
 // The fixed parts: product line, labels, the list's best score and the logo.
 void DrawStatusFrame();
 // Draws the fields whose redraw flag is set, the time in the first two seconds of every
@@ -34,3 +30,6 @@ std::int32_t BallValue();
 void UpdatePlace();
 // The steering cross with nothing lit: five glyphs, three with relative steering.
 void DrawSteeringCross();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetStatusState();

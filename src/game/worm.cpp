@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "program/program.h"
 #include "game/balls.h"
 #include "game/room.h"
 #include "host/host.h"
@@ -10,6 +9,7 @@
 #include "platform/pictures.h"
 #include "platform/tables.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/format.h"
 #include "scenery/scenery.h"
 
@@ -247,4 +247,15 @@ void DeathAnimation() {
   SetKeyboardFlags(flags);
   SetDisplayStart(0);
   SetPaletteRegister(WormColour, WormColour);
+}
+
+void ResetWormState() {
+  segmentCells = {};
+  tailIndex = StartTailIndex;
+  heading = HeadingUp;
+  previousHeading = HeadingUp;
+  growthCounter = 0;
+  growthStep = 1;
+  growthPeriod = GrowthPeriod;
+  std::vector<int>().swap(coveredFields);
 }

@@ -72,3 +72,6 @@ void DeathAnimation();
 // The target element of teleporter i, 0 when it lies outside the element list or off the
 // playfield (such a teleporter does not jump).
 int TeleportTarget(int i);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetWormState();

@@ -12,6 +12,7 @@
 #include "host/cp437.h"
 #include "host/file_faults.h"
 #include "host/host.h"
+#include "host/machine.h"
 
 namespace host {
 
@@ -201,6 +202,14 @@ bool Matches(std::string_view pattern, std::string_view name) {
 }
 
 }  // namespace
+
+// The machine starts with no file of the program open.
+void machine::CloseAllFiles() {
+  for (OpenFile& file : openFiles) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+  }
+}
 
 int FileOpen(std::string_view path, OpenMode mode, int& handle) {
   handle = -1;

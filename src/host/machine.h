@@ -1,5 +1,7 @@
 // Inside the stand-in machine: the state both backends share and the entry points the
 // backends, the script and the test support feed input through. Not for the program.
+// The backends (backend.h), the clock (clock.h), the presentation (present.h) and the
+// script queue (script_queue.h) are modules of their own beside it.
 #pragma once
 
 #include <array>
@@ -8,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/backend.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "host/script_queue.h"
 #include "host/window.h"
 
 namespace host::machine {
@@ -52,7 +56,11 @@ struct Mouse {
 
 struct State {
   Options options;
-  bool testing = false;  // started by the test support: Exit throws, console is captured
+  const Backend* backend = &WindowBackend();  // chosen by Reset from options.headless
+  // Set by the test support: Exit calls exitHook (which does not return) instead of ending
+  // the process, and the console is captured rather than written.
+  void (*exitHook)(int code) = nullptr;
+  bool captureConsole = false;
   std::vector<std::string> programArgs;
 
   // Video
@@ -83,34 +91,23 @@ struct State {
   double heldSinceMs = -1;  // the next event waits for the program since then
   int pressesUnseen = 0;    // buttons pressed that no state query has shown yet
 
-  // Console captured by the test support
+  // Console captured for the test support
   std::string console;
 };
 
 State& Machine();
 
-// Resets the whole machine (video, clock, keyboard, mouse, script) for the options.
-void Reset(const Options& options, bool testing);
+// Resets the whole machine (video, clock, keyboard, mouse, script, presentation) for the
+// options, with the backend they ask for.
+void Reset(const Options& options);
 
 double NowMs();
 // One input poll: window events, due script events, pacing, presentation.
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
 void RunUntil(double deadlineMs);
-// Applies the script events that are due at the current machine time; inputPoll when
-// the program is looking for input (the end of the script closes the window then).
-// An event the program cannot take yet waits for it, and the events after it wait too:
-// a key while the keyboard buffer is full, a button's release until a state query has
-// shown the button down (so that a click is seen by a loop that watches the buttons).
-// It waits at most kHoldLimitMs; then it happens anyway (a key is dropped, as the BIOS
-// drops keys typed into a full buffer).
-void ApplyDueEvents(bool inputPoll);
-inline constexpr double kHoldLimitMs = 250;
-// The machine time at which the next script event happens if the program does nothing
-// to let it happen sooner (only meaningful while events are left).
-double NextEventMs();
-// Presents the picture in the window when it changed since it was last presented.
-void PresentIfChanged();
+// Closes the files the program left open (the file table's state at start).
+void CloseAllFiles();
 // The mouse driver's state after service 00h.
 void ResetMouseDriver();
 // Ends the program the way closing the window does.

@@ -152,7 +152,7 @@ void Start(int argc, char** argv) {
   if (!options.shotsDirectory.empty() && access(options.shotsDirectory.c_str(), W_OK) != 0)
     Fail("cannot write shots into " + options.shotsDirectory);
 
-  machine::Reset(options, false);
+  machine::Reset(options);
   machine::State& m = machine::Machine();
   m.programArgs = std::move(programArgs);
   m.events = std::move(events);

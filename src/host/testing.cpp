@@ -1,7 +1,7 @@
 #include "host/testing.h"
 
-#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "host/file_faults.h"
 #include "host/machine.h"
@@ -10,6 +10,14 @@
 namespace host::testing {
 
 using machine::Machine;
+
+namespace {
+
+void ThrowExitCalled(int code) {
+  throw ExitCalled{code};
+}
+
+}  // namespace
 
 void StartHeadless(const Options& options) {
   machine::Options o;
@@ -21,9 +29,10 @@ void StartHeadless(const Options& options) {
   o.haveSeed = options.haveSeed;
   o.seed = options.seed;
   o.shotsDirectory = options.shotsDirectory;
-  machine::Reset(o, true);
+  machine::Reset(o);
   machine::State& m = Machine();
-  m.console.clear();
+  m.exitHook = ThrowExitCalled;
+  m.captureConsole = true;
   m.programArgs = options.args;
   m.maxVirtualMs = options.maxVirtualMs;
   m.closeAtScriptEnd = false;
@@ -56,20 +65,7 @@ void Feed(std::string_view script) {
   std::vector<ScriptEvent> events;
   std::string error;
   if (!ParseScript(script, events, error)) throw std::invalid_argument(error);
-  machine::State& m = Machine();
-  // Events still to come keep their times; the new ones follow them, or start now.
-  const double now = machine::NowMs();
-  std::vector<ScriptEvent> pending(m.events.begin() + static_cast<std::ptrdiff_t>(m.nextEvent),
-                                   m.events.end());
-  for (ScriptEvent& e : pending) e.atMs += m.scriptBaseMs;
-  const double base = pending.empty() ? now : std::max(now, pending.back().atMs);
-  for (ScriptEvent& e : events) {
-    e.atMs += base;
-    pending.push_back(std::move(e));
-  }
-  m.events = std::move(pending);
-  m.nextEvent = 0;
-  m.scriptBaseMs = 0;
+  machine::QueueEvents(std::move(events));
 }
 
 void Advance(double ms) {

@@ -2,6 +2,8 @@
 // input, look at the screen as it is shown and at what went to the console.
 //
 // How tests use it:
+//  - It is the library kelvo_host_testing, which only tests and benchmarks link; the
+//    program itself never contains it.
 //  - Every test executable links kelvo_test_main, whose main starts the machine headless
 //    and starts it afresh (StartHeadless with default Options) before every test. A test
 //    that needs other options calls StartHeadless itself.

@@ -11,7 +11,7 @@ using machine::Machine;
 
 std::uint8_t ProbeAdapter() {
   machine::State& m = Machine();
-  if (!m.options.headless && !window::IsOpen() && !window::DisplayAvailable()) return 0;
+  if (!m.backend->displayFound()) return 0;
   return m.options.adapter;
 }
 
@@ -21,12 +21,7 @@ void SetVideoMode(std::uint8_t mode) {
   m.screen.fill(0);
   m.palette = kDefaultPalette;
   m.displayStart = 0;
-  if (ScreenHeight() > 0 && !m.options.headless && !window::IsOpen()) {
-    if (!window::Open({m.options.scale, m.options.fullscreen})) {
-      std::fflush(stdout);
-      std::exit(1);
-    }
-  }
+  if (ScreenHeight() > 0) m.backend->enterGraphics();
 }
 
 std::uint8_t GetVideoMode() {

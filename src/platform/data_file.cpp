@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "program/program.h"
 
 namespace {
 
@@ -32,4 +32,8 @@ int OpenDataFile(std::string_view name, int& handle) {
 
 void StopForMemory() {
   FatalStop("Zu wenig Speicher verfügbar !!!"_cp, false);
+}
+
+void ResetDataFileState() {
+  chosenFolder.reset();
 }

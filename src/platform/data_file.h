@@ -22,3 +22,6 @@ int OpenDataFile(std::string_view name, int& handle);
 
 // Ends the program with the line for too little memory.
 [[noreturn]] void StopForMemory();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetDataFileState();

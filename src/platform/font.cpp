@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/data_file.h"
 #include "platform/mini_font.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
+#include "program/program.h"
 
 int TextOriginX = 0;
 int TextOriginY = 0;
@@ -116,4 +116,12 @@ void DrawSmallChar(int x, int y, std::uint8_t colour, std::uint8_t ch) {
 void DrawSmallText(int x, int y, std::uint8_t colour, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     DrawSmallChar(x + 5 * static_cast<int>(i), y, colour, static_cast<std::uint8_t>(text[i]));
+}
+
+void ResetFontState() {
+  TextOriginX = 0;
+  TextOriginY = 0;
+  TextRowHeight = 20;
+  std::vector<std::uint8_t>().swap(fontFile);
+  glyphHeight = 16;
 }

@@ -15,3 +15,6 @@ void DrawChar(int column, int row, std::uint8_t colour, std::uint8_t ch);
 void DrawText(int column, int row, std::uint8_t colour, std::string_view text);
 void DrawSmallChar(int x, int y, std::uint8_t colour, std::uint8_t ch);
 void DrawSmallText(int x, int y, std::uint8_t colour, std::string_view text);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetFontState();

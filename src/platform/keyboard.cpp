@@ -57,3 +57,7 @@ std::uint8_t KeyboardFlags() {
 void SetKeyboardFlags(std::uint8_t flags) {
   host::SetKeyboardFlags(flags);
 }
+
+void ResetKeyboardState() {
+  LoopsPerMs = 0;
+}

@@ -18,3 +18,6 @@ void Delay(int ms);
 std::uint32_t BiosTicks();
 std::uint8_t KeyboardFlags();
 void SetKeyboardFlags(std::uint8_t flags);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetKeyboardState();

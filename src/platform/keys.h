@@ -47,4 +47,11 @@ inline constexpr std::uint16_t LowerA = 0x1E61, LowerC = 0x2E63, LowerD = 0x2064
                                LowerF = 0x2166, LowerH = 0x2368, LowerJ = 0x246A, LowerL = 0x266C,
                                LowerN = 0x316E, LowerO = 0x186F, LowerS = 0x1F73, LowerV = 0x2F76,
                                LowerZ = 0x157A, ButtonBackspace = 0x0008;
+// The answers of the yes/no question's buttons "Ja" and "Nein".
+inline constexpr std::uint16_t Yes = LowerJ, No = LowerN;
 }  // namespace Key
+
+// Characters of key words that commands compare by character.
+namespace Ascii {
+inline constexpr std::uint8_t Backspace = 0x08, Return = 0x0D, Escape = 0x1B;
+}  // namespace Ascii

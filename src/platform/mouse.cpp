@@ -73,8 +73,23 @@ void SetMouseRatio(int horizontal, int vertical) {
   host::MouseSetRatio(horizontal, vertical);
 }
 
+void WaitForMouseButtonsUp(void (*eachPass)()) {
+  MouseState state{};
+  for (;;) {
+    GetMouseState(state);
+    if ((state.Buttons & 7) == 0) return;
+    eachPass();
+  }
+}
+
 bool MouseInBox(int x1, int y1, int x2, int y2, const MouseState& state) {
   // The limits are 16-bit words, the position signed: a negative position is never inside.
   auto word = [](int value) { return static_cast<int>(static_cast<std::uint16_t>(value)); };
   return word(x1) <= state.X && state.X <= word(x2) && word(y1) <= state.Y && state.Y <= word(y2);
+}
+
+void ResetMouseState() {
+  MouseDriverFound = false;
+  MousePresent = false;
+  MouseButtons = 0;
 }

@@ -34,4 +34,9 @@ void SetMouseYRange(int min, int max);
 void SetMousePointer(int hotX, int hotY, const PointerShape& shape);
 void GetMouseMotion(MouseMotion& motion);
 void SetMouseRatio(int horizontal, int vertical);
+// Waits until no mouse button is down, doing eachPass on every pass of the wait.
+void WaitForMouseButtonsUp(void (*eachPass)());
 bool MouseInBox(int x1, int y1, int x2, int y2, const MouseState& state);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetMouseState();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/data_file.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
+#include "program/program.h"
 
 int PlayfieldX = 5;
 int PlayfieldY = 40;
@@ -250,4 +250,19 @@ void DrawBarSlice(int column, int line, std::uint8_t colour) {
   screen.Set(x, y, 0x08);
   for (int p = 1; p < 7; ++p) screen.Set(x + p, y, c);
   screen.Set(x + 7, y, c ^ 0x08);
+}
+
+void ResetPicturesState() {
+  PlayfieldX = 5;
+  PlayfieldY = 40;
+  TileHeight = 8;
+  WormPictureCount = 0;
+  BallPictureCount = 0;
+  WallPictureCount = 0;
+  PatternCount = 0;
+  std::vector<std::uint8_t>().swap(wormPictures);
+  std::vector<std::uint8_t>().swap(ballPictures);
+  std::vector<std::uint8_t>().swap(wallPictures);
+  std::vector<std::uint8_t>().swap(patterns);
+  cellLines = 8;
 }

@@ -23,3 +23,6 @@ void DrawPattern(int column, int row, int picture, std::uint8_t colour);
 void FillPattern(int column, int row, int lastDx, int lastDy, int picture, std::uint8_t colour);
 void DrawFrame(int column, int row, int innerWidth, int innerHeight, std::uint8_t colour);
 void DrawBarSlice(int column, int line, std::uint8_t colour);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetPicturesState();

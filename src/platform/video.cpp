@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/screen_pixels.h"
+#include "program/program.h"
 
 std::uint8_t AdapterKind = 0;
 std::uint8_t VideoMode = 0x12;
@@ -128,4 +128,9 @@ void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     screen.Set(x, y, colour);
   }
+}
+
+void ResetVideoState() {
+  AdapterKind = 0;
+  VideoMode = 0x12;
 }

@@ -1,5 +1,5 @@
 // Adapter choice, screen modes and the drawing primitives. Every operation changes the
-// visible screen at once; nothing clips, callers keep their pixels on the screen.
+// visible screen at once; pixels outside the screen are left out.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +24,6 @@ void DrawLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
 
 // The colour index of one screen pixel (for tests and effects that read the screen).
 std::uint8_t GetPixel(int x, int y);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetVideoState();

@@ -1,5 +1,6 @@
 #include "program/program.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/cp437.h"
@@ -82,6 +83,15 @@ void TakeSceneryName() {
   SceneryName = SceneryNameFrom(host::ProgramArgs(), SceneryName);
 }
 
+std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {
+  if (later >= earlier) return later - earlier;
+  return later + (host::kTicksPerDay - std::min(earlier, host::kTicksPerDay));
+}
+
+std::uint32_t TicksSince(std::uint32_t then) {
+  return TicksBetween(then, host::BiosTicks());
+}
+
 void SeedRandom(std::uint32_t seed) {
   randomState = 0;
   NextRandom();
@@ -103,4 +113,13 @@ void FatalStop(std::string_view line, bool restoreMode) {
 
 void Farewell() {
   FatalStop("Oh wie öde DOS doch ist !!!"_cp, true);
+}
+
+void ResetProgramState() {
+  SceneryName = "STANDARD.KSZ";
+  SavedVideoMode = host::kTextMode;
+  MouseThresholdX = 0;
+  MouseThresholdY = 0;
+  PlayfieldHeight = 0;
+  randomState = 0x853C49E6748FEA9Bull;
 }

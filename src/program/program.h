@@ -32,6 +32,11 @@ void UpperCaseText(std::string& text);
 bool HasSwitchIn(std::span<const std::string> parameters, char letter);
 std::string SceneryNameFrom(std::span<const std::string> parameters, std::string_view current);
 
+// BIOS ticks from earlier to later, across midnight when the counter has started a new
+// day; TicksSince counts up to the BIOS tick count now.
+std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later);
+std::uint32_t TicksSince(std::uint32_t then);
+
 // The one random generator of the program.
 void SeedRandom(std::uint32_t seed);
 // Uniform in 0..n-1; Random(0) and Random of a negative n are 0.
@@ -42,3 +47,6 @@ int Random(int n);
 // Prints the lines of a fatal stop (after restoring the start mode when restoreMode) and
 // ends the program with code 0.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetProgramState();

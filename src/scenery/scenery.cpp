@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "program/program.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "program/program.h"
 #include "scenery/highscores.h"
 
 bool sceneryLoaded = false;
@@ -169,4 +169,9 @@ WallElement CurrentElement(int position) {
 std::span<std::uint8_t> SceneryHighScoreArea() {
   if (!sceneryLoaded) return {};
   return std::span(block).subspan(LastClearDateOffset(nameLength), kHighScoreAreaSize);
+}
+
+void ResetSceneryState() {
+  ReleaseScenery();  // also points the high-score records at no area
+  sceneryFileName.clear();
 }

@@ -62,3 +62,6 @@ std::span<std::uint8_t> SceneryHighScoreArea();
 // the header and room table inside, at least one room, and every room's RoomInfo and
 // elements inside. Bytes after the last room are allowed.
 bool SceneryBlockUsable(std::span<const std::uint8_t> bytes);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetSceneryState();

@@ -235,8 +235,8 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
   PreviousFocusedButton = 0;
   FocusedButton = 1;
   const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(8 * PlayfieldX, y, 3, 1, 4, Code::Yes, NoCode, 1, "Ja"_cp);
-  AddButton(8 * PlayfieldX + 30, y, 3, 1, 4, Code::No, NoCode, 1, "Nein"_cp);
+  AddButton(8 * PlayfieldX, y, 3, 1, 4, Key::Yes, NoCode, 1, "Ja"_cp);
+  AddButton(8 * PlayfieldX + 30, y, 3, 1, 4, Key::No, NoCode, 1, "Nein"_cp);
   RedrawFocus();
   if (MousePresent) ShowMouse();
   for (;;) {
@@ -244,10 +244,20 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
     std::uint16_t key = HitTestButtons(PollMouse());
     if (key == NoCode && KeyPressed()) key = ReadKey();
     if (key == NoCode) continue;
-    if (Key::Scan(key) == 0x1C) key = ActivateFocusedButton();
+    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
     if (key == Key::Right) FocusNextButton();
     if (key == Key::Left) FocusPreviousButton();
     const std::uint8_t scan = Key::Scan(key);
-    if (scan == 0x24 || scan == 0x01 || scan == 0x31) return key;
+    if (scan == Scan::J || scan == Scan::Escape || scan == Scan::N) return key;
   }
+}
+
+void ResetButtonsState() {
+  ButtonTable = {};
+  ButtonCount = 0;
+  FocusedButton = 0;
+  PreviousFocusedButton = 0;
+  ButtonRepeatDelay = 100;
+  ButtonPenX = 0;
+  ButtonPenY = 0;
 }

@@ -12,13 +12,6 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 
-// Key words the screens' buttons answer with.
-namespace Code {
-inline constexpr std::uint16_t Escape = 0x011B, Return = 0x1C0D, Backspace = 0x0008, Yes = 0x246A,
-                               No = 0x316E, Up = 0x4800, Left = 0x4B00, Right = 0x4D00,
-                               Insert = 0x5200, Delete = 0x5300;
-}
-
 struct Button {
   int Left, Right;          // leftmost and rightmost pixel column, inclusive
   int Top, Bottom;          // top and bottom pixel row, inclusive
@@ -89,3 +82,6 @@ class HiddenPointer {
  private:
   bool hidden_;
 };
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetButtonsState();

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "logo/logo.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
 #include "screens/main_menu.h"
 #include "screens/title.h"
 
@@ -196,8 +197,8 @@ void ShowHelp() {
     const int y = 15 * TextRowHeight + 4 - 2 * AdapterKind;
     const std::string pageCaption =
         FontCode::SmallArrowLeft + std::string(" Seite wechseln ") + FontCode::SmallArrowRight;
-    AddButton(316, y, 3, 1, 4, Code::Up, Code::Right, 0, pageCaption);
-    AddButton(446, y, 3, 1, 4, Code::Escape, NoCode, 0, "Hilfe beenden");
+    AddButton(316, y, 3, 1, 4, Key::Up, Key::Right, 0, pageCaption);
+    AddButton(446, y, 3, 1, 4, Key::Escape, NoCode, 0, "Hilfe beenden");
   }
   {
     HiddenPointer hidden;
@@ -224,17 +225,17 @@ void ShowHelp() {
     FlushKeyboard();
     const std::uint8_t scan = Key::Scan(key);
     int page = HelpPage;
-    if (scan == 0x23 || key == Key::F1) {
+    if (scan == Scan::H || key == Key::F1) {
       page = 0;
     } else if (Key::Char(key) == 0) {
-      if (scan >= 0x48 && scan <= 0x4B) page = (HelpPage + kPageCount - 1) % kPageCount;
-      if (scan >= 0x4D && scan <= 0x51) page = (HelpPage + 1) % kPageCount;
+      if (scan >= Scan::Up && scan <= Scan::Left) page = (HelpPage + kPageCount - 1) % kPageCount;
+      if (scan >= Scan::Right && scan <= Scan::PageDown) page = (HelpPage + 1) % kPageCount;
     }
     if (page != HelpPage) {
       HelpPage = page;
       DrawHelpPage(HelpPage);
     }
-    if (scan == 0x01 || scan == 0x1C) break;
+    if (scan == Scan::Escape || scan == Scan::Return) break;
   }
 
   ClearListArea();

@@ -8,6 +8,7 @@
 #include "host/cp437.h"
 #include "platform/font.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/video.h"
 #include "scenery/highscores.h"
 #include "screens/buttons.h"
@@ -20,21 +21,6 @@ constexpr int kListRow = 3;
 constexpr int kMissedLine = 11;
 constexpr int kClearLine = 12;
 constexpr std::uint8_t kNormal = 2, kHighlight = 4, kHeading = 3;
-
-// A number right-aligned in width characters (longer numbers in full).
-std::string RightAligned(long value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
-}
-
-// Two digits with a leading zero.
-std::string TwoDigits(unsigned value) {
-  std::string text = std::to_string(value);
-  if (text.size() < 2) text.insert(0, 1, '0');
-  return text;
-}
 
 void Text(int column, int line, std::uint8_t colour, std::string_view text) {
   DrawText(kListColumn + column, kListRow + line, colour, text);

@@ -44,7 +44,7 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
   FlushKeyboard();
   length = std::min(length, static_cast<int>(field.size()));
   if (length < 1) {
-    LastEditKey = Code::Escape;
+    LastEditKey = Key::Escape;
     return;
   }
   std::string text(field.data(), static_cast<std::size_t>(length));
@@ -79,15 +79,15 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
     bool finished = false;
     if (key != NoCode) {
       const std::uint8_t ch = Key::Char(key);
-      if (ch == 8) {
+      if (ch == Ascii::Backspace) {
         if (cursor > 1) {
           --cursor;
           DeleteAt(text, cursor);
           redraw = Redraw::WholeField;
         }
-      } else if (ch == 27) {
+      } else if (ch == Ascii::Escape) {
         finished = true;
-      } else if (ch == 13) {
+      } else if (ch == Ascii::Return) {
         std::copy(text.begin(), text.end(), field.begin());
         finished = true;
       } else if (ch != 0) {
@@ -101,22 +101,22 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
         if (cursor < length) ++cursor;
       } else {
         switch (Key::Scan(key)) {
-          case 0x52:
+          case Scan::Insert:
             InsertMode = !InsertMode;
             break;
-          case 0x47:
+          case Scan::Home:
             cursor = 1;
             break;
-          case 0x4F:
+          case Scan::End:
             cursor = length;
             break;
-          case 0x4B:
+          case Scan::Left:
             if (cursor > 1) --cursor;
             break;
-          case 0x4D:
+          case Scan::Right:
             if (cursor < length) ++cursor;
             break;
-          case 0x53:
+          case Scan::Delete:
             DeleteAt(text, cursor);
             redraw = Redraw::WholeField;
             break;
@@ -166,10 +166,15 @@ void AddEditButtons(int x, int y) {
     std::uint16_t code;
   };
   static constexpr EditButton kButtons[] = {
-      {0, "Abbrechen", Code::Escape},          {62, "Ok", Code::Return},
-      {90, "Loeschen", Code::Delete},          {145, "Links Loeschen", Code::Backspace},
-      {230, "Einfuegen An Aus", Code::Insert},
+      {0, "Abbrechen", Key::Escape},          {62, "Ok", Key::Return},
+      {90, "Loeschen", Key::Delete},          {145, "Links Loeschen", Key::ButtonBackspace},
+      {230, "Einfuegen An Aus", Key::Insert},
   };
   for (const EditButton& b : kButtons)
     AddButton(x + b.offset, y, 3, 1, 4, b.code, NoCode, 0, b.caption);
+}
+
+void ResetLineEditState() {
+  InsertMode = true;
+  LastEditKey = 0;
 }

@@ -24,3 +24,6 @@ void AddLetterButtons(int x, int y);
 // The command buttons Abbrechen (Esc), Ok (Enter), Loeschen (Del), Links Loeschen
 // (Backspace) and Einfuegen An Aus (Ins), in one row from (x, y).
 void AddEditButtons(int x, int y);
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetLineEditState();

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "program/program.h"
 #include "game/game.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "logo/logo.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
-#include "screens/font_codes.h"
 #include "screens/help.h"
 #include "screens/high_scores.h"
 #include "screens/title.h"
@@ -88,11 +89,6 @@ enum class Action {
   ClearList,
   Quit,
 };
-
-std::uint32_t TicksSince(std::uint32_t then) {
-  const std::uint32_t now = BiosTicks();
-  return now >= then ? now - then : now + host::kTicksPerDay - then;
-}
 
 bool Selected(int column, int row) {
   return SelectionColumn == column && (column != kLeftColumn || SelectionRow == row);
@@ -287,13 +283,8 @@ void DrawLogoBox() {
 
 // --- Screen set-up ----------------------------------------------------------------------
 
-void WaitForMouseButtonsUp() {
-  MouseState state{};
-  for (;;) {
-    GetMouseState(state);
-    if ((state.Buttons & 7) == 0) return;
-    Delay(5);
-  }
+void WaitFiveMilliseconds() {
+  Delay(5);
 }
 
 void SetUpScreen() {
@@ -303,7 +294,7 @@ void SetUpScreen() {
     if (MousePresent) HideMouse();
     StartGame();
     RunGame();
-    if (MousePresent) WaitForMouseButtonsUp();
+    if (MousePresent) WaitForMouseButtonsUp(WaitFiveMilliseconds);
     if (level > 2) level = 2;
     room = startRoom;
     gamePlayed = true;
@@ -354,17 +345,17 @@ Action Navigate(std::uint16_t key) {
   const std::uint8_t scan = Key::Scan(key);
   if (key == Key::Tab || key == Key::ShiftTab) {
     SelectionColumn = (SelectionColumn + (key == Key::Tab ? 1 : 2)) % 3;
-  } else if ((scan == 0x4D || scan == 0x4B) && SelectionRow == kStartRow) {
-    SelectionColumn = (SelectionColumn + (scan == 0x4D ? 1 : 2)) % 3;
+  } else if ((scan == Scan::Right || scan == Scan::Left) && SelectionRow == kStartRow) {
+    SelectionColumn = (SelectionColumn + (scan == Scan::Right ? 1 : 2)) % 3;
   } else if (SelectionColumn == kLeftColumn) {
-    if (scan == 0x47) SelectionRow = kStartRow;
-    if (scan == 0x4F) SelectionRow = kEditorRow;
-    if (scan == 0x50) SelectionRow = (SelectionRow + 1) % 4;
-    if (scan == 0x48) SelectionRow = (SelectionRow + 3) % 4;
-  } else if (scan == 0x50 || scan == 0x48) {
+    if (scan == Scan::Home) SelectionRow = kStartRow;
+    if (scan == Scan::End) SelectionRow = kEditorRow;
+    if (scan == Scan::Down) SelectionRow = (SelectionRow + 1) % 4;
+    if (scan == Scan::Up) SelectionRow = (SelectionRow + 3) % 4;
+  } else if (scan == Scan::Down || scan == Scan::Up) {
     if (SelectionColumn == kSteeringColumn) action = Action::ToggleSteering;
     if (SelectionColumn == kRoomColumn)
-      action = scan == 0x50 ? Action::PreviousRoom : Action::NextRoom;
+      action = scan == Scan::Down ? Action::PreviousRoom : Action::NextRoom;
   }
   if (MousePresent && (SelectionColumn != column || SelectionRow != row)) PointerToSelection(true);
   return action;
@@ -385,7 +376,7 @@ void SwitchMouse() {
 Action Confirm(std::uint16_t key) {
   const bool onLevel = Selected(kLeftColumn, kLevelRow);
   if (key == Key::Right) return onLevel ? Action::LevelUp : Action::None;
-  if (Key::Scan(key) == 0x1C &&
+  if (Key::Scan(key) == Scan::Return &&
       (SelectionColumn == kSteeringColumn || SelectionColumn == kRoomColumn))
     return Action::StartGame;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
@@ -419,28 +410,29 @@ Action HandleKey(std::uint16_t key) {
   Action action = Navigate(key);
   if (action != Action::None) return action;
   switch (Key::Scan(key)) {
-    case 0x1E:
+    case Scan::A:
       return Action::TitleScreen;
-    case 0x26:
+    case Scan::L:
       return Action::ClearList;
-    case 0x04:
+    case Scan::Digit3:
       playMode = AutomaticPlay;
       return Action::StartGame;
-    case 0x12:
+    case Scan::E:
       return Action::SceneryEditor;
-    case 0x23:
+    case Scan::H:
       return Action::Help;
-    case 0x32:
+    case Scan::M:
       if (MouseDriverFound) SwitchMouse();
       return Action::None;
-    case 0x01:
+    case Scan::Escape:
       return Action::Quit;
     default:
       break;
   }
   if (key == Key::F1) return Action::Help;
-  if (Key::Scan(key) == 0x1C || Key::Scan(key) == 0x39 || key == Key::Right) return Confirm(key);
-  if (Key::Char(key) == 8 || key == Key::Left) return GoBack(key);
+  if (Key::Scan(key) == Scan::Return || Key::Scan(key) == Scan::Space || key == Key::Right)
+    return Confirm(key);
+  if (Key::Char(key) == Ascii::Backspace || key == Key::Left) return GoBack(key);
   return Action::None;
 }
 
@@ -448,7 +440,7 @@ Action HandleKey(std::uint16_t key) {
 
 void AskClearList() {
   const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
-  if (Key::Scan(answer) == 0x24) ResetHighScores(false);
+  if (Key::Scan(answer) == Scan::J) ResetHighScores(false);
   TextOriginX = TextOriginY = 0;
   if (MouseDriverFound) SetMenuMouseRanges();
   {
@@ -462,7 +454,7 @@ void AskClearList() {
 void AskQuit() {
   const std::uint16_t answer =
       AskYesNo(14, 53, 4, "Kelvo wirklich beenden ???", false, AnimateLogo);
-  if (Key::Scan(answer) == 0x24) {
+  if (Key::Scan(answer) == Scan::J) {
     ClosingEffect();
     pending.programEnds = true;
     return;
@@ -630,4 +622,15 @@ void MainMenu() {
   previousRow = SelectionRow;
   IdleTimer = BiosTicks();
   while (!pending.programEnds) MenuPass();
+}
+
+void ResetMainMenuState() {
+  SelectionColumn = 0;
+  SelectionRow = 0;
+  MouseRepeatLock = 0;
+  HelpPage = 255;
+  IdleTimer = 0;
+  pending = {};
+  previousColumn = 0;
+  previousRow = 0;
 }

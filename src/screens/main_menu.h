@@ -36,3 +36,6 @@ void MainMenu();
 // Blacks out the screen in random 8-pixel groups, then closes black outlines in from the
 // border.
 void ClosingEffect();
+
+// Puts the module back in its state at program start (for tests that run in any order).
+void ResetMainMenuState();

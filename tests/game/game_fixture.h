@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "../scenery/scenery_fixture.h"
-#include "program/program.h"
 #include "game/balls.h"
 #include "game/game.h"
 #include "game/room.h"
@@ -28,10 +26,13 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
 #include "support/helpers.h"
+#include "support/resets.h"
+#include "support/scenery_writer.h"
 
 namespace fixture {
 
@@ -120,24 +121,18 @@ struct Scenery {
   std::array<std::int32_t, 11> scores = {20000, 10000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
 };
 
-// The scenery test writer's file with the rooms and the scores above.
+// The tests' scenery writer's file with the rooms and the scores above.
 inline std::vector<std::uint8_t> SceneryBytes(const Scenery& s) {
-  TestScenery file;
+  kelvo_test::TestScenery file;
   file.rooms.clear();
   for (const Room& r : s.rooms) file.rooms.push_back({r.info, r.elements});
-  std::vector<std::uint8_t> out = ::SceneryBytes(file);
+  std::vector<std::uint8_t> out = kelvo_test::SceneryBytes(file);
   std::span<std::uint8_t> entries(out.data() + HighScoreBlockOffset(file.longName.size()),
                                   kHighScoreBlockSize);
   for (int e = 0; e < 11; ++e)
     StoreHighScoreEntry(entries, e,
                         {std::string(20, ' '), s.scores[static_cast<std::size_t>(e)], 0});
   return out;
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Pixel position of the top-left corner of playfield cell (column, row).
@@ -198,31 +193,25 @@ class GameTest : public ::testing::Test {
     scratch_.emplace("kelvo-game");
     dir_ = scratch_->path();
     inside_.emplace(dir_);
-    fixture::WriteFile(dir_ / "KPICT.VGA", fixture::PictureFile());
-    fixture::WriteFile(dir_ / "KFONT.VGA", fixture::FontFile());
+    kelvo_test::WriteBytes(dir_ / "KPICT.VGA", fixture::PictureFile());
+    kelvo_test::WriteBytes(dir_ / "KFONT.VGA", fixture::FontFile());
     Restart();
   }
 
-  // Starts the machine afresh with options and prepares display, input and game as the
-  // program's start-up and main menu do.
+  // Starts the machine and the program's modules afresh with options and prepares display,
+  // input and game as the program's start-up and main menu do.
   void Restart(const host::testing::Options& options = {}) {
-    host::testing::StartHeadless(options);
+    kelvo_test::ResetProgramModules(options);
     DetectAdapter();
     VideoMode = 0x12;
     LoadPictures();
     LoadFont();
-    TextOriginX = TextOriginY = 0;
     PlayfieldHeight = TileHeight * 40;
     MouseThresholdX = MouseThresholdY = 55;
     InitMouse();
     if (MouseDriverFound) SetMouseYRange(0, 479);
     MousePresent = false;
     SeedRandom(7);
-    level = 1;
-    room = 1;
-    steeringFlags = 0;
-    playMode = ManualPlay;
-    backgroundPattern = 0;
   }
 
   void TearDown() override {
@@ -234,7 +223,7 @@ class GameTest : public ::testing::Test {
   // Writes and loads the scenery and starts a game (nothing of a room drawn yet).
   void Load(const fixture::Scenery& scenery) {
     std::filesystem::path path = dir_ / "TEST.KSZ";
-    fixture::WriteFile(path, fixture::SceneryBytes(scenery));
+    kelvo_test::WriteBytes(path, fixture::SceneryBytes(scenery));
     LoadScenery(path.string());
     ASSERT_TRUE(sceneryLoaded);
     StartGame();

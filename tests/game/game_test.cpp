@@ -3,7 +3,7 @@
 
 #include "game_fixture.h"
 #include "host/cp437.h"
-#include "screens/title.h"
+#include "logo/logo.h"
 
 namespace {
 

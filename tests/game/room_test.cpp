@@ -117,7 +117,7 @@ TEST_F(GameTest, MissingPicturesFallBackToTheFirst) {
     for (int line = 0; line < 16; ++line) pictures.push_back(0xFF);
   for (int p = 1; p <= 2; ++p)
     for (int line = 0; line < 8; ++line) pictures.push_back(0xFF);
-  fixture::WriteFile(dir_ / "KPICT.VGA", pictures);
+  kelvo_test::WriteBytes(dir_ / "KPICT.VGA", pictures);
   Restart();
   commonWallLook = 7;
   Begin(PlainRoom()

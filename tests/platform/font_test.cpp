@@ -52,7 +52,7 @@ class FontTest : public ::testing::Test {
  protected:
   void Load(std::uint8_t adapter, const std::vector<std::uint8_t>& file) {
     AdapterKind = adapter;
-    WriteFile(scratch_.path() / (adapter == 1 ? "KFONT.VGA" : "KFONT.EGA"), file);
+    WriteBytes(scratch_.path() / (adapter == 1 ? "KFONT.VGA" : "KFONT.EGA"), file);
     ASSERT_EQ(host::testing::ExitCodeOf(LoadFont), -1) << host::testing::ConsoleText();
     SetVideoMode(adapter == 1 ? 0x12 : 0x10);
     for (int y = 0; y < host::ScreenHeight(); ++y)
@@ -197,8 +197,8 @@ class FontLoaderTest : public ::testing::Test {
 
 TEST_F(FontLoaderTest, LooksUpTheAdaptersFileInAnyCase) {
   AdapterKind = 2;
-  WriteFile(scratch_.path() / "kfont.ega", FontFile(11, {{'A', 1}}, {TestGlyph(11)}));
-  WriteFile(scratch_.path() / "KFONT.VGA", {});
+  WriteBytes(scratch_.path() / "kfont.ega", FontFile(11, {{'A', 1}}, {TestGlyph(11)}));
+  WriteBytes(scratch_.path() / "KFONT.VGA", {});
   EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), -1);
   EXPECT_EQ(TextRowHeight, 15);
   SetVideoMode(0x10);
@@ -208,7 +208,7 @@ TEST_F(FontLoaderTest, LooksUpTheAdaptersFileInAnyCase) {
 
 TEST_F(FontLoaderTest, FallsBackOnTheDataDirectory) {
   AdapterKind = 1;
-  WriteFile(scratch_.data() / "KFONT.VGA", FontFile(16, {{'A', 1}}, {TestGlyph(16)}));
+  WriteBytes(scratch_.data() / "KFONT.VGA", FontFile(16, {{'A', 1}}, {TestGlyph(16)}));
   EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), -1);
   SetVideoMode(0x12);
   DrawChar(0, 0, 2, 'A');
@@ -236,7 +236,7 @@ TEST_F(FontLoaderTest, StopsWithTheFontMessage) {
        prefix + "[5]\n"},
       {"too large",
        [](const std::filesystem::path& dir) {
-         WriteFile(dir / "KFONT.VGA", std::vector<std::uint8_t>(0x10000, 0));
+         WriteBytes(dir / "KFONT.VGA", std::vector<std::uint8_t>(0x10000, 0));
        },
        std::string("Zu wenig Speicher verfügbar !!!\n"_cp)},
   };

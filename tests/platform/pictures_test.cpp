@@ -59,9 +59,9 @@ class PicturesTest : public ::testing::Test {
   void Load(std::uint8_t adapter, std::array<int, 4> counts = {6, 3, 24, 4}) {
     AdapterKind = adapter;
     lines_ = adapter == 1 ? 8 : 6;
-    WriteFile(scratch_.path() / (adapter == 1 ? "KPICT.VGA" : "KPICT.EGA"),
-              PictureFile(lines_, {Group(lines_, counts[0]), Group(lines_, counts[1]),
-                                   Group(lines_, counts[2]), Group(lines_, counts[3])}));
+    WriteBytes(scratch_.path() / (adapter == 1 ? "KPICT.VGA" : "KPICT.EGA"),
+               PictureFile(lines_, {Group(lines_, counts[0]), Group(lines_, counts[1]),
+                                    Group(lines_, counts[2]), Group(lines_, counts[3])}));
     ASSERT_EQ(host::testing::ExitCodeOf(LoadPictures), -1) << host::testing::ConsoleText();
     SetVideoMode(adapter == 1 ? 0x12 : 0x10);
     FillBox(0, 0, 639, host::ScreenHeight() - 1, kBackground);
@@ -233,7 +233,7 @@ TEST_F(PictureLoaderTest, RefusesFilesWithTheMessageOrTheRunTimeError) {
     SCOPED_TRACE(c.name);
     host::testing::StartHeadless();
     std::filesystem::remove_all(scratch_.path() / "KPICT.VGA");
-    if (!c.missing) WriteFile(scratch_.path() / "KPICT.VGA", c.file);
+    if (!c.missing) WriteBytes(scratch_.path() / "KPICT.VGA", c.file);
     AdapterKind = 1;
     EXPECT_EQ(host::testing::ExitCodeOf(LoadPictures), c.exitCode);
     EXPECT_EQ(host::testing::ConsoleText(), c.console);
@@ -249,7 +249,7 @@ TEST_F(PictureLoaderTest, RefusesFilesWithTheMessageOrTheRunTimeError) {
 TEST_F(PictureLoaderTest, AcceptsAFileWithExtraBytesAndEmptyGroupsFromTheDataDirectory) {
   std::vector<std::uint8_t> file = PictureFile(6, {{{}, {}, Group(6, 1), Group(6, 1)}});
   file.push_back(0x55);
-  WriteFile(scratch_.data() / "kpict.ega", file);  // found in the data directory
+  WriteBytes(scratch_.data() / "kpict.ega", file);  // found in the data directory
   AdapterKind = 2;
   EXPECT_EQ(host::testing::ExitCodeOf(LoadPictures), -1);
   EXPECT_EQ(TileHeight, 6);

@@ -31,8 +31,4 @@ class ScratchDirectory {
   kelvo_test::CurrentDirectory inside_;
 };
 
-inline void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using kelvo_test::WriteBytes;

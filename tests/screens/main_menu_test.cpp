@@ -9,7 +9,7 @@
 
 #include "host/cp437.h"
 #include "menu_fixture.h"
-#include "screens/font_codes.h"
+#include "platform/font_codes.h"
 
 namespace menu_test {
 namespace {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "program/program.h"
 #include "frame/startup.h"
 #include "game/game.h"
 #include "host/ega_palette.h"
@@ -27,12 +26,14 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
 #include "screens/main_menu.h"
 #include "support/helpers.h"
+#include "support/scenery_writer.h"
 
 namespace menu_test {
 
@@ -59,42 +60,20 @@ struct FixtureScenery {
   }();
 };
 
-inline void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
+// The file through the tests' scenery writer.
 inline std::vector<std::uint8_t> SceneryBytes(const FixtureScenery& s) {
-  std::vector<std::uint8_t> out = {'Q', 'X'};
-  AppendWord(out, kEditorFormatVersion);
-  out.push_back(static_cast<std::uint8_t>(s.longName.size()));
-  out.insert(out.end(), s.longName.begin(), s.longName.end());
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(s.lastClearDate >> (8 * i)));
-  std::array<std::uint8_t, kHighScoreBlockSize> block{};
-  for (int e = 0; e < static_cast<int>(kHighScoreEntryCount); ++e)
-    StoreHighScoreEntry(block, e, s.entries[static_cast<std::size_t>(e)]);
-  out.insert(out.end(), block.begin(), block.end());
-  AppendWord(out, s.startRoomCount);
-  AppendWord(out, static_cast<std::uint16_t>(s.rooms.size()));
-  for (const FixtureRoom& room : s.rooms)
-    AppendWord(out, static_cast<std::uint16_t>(room.elements.size()));
-  for (const FixtureRoom& room : s.rooms) {
-    out.insert(out.end(), defaultRoomInfo.begin(), defaultRoomInfo.end());
-    for (WallElement e : room.elements) out.insert(out.end(), {e.column, e.row, e.kind});
-  }
-  return out;
+  kelvo_test::TestScenery file;
+  file.longName = s.longName;
+  file.lastClearDate = s.lastClearDate;
+  file.startRoomCount = s.startRoomCount;
+  file.rooms.clear();
+  for (const FixtureRoom& room : s.rooms) file.rooms.push_back({defaultRoomInfo, room.elements});
+  file.entries = s.entries;
+  return kelvo_test::SceneryBytes(file);
 }
 
-inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using kelvo_test::ReadBytes;
+using kelvo_test::WriteBytes;
 
 // Where a scenery file's high-score area (the last clear date, then the list) begins.
 inline std::size_t HighScoreArea(const std::vector<std::uint8_t>& file) {

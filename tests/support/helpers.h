@@ -1,6 +1,7 @@
 // Small helpers for tests: a scratch directory and running a program.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class CurrentDirectory {
  private:
   std::filesystem::path previous_;
 };
+
+// The bytes of a file (none when it cannot be read), and a file written with bytes
+// (replacing one that is there).
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // Runs a shell command; its standard output (and standard error when withStderr) goes
 // into output. The result is the exit code, or -1 when it did not exit normally.

@@ -1,19 +1,20 @@
-// main of every test executable: the machine runs headless, fresh for every test.
+// main of every test executable: the machine runs headless, and it and every module of
+// the program are fresh for every test.
 #include <gtest/gtest.h>
 
-#include "host/testing.h"
+#include "support/resets.h"
 
 namespace {
 
-class FreshMachine : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { host::testing::StartHeadless(); }
+class FreshProgram : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { kelvo_test::ResetProgramModules(); }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  host::testing::StartHeadless();
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshMachine);
+  kelvo_test::ResetProgramModules();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProgram);
   return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/source.h"
+#include "support/helpers.h"
 
 inline std::string SourcePath(const std::string& relative) {
   return std::string(KELVO_SOURCE_DIR) + "/" + relative;
@@ -18,8 +19,7 @@ inline std::string DataPath(const std::string& name) {
 }
 
 inline std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return kelvo_test::ReadBytes(path);
 }
 
 inline assets::Source SourceFile(const std::string& relative) {

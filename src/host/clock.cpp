@@ -1,0 +1,70 @@
+// The machine's real clock and the pacing arithmetic of the window backend.
+#include "host/clock.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/machine.h"
+
+namespace host::machine {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+SteadyClock::time_point realStart = SteadyClock::now();
+
+// Pacing sleeps wait until this much time has been owed: each wake-up costs a little,
+// so a polling loop sleeps 500 times a second rather than 4000 times.
+constexpr double kPaceSleepMs = 2;
+constexpr double kPaceCatchUpMs = 4;
+
+}  // namespace
+
+void ResetClock(bool haveClock, const DateTime& clock) {
+  realStart = SteadyClock::now();
+  State& m = Machine();
+  if (haveClock) {
+    using namespace std::chrono;
+    sys_days day = year_month_day{year{clock.year}, month{static_cast<unsigned>(clock.month)},
+                                  std::chrono::day{static_cast<unsigned>(clock.day)}};
+    m.clockStartSeconds = static_cast<double>(day.time_since_epoch().count()) * 86400.0 +
+                          clock.hour * 3600.0 + clock.minute * 60.0 + clock.second;
+  } else {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    // Local date and time, counted as if they were a time of the universal clock.
+    m.clockStartSeconds = static_cast<double>(timegm(&local)) + fraction;
+  }
+}
+
+double RealMs() {
+  return std::chrono::duration<double, std::milli>(SteadyClock::now() - realStart).count();
+}
+
+void SleepRealUntil(double targetMs) {
+  auto target = realStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double, std::milli>(targetMs));
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(target.time_since_epoch());
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ns.count() / 1'000'000'000);
+  ts.tv_nsec = static_cast<long>(ns.count() % 1'000'000'000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+double NextPaceDeadline(double deadlineMs, double now) {
+  // Oversleeping a little is made up by the next sleeps; a program that was busy for
+  // longer is not made to wait for it afterwards.
+  return std::max(deadlineMs, now - kPaceCatchUpMs) + kPollQuantumMs;
+}
+
+bool WorthSleeping(double deadlineMs, double now) {
+  return deadlineMs - now >= kPaceSleepMs;
+}
+
+}  // namespace host::machine

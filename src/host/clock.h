@@ -1,0 +1,21 @@
+// The machine's clock: real milliseconds since the reset, and the local date and time
+// the machine started at.
+#pragma once
+
+#include "host/host.h"
+
+namespace host::machine {
+
+// Starts the real clock at 0 and takes the start date and time: the given one, or the
+// local clock's.
+void ResetClock(bool haveClock, const DateTime& clock);
+// Milliseconds of real time since ResetClock.
+double RealMs();
+// Sleeps until real time targetMs.
+void SleepRealUntil(double targetMs);
+// Pacing: the deadline of the next paced poll after one at now (a program that was busy
+// for longer is not made to wait for it afterwards), and whether it is worth a sleep.
+double NextPaceDeadline(double deadlineMs, double now);
+bool WorthSleeping(double deadlineMs, double now);
+
+}  // namespace host::machine

@@ -1,0 +1,119 @@
+// The window backend: real time, polls paced to the quantum, the window's events taken
+// a few hundred times a second and the picture presented once per frame slot.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/backend.h"
+#include "host/clock.h"
+#include "host/machine.h"
+#include "host/present.h"
+#include "host/window.h"
+
+namespace host::machine {
+namespace {
+
+// The window's events are taken a few hundred times a second: often enough for input to
+// feel immediate, seldom enough to cost next to nothing.
+constexpr double kPumpIntervalMs = 5;
+double lastPumpMs = -1e9;
+
+void PumpWindow(double now) {
+  if (!window::IsOpen() || now - lastPumpMs < kPumpIntervalMs) return;
+  lastPumpMs = now;
+  window::Pump();
+}
+
+// Real time passes until deadlineMs. While the program sleeps only the window's events
+// (the pointer moving) and the script can change the picture, so it is looked at only
+// after those, and presented in its frame slot. Between events the backend blocks.
+void SleepUntil(double deadlineMs) {
+  const State& m = Machine();
+  bool look = true, eventWaiting = false;
+  for (;;) {
+    double now = RealMs();
+    if (eventWaiting) lastPumpMs = -1e9;
+    PumpWindow(now);
+    const std::size_t before = m.nextEvent;
+    ApplyDueEvents(false);
+    if (m.nextEvent != before) look = true;
+    bool waiting = false;  // a changed picture waits for its frame slot
+    if (look && window::IsOpen()) {
+      if (now - LastPresentMs() >= kFrameMs) {
+        PresentInSlot(now);
+      } else if (deadlineMs >= LastPresentMs() + kFrameMs) {
+        waiting = PictureChanged();  // worth a look only when the sleep reaches the slot
+      }
+      look = waiting;
+    }
+    now = RealMs();
+    if (now >= deadlineMs) return;
+    double target = deadlineMs;
+    if (waiting) target = std::min(target, LastPresentMs() + kFrameMs);
+    if (EventsLeft()) target = std::min(target, NextEventMs());
+    // Block on the window's events for whole milliseconds; the last part is slept to the
+    // microsecond.
+    const int blockMs = static_cast<int>(target - now - 1.5);
+    eventWaiting = false;
+    if (window::IsOpen() && blockMs >= 1) {
+      eventWaiting = window::WaitForEvents(blockMs);
+      look = look || eventWaiting;
+    } else if (target > now) {
+      SleepRealUntil(target);
+    }
+  }
+}
+
+void Poll(bool charge) {
+  State& m = Machine();
+  double now = RealMs();
+  PumpWindow(now);
+  ApplyDueEvents(true);
+  if (charge) {
+    m.paceDeadlineMs = NextPaceDeadline(m.paceDeadlineMs, now);
+    if (WorthSleeping(m.paceDeadlineMs, now)) {
+      SleepUntil(m.paceDeadlineMs);
+      return;
+    }
+  }
+  PresentIfDue(now);
+}
+
+void AwaitKey() {
+  SleepUntil(RealMs() + 10);
+  ApplyDueEvents(true);
+}
+
+bool DisplayFound() {
+  return window::IsOpen() || window::DisplayAvailable();
+}
+
+void EnterGraphics() {
+  const State& m = Machine();
+  if (window::IsOpen()) return;
+  if (!window::Open({m.options.scale, m.options.fullscreen})) {
+    std::fflush(stdout);
+    std::exit(1);
+  }
+}
+
+void ShutDown() {
+  if (!window::IsOpen()) return;
+  PresentIfChanged();
+  window::Close();
+}
+
+void Reset() {
+  lastPumpMs = -1e9;
+}
+
+constexpr Backend kWindow{RealMs,       Poll,          SleepUntil, AwaitKey,
+                          DisplayFound, EnterGraphics, ShutDown,   Reset};
+
+}  // namespace
+
+const Backend& WindowBackend() {
+  return kWindow;
+}
+
+}  // namespace host::machine

@@ -1,0 +1,5 @@
+#include "program/program.h"
+
+#include "support/resets.h"
+
+KELVO_RESETS("program", ResetProgramState);
