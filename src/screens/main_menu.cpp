@@ -197,7 +197,9 @@ void DrawEntry(Entry entry) {
     }
     case RoomEntry: {
       const std::uint8_t colour = Selected(kRoomColumn, 0) ? kSelected : kNormal;
-      EntryText(36, 0, colour, "  ");
+      // The number and its colon end in column 38 at most (room 200); a shorter number
+      // leaves nothing of a longer one.
+      EntryText(36, 0, colour, "   ");
       EntryText(30, 0, colour, "Raum " + std::to_string(room) + ":");
       break;
     }
