@@ -311,6 +311,10 @@ void SetUpScreen() {
   if (playMode == AutomaticPlay) {
     place = PlaceNothing;
   } else if (gamePlayed) {
+    // The game hides the pointer at every room start and never shows it again; the reset
+    // brings the driver back to one hide, which the name entry's show balances, so the
+    // on-screen keyboard is usable with the mouse.
+    if (MouseDriverFound) ResetMouse();
     EnterHighScoreName(points, place);
     FillBox(16, 14 * TextRowHeight, 624, 16 * TextRowHeight, 0);
   }
