@@ -41,6 +41,11 @@ bool ParseInt(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A mouse position: the driver's 16-bit range, far beyond the screen either way.
+bool ParseCoordinate(std::string_view text, int& value) {
+  return ParseInt(text, value) && value >= -32768 && value <= 32767;
+}
+
 // One UTF-8 character in code page 437; -1 when text is not exactly one such character.
 int SingleChar(std::string_view text) {
   std::size_t i = 0;
@@ -140,8 +145,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       }
     } else if (command == "move") {
       if (!expectArgs(2, "X and Y in screen pixels")) return false;
-      if (!ParseInt(words[1], event.x) || !ParseInt(words[2], event.y))
-        return fail("'move' expects X and Y in screen pixels");
+      if (!ParseCoordinate(words[1], event.x) || !ParseCoordinate(words[2], event.y))
+        return fail("'move' expects X and Y in screen pixels (-32768 to 32767)");
       event.kind = ScriptEvent::Kind::Move;
       push(event);
     } else if (command == "down" || command == "up" || command == "click") {
@@ -155,8 +160,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       if (words.size() == 4) {
         ScriptEvent move;
         move.kind = ScriptEvent::Kind::Move;
-        if (!ParseInt(words[2], move.x) || !ParseInt(words[3], move.y))
-          return fail("'click' expects X and Y in screen pixels");
+        if (!ParseCoordinate(words[2], move.x) || !ParseCoordinate(words[3], move.y))
+          return fail("'click' expects X and Y in screen pixels (-32768 to 32767)");
         push(move);
       }
       if (click || command == "down") {
