@@ -64,12 +64,28 @@ int ParseButton(std::string_view word) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t cp = cp437::DecodeUtf8(text, i);
+    if (cp >= 0x20 && cp != 0x7F && !(cp == 0xFFFD && i == start + 1)) {
+      out.append(text.substr(start, i - start));
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(text[start]);
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return out;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
   std::vector<ScriptEvent> parsed;
   double at = 0;
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNumber) + ": " + what;
+    error = "line " + std::to_string(lineNumber) + ": " + Printable(what);
     return false;
   };
   std::size_t pos = 0;
@@ -131,7 +147,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       }
       push(event);
     } else if (command == "type") {
-      std::size_t start = line.find_first_not_of(" \t", line.find_first_not_of(" \t") + 4);
+      // The text starts after the blanks that follow the command word.
+      std::size_t start = line.find_first_not_of(" \t\r", line.find_first_not_of(" \t\r") + 4);
       std::string_view rest = start == std::string_view::npos ? "" : line.substr(start);
       while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
       if (rest.empty()) return fail("'type' expects a text");

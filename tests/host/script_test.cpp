@@ -73,6 +73,22 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
   }
 }
 
+// A stray carriage return before a command is a blank like any other; a control character
+// in a bad line shows escaped in the message.
+TEST(Script, BlanksAndControlCharacters) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript("\rtype abc\n \r\ttype d\n", events, error)) << error;
+  std::string typed;
+  for (const auto& e : events)
+    if (e.kind == host::ScriptEvent::Kind::Key) typed.push_back(static_cast<char>(e.ch));
+  EXPECT_EQ(typed, "abcd");
+  EXPECT_FALSE(host::ParseScript(std::string("jump\0x\x1b", 7), events, error));
+  EXPECT_EQ(error,
+            "line 1: unknown event 'jump\\x00x\\x1B' (wait, key, type, move, down, up, "
+            "click, scrolllock, numlock, shot, quit)");
+}
+
 TEST(Script, FeedFailsOnABadLine) {
   EXPECT_THROW(host::testing::Feed("key Nope"), std::invalid_argument);
 }
