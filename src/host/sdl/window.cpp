@@ -279,6 +279,7 @@ bool DisplayAvailable() {
     videoTried = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_ClearError();  // what Open reports is this attempt's error only
     // Without an X or Wayland display there is no screen to show the game on, unless a
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
