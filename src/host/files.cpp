@@ -218,8 +218,16 @@ int FileOpen(std::string_view path, OpenMode mode, int& handle) {
   if (!r.found) return r.parentFound ? kFileNotFound : kPathNotFound;
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
   if (IsDirectory(r.path)) return kAccessDenied;
-  int fd = open(r.path.c_str(), flags | O_CLOEXEC);
+  // Without waiting (a FIFO would wait for its other end), and only a regular file: what
+  // else has the name counts as a file that cannot be read.
+  int fd = open(r.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ErrnoResult(errno, r.parentFound);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return kAccessDenied;
+  }
   return NewHandle(fd, handle);
 }
 

@@ -90,6 +90,11 @@ struct State {
   bool closeAtScriptEnd = false;
   double heldSinceMs = -1;  // the next event waits for the program since then
   int pressesUnseen = 0;    // buttons pressed that no state query has shown yet
+  // Where the script's last move put the hand; its next move counts the motion from
+  // there (until the first move, from the pointer), as a mouse reports motion whatever the
+  // ranges do to the pointer.
+  bool handMoved = false;
+  int handX = 0, handY = 0;
 
   // Console captured for the test support
   std::string console;

@@ -1,4 +1,5 @@
 // Start-up of the machine: the host options, the script, the program's own parameters.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 
 #include "host/cp437.h"
 #include "host/machine.h"
+#include "host/script.h"
 
 #ifndef KELVO_VERSION
 #define KELVO_VERSION "1.01"
@@ -70,6 +72,18 @@ bool ParseClock(std::string_view text, DateTime& clock) {
   return true;
 }
 
+// A program argument in code page 437; false when it holds a character the code page has
+// not (or bytes that are not UTF-8), which must not reach the program as a '?'.
+bool ProgramArgument(std::string_view utf8, std::string& cp) {
+  cp.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    const int b = cp437::FromCodePoint(cp437::DecodeUtf8(utf8, i));
+    if (b < 0) return false;
+    cp.push_back(static_cast<char>(b));
+  }
+  return true;
+}
+
 }  // namespace
 
 void Start(int argc, char** argv) {
@@ -78,7 +92,10 @@ void Start(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-      programArgs.push_back(cp437::FromUtf8(arg));
+      std::string cp;
+      if (!ProgramArgument(arg, cp))
+        Fail("the argument '" + Printable(arg) + "' holds a character code page 437 has not");
+      programArgs.push_back(std::move(cp));
       continue;
     }
     std::string option(arg);
@@ -89,6 +106,11 @@ void Start(int argc, char** argv) {
     }
     bool takesValue = option == "--script" || option == "--shots" || option == "--seed" ||
                       option == "--clock" || option == "--adapter" || option == "--scale";
+    const bool takesNoValue = option == "--help" || option == "--version" ||
+                              option == "--headless" || option == "--no-mouse" ||
+                              option == "--fullscreen";
+    if (takesNoValue && arg.find('=') != std::string_view::npos)
+      Fail(option + " takes no value (try --help)");
     if (takesValue && arg.find('=') == std::string_view::npos) {
       if (i + 1 >= argc) Fail(option + " needs a value (try --help)");
       value = argv[++i];
@@ -133,16 +155,16 @@ void Start(int argc, char** argv) {
     } else if (option == "--fullscreen") {
       options.fullscreen = true;
     } else {
-      Fail("unknown host option '" + std::string(arg) + "' (try --help)");
+      Fail("unknown host option '" + Printable(arg) + "' (try --help)");
     }
-    if (!takesValue && arg.find('=') != std::string_view::npos)
-      Fail(option + " takes no value (try --help)");
   }
 
   std::vector<ScriptEvent> events;
   if (!options.scriptPath.empty()) {
     std::ifstream in(options.scriptPath, std::ios::binary);
-    if (!in) Fail("cannot read the script " + options.scriptPath);
+    struct stat st {};
+    if (!in || (stat(options.scriptPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+      Fail("cannot read the script " + options.scriptPath);
     std::stringstream text;
     text << in.rdbuf();
     std::string error;

@@ -41,6 +41,11 @@ bool ParseInt(std::string_view text, int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A mouse position: the driver's 16-bit range, far beyond the screen either way.
+bool ParseCoordinate(std::string_view text, int& value) {
+  return ParseInt(text, value) && value >= -32768 && value <= 32767;
+}
+
 // One UTF-8 character in code page 437; -1 when text is not exactly one such character.
 int SingleChar(std::string_view text) {
   std::size_t i = 0;
@@ -59,12 +64,28 @@ int ParseButton(std::string_view word) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t cp = cp437::DecodeUtf8(text, i);
+    if (cp >= 0x20 && cp != 0x7F && !(cp == 0xFFFD && i == start + 1)) {
+      out.append(text.substr(start, i - start));
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(text[start]);
+    out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return out;
+}
+
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
   std::vector<ScriptEvent> parsed;
   double at = 0;
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNumber) + ": " + what;
+    error = "line " + std::to_string(lineNumber) + ": " + Printable(what);
     return false;
   };
   std::size_t pos = 0;
@@ -126,7 +147,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       }
       push(event);
     } else if (command == "type") {
-      std::size_t start = line.find_first_not_of(" \t", line.find_first_not_of(" \t") + 4);
+      // The text starts after the blanks that follow the command word.
+      std::size_t start = line.find_first_not_of(" \t\r", line.find_first_not_of(" \t\r") + 4);
       std::string_view rest = start == std::string_view::npos ? "" : line.substr(start);
       while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
       if (rest.empty()) return fail("'type' expects a text");
@@ -140,8 +162,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       }
     } else if (command == "move") {
       if (!expectArgs(2, "X and Y in screen pixels")) return false;
-      if (!ParseInt(words[1], event.x) || !ParseInt(words[2], event.y))
-        return fail("'move' expects X and Y in screen pixels");
+      if (!ParseCoordinate(words[1], event.x) || !ParseCoordinate(words[2], event.y))
+        return fail("'move' expects X and Y in screen pixels (-32768 to 32767)");
       event.kind = ScriptEvent::Kind::Move;
       push(event);
     } else if (command == "down" || command == "up" || command == "click") {
@@ -155,8 +177,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       if (words.size() == 4) {
         ScriptEvent move;
         move.kind = ScriptEvent::Kind::Move;
-        if (!ParseInt(words[2], move.x) || !ParseInt(words[3], move.y))
-          return fail("'click' expects X and Y in screen pixels");
+        if (!ParseCoordinate(words[2], move.x) || !ParseCoordinate(words[3], move.y))
+          return fail("'click' expects X and Y in screen pixels (-32768 to 32767)");
         push(move);
       }
       if (click || command == "down") {

@@ -28,4 +28,7 @@ struct ScriptEvent {
 // false with error = "line N: what is wrong" and leaves events as they were.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);
 
+// Text for a message: control characters and bytes that are not UTF-8 as \xNN.
+std::string Printable(std::string_view text);
+
 }  // namespace host

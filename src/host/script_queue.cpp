@@ -28,9 +28,15 @@ void ApplyEvent(const ScriptEvent& e) {
       if (word != 0) PressKey(word);
       break;
     }
-    case ScriptEvent::Kind::Move:
-      MouseMoveTo(e.x, e.y, e.x - m.mouse.x, e.y - m.mouse.y);
+    case ScriptEvent::Kind::Move: {
+      const int fromX = m.handMoved ? m.handX : m.mouse.x;
+      const int fromY = m.handMoved ? m.handY : m.mouse.y;
+      MouseMoveTo(e.x, e.y, e.x - fromX, e.y - fromY);
+      m.handMoved = true;
+      m.handX = e.x;
+      m.handY = e.y;
       break;
+    }
     case ScriptEvent::Kind::Down:
     case ScriptEvent::Kind::Up:
       MouseButton(e.button, e.kind == ScriptEvent::Kind::Down);

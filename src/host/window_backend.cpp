@@ -93,7 +93,7 @@ void EnterGraphics() {
   if (window::IsOpen()) return;
   if (!window::Open({m.options.scale, m.options.fullscreen})) {
     std::fflush(stdout);
-    std::exit(1);
+    std::exit(2);  // a host error, as a bad option is
   }
 }
 

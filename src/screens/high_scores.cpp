@@ -26,16 +26,23 @@ void Text(int column, int line, std::uint8_t colour, std::string_view text) {
   DrawText(kListColumn + column, kListRow + line, colour, text);
 }
 
-// One name character; a character the font cannot show leaves a blank cell.
-void NameChar(int column, int line, std::uint8_t colour, char ch) {
-  const int x = 8 * (TextOriginX + 2 * (kListColumn + column));
+// Blanks the list's columns 0..37 of line: a score or a time wider than its field leaves
+// nothing behind for a narrower one drawn later.
+void ClearLine(int line) {
+  constexpr int kLineColumns = 38;
+  const int x = 8 * (TextOriginX + 2 * kListColumn);
   const int y = TextOriginY + (kListRow + line) * TextRowHeight;
   const int glyphHeight = AdapterKind == 1 ? 16 : 11;
-  FillBox(x, y, x + 15, y + glyphHeight - 1, 0);
+  FillBox(x, y, x + 16 * kLineColumns - 1, y + glyphHeight - 1, 0);
+}
+
+// One name character on a cleared line; a character the font cannot show stays blank.
+void NameChar(int column, int line, std::uint8_t colour, char ch) {
   DrawChar(kListColumn + column, kListRow + line, colour, static_cast<std::uint8_t>(ch));
 }
 
 void DrawPlace(int p) {
+  ClearLine(p);
   const HighScoreEntry entry = GetEntry(p);
   const std::uint8_t colour = p == place ? kHighlight : kNormal;
   for (int i = 0; i < static_cast<int>(kEntryNameLength); ++i) {
@@ -73,6 +80,7 @@ void DrawScoreLine(int line) {
   } else if (line >= 1 && line <= 10) {
     DrawPlace(line);
   } else if (line == kMissedLine) {
+    ClearLine(kMissedLine);
     if (place == PlaceMissed)
       Text(0, kMissedLine, kHighlight, "Erreichte Punktzahl:" + RightAligned(points, 6));
     else

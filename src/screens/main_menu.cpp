@@ -198,7 +198,9 @@ void DrawEntry(Entry entry) {
     }
     case RoomEntry: {
       const std::uint8_t colour = Selected(kRoomColumn, 0) ? kSelected : kNormal;
-      EntryText(36, 0, colour, "  ");
+      // The number and its colon end in column 38 at most (room 200); a shorter number
+      // leaves nothing of a longer one.
+      EntryText(36, 0, colour, "   ");
       EntryText(30, 0, colour, "Raum " + std::to_string(room) + ":");
       break;
     }
@@ -310,6 +312,10 @@ void SetUpScreen() {
   if (playMode == AutomaticPlay) {
     place = PlaceNothing;
   } else if (gamePlayed) {
+    // The game hides the pointer at every room start and never shows it again; the reset
+    // brings the driver back to one hide, which the name entry's show balances, so the
+    // on-screen keyboard is usable with the mouse.
+    if (MouseDriverFound) ResetMouse();
     EnterHighScoreName(points, place);
     FillBox(16, 14 * TextRowHeight, 624, 16 * TextRowHeight, 0);
   }

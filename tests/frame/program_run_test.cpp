@@ -124,6 +124,23 @@ TEST_F(ProgramRunTest, NoAdapterStopsUnlessHelpIsAsked) {
   EXPECT_EQ(help.code, 0);
 }
 
+// A forced adapter needs a window; without a display that is a host error like any other.
+TEST_F(ProgramRunTest, AForcedAdapterWithoutADisplayEndsWithAHostError) {
+  for (const char* force : {"/V", "/E"}) {
+    SCOPED_TRACE(force);
+    std::string output;
+    const int code = kelvo_test::RunCommand(
+        "cd " + kelvo_test::Quote(directory_.string()) +
+            " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+            kelvo_test::Quote(kProgram.string()) + " " + force + " </dev/null",
+        output, true);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(output,
+              "kelvo: no X or Wayland display to open the window on (start kelvo in a desktop "
+              "session, or use --headless)\n");
+  }
+}
+
 TEST_F(ProgramRunTest, MissingPictureAndFontFilesStopWithTheirMessages) {
   fs::path program = LonelyProgram();
   Outcome noPictures = RunProgram(program, directory_, {});

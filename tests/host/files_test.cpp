@@ -74,6 +74,28 @@ TEST_F(Files, ResultCodesAreThoseOfDos) {
   EXPECT_EQ(host::FileClose(handle), host::kInvalidHandle);  // closed twice
 }
 
+// What is not a regular file (a FIFO, a device) is refused at once, as a file that cannot
+// be read; opening a FIFO would wait for a writer for ever.
+TEST_F(Files, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo((dir.path() + "/kpict.vga").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir.path() + "/zero.ksz").c_str()), 0);
+  for (const char* name : {"KPICT.VGA", "ZERO.KSZ"})
+    for (host::OpenMode mode :
+         {host::OpenMode::Read, host::OpenMode::Write, host::OpenMode::ReadWrite}) {
+      SCOPED_TRACE(name);
+      int handle = 0;
+      EXPECT_EQ(host::FileOpen(Path(name), mode, handle), host::kAccessDenied);
+      EXPECT_EQ(handle, -1);
+    }
+  int handle = -1;
+  ASSERT_EQ(host::FileOpen(Path("STANDARD.KSZ"), host::OpenMode::Read, handle), host::kOk);
+  std::array<std::uint8_t, 16> buffer{};
+  std::size_t got = 0;
+  EXPECT_EQ(host::FileRead(handle, buffer, got), host::kOk);
+  EXPECT_EQ(got, 7u);
+  host::FileClose(handle);
+}
+
 TEST_F(Files, TooManyOpenFiles) {
   std::vector<int> handles;
   int handle = -1, result = host::kOk;

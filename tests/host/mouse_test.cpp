@@ -152,6 +152,27 @@ TEST(Mouse, MotionCountsMickeysByTheRatio) {
   EXPECT_EQ(State().x, 96);
 }
 
+// The script's hand moves the mouse: its motion is the hand's, whatever the ranges did to
+// the pointer's position.
+TEST(Mouse, ScriptedMotionIsTheHandsNotThePointers) {
+  host::SetVideoMode(0x12);
+  host::MouseReset();
+  host::MouseSetYRange(360, 440);
+  int dx = 0, dy = 0;
+  host::testing::Feed("move 320 240\n");
+  host::MouseGetMotion(dx, dy);
+  EXPECT_EQ(State().y, 360);
+  host::testing::Feed("move 420 240\n");
+  host::MouseGetMotion(dx, dy);
+  EXPECT_EQ(dx, 100);
+  EXPECT_EQ(dy, 0);
+  host::testing::Feed("move 420 200\n");
+  host::MouseGetMotion(dx, dy);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, -80);  // 16 mickeys per 8 pixels down
+  EXPECT_EQ(State().y, 360);
+}
+
 // A 2 x 2 corner of the four mask combinations at the pointer's top left.
 std::array<std::uint16_t, 32> CornerMasks() {
   std::array<std::uint16_t, 32> m{};

@@ -55,6 +55,9 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
       {"type", "line 1: 'type' expects a text"},
       {"move 1", "line 1: 'move' expects X and Y"},
       {"move a b", "line 1: 'move' expects X and Y"},
+      {"move -2147483648 0", "line 1: 'move' expects X and Y"},
+      {"move 0 32768", "line 1: 'move' expects X and Y"},
+      {"click left 0 -40000", "line 1: 'click' expects X and Y"},
       {"down thumb", "line 1: unknown button 'thumb'"},
       {"click left 5", "line 1: 'click' expects left, right or middle"},
       {"numlock maybe", "line 1: 'numlock' expects on or off"},
@@ -68,6 +71,22 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave: " << error;
     EXPECT_EQ(events.size(), 1u);  // nothing added
   }
+}
+
+// A stray carriage return before a command is a blank like any other; a control character
+// in a bad line shows escaped in the message.
+TEST(Script, BlanksAndControlCharacters) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(host::ParseScript("\rtype abc\n \r\ttype d\n", events, error)) << error;
+  std::string typed;
+  for (const auto& e : events)
+    if (e.kind == host::ScriptEvent::Kind::Key) typed.push_back(static_cast<char>(e.ch));
+  EXPECT_EQ(typed, "abcd");
+  EXPECT_FALSE(host::ParseScript(std::string("jump\0x\x1b", 7), events, error));
+  EXPECT_EQ(error,
+            "line 1: unknown event 'jump\\x00x\\x1B' (wait, key, type, move, down, up, "
+            "click, scrolllock, numlock, shot, quit)");
 }
 
 TEST(Script, FeedFailsOnABadLine) {
@@ -95,6 +114,16 @@ TEST(HostOptions, BadOptionsAndScriptsEndWithCodeTwoAndAClearMessage) {
       {"--clock 2024-13-01T00:00:00", 2, "kelvo: --clock expects a date and time"},
       {"--adapter cga", 2, "kelvo: --adapter expects vga, ega or none"},
       {"--scale 0", 2, "kelvo: --scale expects a whole number"},
+      {"--headless --script " + Quote(dir.path()), 2, "kelvo: cannot read the script"},
+      {"--version=2", 2, "kelvo: --version takes no value"},
+      {"--help=", 2, "kelvo: --help takes no value"},
+      {"--headless=yes", 2, "kelvo: --headless takes no value"},
+      {"--fast=1", 2, "kelvo: unknown host option '--fast=1'"},
+      // A character code page 437 has not never reaches the program as a '?' (/?).
+      {"--headless --adapter none -€", 2,
+       "kelvo: the argument '-€' holds a character code page 437 has not"},
+      {"--headless --adapter none \"$(printf '/\\377')\"", 2,
+       "kelvo: the argument '/\\xFF' holds a character code page 437 has not"},
       {"--help", 0, "Usage: kelvo"},
       {"--version", 0, "Kelvo 1.01"},
       {"--headless --adapter none /?", 0, "adapter 0"},

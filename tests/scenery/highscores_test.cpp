@@ -51,6 +51,26 @@ TEST(Scramble, UndoesItselfDependsOnTheIndexAndRestartsPerField) {
   EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(), nameZeros.begin()));
 }
 
+// The stored bytes of one entry, written down once: the sceneries on players' disks hold
+// their lists in exactly this form, whatever the scramble's code says.
+TEST(Scramble, AKnownEntryIsStoredAsTheseBytes) {
+  const HighScoreEntry entry{"Anna", 1250, PackDateTime(2024, 3, 7, 14, 5, 0)};
+  ASSERT_EQ(entry.date, 0x586770A0u);
+  constexpr std::array<std::uint8_t, kHighScoreEntrySize> kStored = {
+      0xFE, 0xCD, 0xC0, 0x37, 0x0D, 0xD9, 0x5C, 0xAC, 0x1B, 0x4F,   // name "Anna", zero-padded
+      0xCA, 0x42, 0xE9, 0x05, 0xF8, 0x18, 0x77, 0xFB, 0xE6, 0x2E,
+      0x5D, 0xA7, 0xAE, 0x56,                                       // points 1250
+      0x1F, 0xD3, 0xC9, 0x0E};                                      // date 7.03.2024 14:05
+  std::array<std::uint8_t, kHighScoreBlockSize> block{};
+  StoreHighScoreEntry(block, 3, entry);
+  const auto at = static_cast<std::ptrdiff_t>(HighScoreEntryOffset(3));
+  EXPECT_TRUE(std::equal(kStored.begin(), kStored.end(), block.begin() + at));
+  const HighScoreEntry read = ReadHighScoreEntry(block, 3);
+  EXPECT_EQ(read.name, Padded("Anna", '\0'));
+  EXPECT_EQ(read.points, 1250);
+  EXPECT_EQ(read.date, entry.date);
+}
+
 TEST_F(SceneryTest, EntriesAreStoredScrambledAndTheClearDatePlain) {
   TestScenery s;
   s.longName = "Kulisse";

@@ -82,6 +82,35 @@ TEST_F(HighScoresTest, LineElevenShowsAMissedScoreAndErasesIt) {
   EXPECT_EQ(ScreenCells(1, 14, 27), std::string(27 * 16 * 20, '\0'));
 }
 
+// A line drawn over a longer one leaves nothing of it: a score of seven characters or more
+// reaches into the gap after the points.
+TEST_F(HighScoresTest, ALineDrawnAgainCoversAWiderOne) {
+  Load();
+  place = PlaceNothing;
+  const HighScoreEntry wide[] = {{"Lang", 1000007, PackDateTime(2024, 3, 7, 14, 5, 0)},
+                                 {"Breit", -2147483647 - 1, PackDateTime(2024, 3, 7, 14, 5, 0)}};
+  const HighScoreEntry narrow{"TM", 10000, 0};
+  for (int line : {1, 10}) {
+    SetEntry(line, narrow);
+    const std::string alone = DrawnLine(line);
+    for (const HighScoreEntry& before : wide) {
+      SCOPED_TRACE(before.points);
+      SetEntry(line, before);
+      DrawnLine(line);
+      SetEntry(line, narrow);
+      DrawScoreLine(line);
+      EXPECT_EQ(FirstDifference(ScreenCells(1, 3 + line, 38), alone, 38), -1);
+    }
+  }
+  // The missed score's line too.
+  points = 12345678;
+  place = PlaceMissed;
+  DrawnLine(11);
+  place = PlaceNothing;
+  DrawScoreLine(11);
+  EXPECT_EQ(ScreenCells(1, 14, 38), std::string(38 * 16 * 20, '\0'));
+}
+
 TEST_F(HighScoresTest, ANameEntersTheOpenedPlaceAndTheFile) {
   struct Case {
     const char* name;

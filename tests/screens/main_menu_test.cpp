@@ -112,6 +112,22 @@ TEST_F(MenuTest, EntriesShowTheSelectionAndTheSettings) {
   EXPECT_TRUE(ShowsText(stufe, 1, kMenuRow, 2, "Start"));
 }
 
+TEST_F(MenuTest, AShorterRoomNumberLeavesNothingOfTheLongerOne) {
+  FixtureScenery scenery;
+  scenery.rooms.resize(100);
+  scenery.startRoomCount = 100;
+  Load(scenery);
+  RunMenu(Keys("Tab Tab Down shot:r100 Down shot:r99 Up Up shot:r1") + std::string(kQuit));
+  // "Raum 100:" has its colon in column 39; nothing of it may stay.
+  EXPECT_TRUE(ShowsText(ReadShot("r100"), 31, kMenuRow, 4, "Raum 100"));
+  const Shot r99 = ReadShot("r99"), r1 = ReadShot("r1");
+  const int top = kMenuRow * TextRowHeight, bottom = top + TextRowHeight - 1;
+  EXPECT_TRUE(ShowsText(r99, 31, kMenuRow, 4, "Raum 99:"));
+  EXPECT_FALSE(r99.Has(16 * 39, top, 16 * 40 - 1, bottom, 4));
+  EXPECT_TRUE(ShowsText(r1, 31, kMenuRow, 4, "Raum 1:"));
+  EXPECT_FALSE(r1.Has(16 * 38, top, 16 * 40 - 1, bottom, 4));
+}
+
 TEST_F(MenuTest, RoomPictureShowsTheStartRoomsElements) {
   FixtureScenery scenery;
   scenery.rooms = {FixtureRoom{{{0, 0, 0}, {69, 39, 1}, {10, 5, 2}, {200, 3, 0}}},

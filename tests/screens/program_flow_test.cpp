@@ -73,6 +73,13 @@ TEST_F(ProgramFlowTest, AGoodGameEndsWithTheNameInTheListAndInTheFile) {
   shownPoints.insert(0, 6 - shownPoints.size(), ' ');
   EXPECT_TRUE(ShowsText(list, 21, 3 + newPlace, 4, shownPoints));
   EXPECT_TRUE(ShowsBlank(list, 1, 14, 27)) << "no missed score";
+  // The on-screen keyboard is for the mouse: the pointer shows at its first letter during
+  // the entry, and on the selected entry in the menu after it.
+  auto pointerNear = [](const Shot& shot, int x, int y) {
+    return shot.Has(x, y, x + 10, y + 14, 15);
+  };
+  EXPECT_TRUE(pointerNear(entryShot, 16, 14 * TextRowHeight));
+  EXPECT_TRUE(pointerNear(list, 24, 18 * TextRowHeight + 7));
 }
 
 }  // namespace

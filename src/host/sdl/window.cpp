@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "host/cp437.h"
 #include "host/keys.h"
@@ -268,6 +269,9 @@ void MouseMotion(int wx, int wy) {
   machine::MouseMoveTo(std::floor(sx), std::floor(sy), dx, dy);
 }
 
+// What to do when no window can be opened.
+constexpr const char* kNoWindowHint = " (start kelvo in a desktop session, or use --headless)";
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -275,6 +279,7 @@ bool DisplayAvailable() {
     videoTried = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_ClearError();  // what Open reports is this attempt's error only
     // Without an X or Wayland display there is no screen to show the game on, unless a
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -295,7 +300,13 @@ bool DisplayAvailable() {
 bool Open(const Settings& settings) {
   if (sdlWindow) return true;
   if (!DisplayAvailable()) {
-    std::fprintf(stderr, "kelvo: no display to open a window on: %s\n", SDL_GetError());
+    const std::string_view why = SDL_GetError();
+    if (why.empty())
+      std::fprintf(stderr, "kelvo: no X or Wayland display to open the window on%s\n",
+                   kNoWindowHint);
+    else
+      std::fprintf(stderr, "kelvo: no display to open the window on: %s%s\n", SDL_GetError(),
+                   kNoWindowHint);
     return false;
   }
   int scale = settings.scale;
