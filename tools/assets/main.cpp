@@ -4,6 +4,7 @@
 //   kelvo-assets pictures SRC OUT          picture source -> KPICT.VGA / KPICT.EGA
 //   kelvo-assets scenery SRC OUT           scenery text -> .KSZ
 //   kelvo-assets unscenery IN OUT          .KSZ -> scenery text
+//   kelvo-assets check FILE.KSZ|FILE.txt   what makes a scenery damaged or unplayable
 //   kelvo-assets gallery FONT PICT OUT.png [--scale N]
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "assets/font_compiler.h"
 #include "assets/gallery.h"
 #include "assets/picture_compiler.h"
+#include "assets/scenery_check.h"
 #include "assets/scenery_text.h"
 #include "assets/source.h"
 
@@ -32,6 +34,7 @@ int Usage() {
       "       kelvo-assets pictures SRC OUT\n"
       "       kelvo-assets scenery SRC OUT\n"
       "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
+      "       kelvo-assets check FILE.KSZ|FILE.txt\n"
       "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n",
       stderr);
   return 2;
@@ -88,6 +91,25 @@ int DecompileScenery(const std::string& in, const std::string& out) {
   return 0;
 }
 
+// Exit code 0 for a clean scenery, 1 for problems (each on its own line of the output).
+int CheckSceneryFile(const std::string& name) {
+  Failure failure;
+  std::vector<std::uint8_t> bytes;
+  if (assets::EndsWithNoCase(name, ".txt")) {
+    assets::Source source;
+    std::vector<std::string> warnings;
+    if (!assets::ReadSource(name, source, failure) ||
+        !assets::CompileScenery(source, bytes, warnings, failure))
+      return Fail(failure);
+  } else if (!assets::ReadBinary(name, bytes, failure)) {
+    return Fail(failure);
+  }
+  const std::vector<std::string> problems = assets::CheckScenery(bytes);
+  for (const std::string& problem : problems)
+    std::printf("%s: %s\n", name.c_str(), problem.c_str());
+  return problems.empty() ? 0 : 1;
+}
+
 int Gallery(const std::string& fontName, const std::string& pictureName, const std::string& out,
             int scale) {
   Failure failure;
@@ -112,6 +134,7 @@ int main(int argc, char** argv) {
   if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
   if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);
   if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
+  if (command == "check" && args.size() == 2) return CheckSceneryFile(args[1]);
   if (command == "gallery" && (args.size() == 4 || args.size() == 6)) {
     int scale = 1;
     if (args.size() == 6) {
