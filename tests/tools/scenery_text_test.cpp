@@ -17,33 +17,6 @@ namespace {
 
 using assets::Failure;
 
-std::vector<std::uint8_t> Compile(const std::string& text,
-                                  std::vector<std::string>* warnings = nullptr) {
-  std::vector<std::uint8_t> out;
-  std::vector<std::string> ignored;
-  Failure failure;
-  EXPECT_TRUE(assets::CompileScenery(assets::SourceFromText("s.txt", text), out,
-                                     warnings ? *warnings : ignored, failure))
-      << Describe(failure);
-  return out;
-}
-
-std::string Decompile(const std::vector<std::uint8_t>& file) {
-  std::string text;
-  Failure failure;
-  EXPECT_TRUE(assets::DecompileScenery(file, "x.KSZ", text, failure)) << Describe(failure);
-  return text;
-}
-
-// A map with the given symbols placed; every other cell empty.
-std::string MapText(const std::vector<std::tuple<int, int, char>>& cells) {
-  std::vector<std::string> rows(40, std::string(70, '.'));
-  for (auto [column, row, symbol] : cells) rows[row][column] = symbol;
-  std::string text = "map\n";
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
 std::vector<WallElement> RoomElements(const std::vector<std::uint8_t>& file, std::size_t room) {
   const std::size_t n = file[kNameLengthOffset];
   const std::size_t rooms = ReadWord(file, RoomTableOffset(n) + kRoomCountOffsetInTable);
