@@ -351,7 +351,18 @@ TEST(SceneryText, BadSourcesAreRefusedNamingTheLine) {
       {"bad escape", "name \"a\\q\"\n", 1, "unknown escape '\\q'"},
       {"not in code page 437", "name \"\xE2\x82\xAC\"\n", 1, "no code page 437 character"},
       {"name too long", "name \"" + std::string(256, 'n') + "\"\n", 1, "at most 255"},
-      {"bad date", "lastClearDate 1979-01-01\n", 1, "bad date"},
+      {"year before 1980", "lastClearDate 1979-01-01\n", 1, "the year 1979 is not 1980..2107"},
+      {"year after 2107", "lastClearDate 2108-01-01\n", 1, "the year 2108 is not 1980..2107"},
+      {"month 13", "entry 2 date 2026-13-45\n", 1, "the month 13 is not 1..12"},
+      {"month 0", "lastClearDate 2026-00-10\n", 1, "the month 00 is not 1..12"},
+      {"30 February", "lastClearDate 2026-02-30\n", 1, "the day 30 is not 1..28 in 2026-02"},
+      {"29 February, no leap year", "lastClearDate 2100-02-29\n", 1,
+       "the day 29 is not 1..28 in 2100-02"},
+      {"31 April", "entry 0 date 1995-04-31\n", 1, "the day 31 is not 1..30 in 1995-04"},
+      {"day 0", "lastClearDate 1995-05-00\n", 1, "the day 00 is not 1..31 in 1995-05"},
+      {"letters in a date", "lastClearDate 1995-Mai-01\n", 1, "bad date 1995-Mai-01"},
+      {"hour 24", "lastClearDate 1995-05-01 24:00\n", 1, "the hour 24 is not 0..23"},
+      {"minute 60", "lastClearDate 1995-05-01 12:60:00\n", 1, "the minute 60 is not 0..59"},
       {"odd seconds", "lastClearDate 1990-01-01 10:00:01\n", 1, "steps of two"},
       {"entry index", "entry 11 points 3\n", 1, "expected entry 0..10"},
       {"long entry name", "entry 1 name \"123456789012345678901\"\n", 1, "at most 20"},
@@ -388,6 +399,20 @@ TEST(SceneryText, BadSourcesAreRefusedNamingTheLine) {
     EXPECT_NE(failure.message.find(bad.message), std::string::npos)
         << bad.what << ": " << Describe(failure);
   }
+}
+
+TEST(SceneryText, RealCalendarDatesAreTakenAndAnEmptySourceIsReportedAtLineOne) {
+  for (const char* date : {"2024-02-29", "2000-02-29", "1980-01-01", "2107-12-31", "1995-04-30"}) {
+    SCOPED_TRACE(date);
+    const auto file = Compile(std::string("lastClearDate ") + date + " 23:59:58\nroom\n");
+    const std::string text = Decompile(file);
+    EXPECT_NE(text.find(std::string("lastClearDate ") + date + " 23:59:58"), std::string::npos)
+        << text;
+  }
+  std::vector<std::string> warnings;
+  Compile("", &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "s.txt:1: the scenery has no room; the game does not load it");
 }
 
 TEST(SceneryText, TooLargeForTheGameIsRefused) {
