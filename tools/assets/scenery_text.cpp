@@ -136,6 +136,13 @@ std::string Range(std::int64_t low, std::int64_t high) {
   return std::to_string(low) + ".." + std::to_string(high);
 }
 
+// Days of a month (1..12) in the Gregorian calendar.
+std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
+  constexpr std::int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // "YYYY-MM-DD" with an optional "hh:mm" or "hh:mm:ss" token after it, or a number.
 bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime& date,
                std::string& error) {
@@ -171,10 +178,7 @@ bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime&
       error = "bad date " + text + ": " + error;
       return false;
     }
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-    if (!field("day", all.substr(8, 2), 1, days, day, all.substr(0, 7))) {
+    if (!field("day", all.substr(8, 2), 1, DaysInMonth(year, month), day, all.substr(0, 7))) {
       error = "bad date " + text + ": " + error;
       return false;
     }
@@ -220,7 +224,9 @@ std::string FormatDate(PackedDateTime value) {
   const unsigned time = value & 0xFFFF, date = value >> 16;
   const unsigned seconds2 = time & 31, minute = (time >> 5) & 63, hour = time >> 11;
   const unsigned day = date & 31, month = (date >> 5) & 15, year = (date >> 9) + 1980;
-  if (seconds2 > 29 || minute > 59 || hour > 23 || day < 1 || month < 1 || month > 12)
+  // Anything but a real calendar day and time of day is written as the number.
+  if (seconds2 > 29 || minute > 59 || hour > 23 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
     return Hex(value, 8);
   char text[32];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", year, month, day, hour, minute,
