@@ -5,6 +5,7 @@
 //   kelvo-assets scenery SRC OUT           scenery text -> .KSZ
 //   kelvo-assets unscenery IN OUT          .KSZ -> scenery text
 //   kelvo-assets check FILE.KSZ|FILE.txt   what makes a scenery damaged or unplayable
+//   kelvo-assets text SRC OUT              UTF-8 text -> code page 437 with CR LF (KELVO.TXT)
 //   kelvo-assets gallery FONT PICT OUT.png [--scale N]
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/dos_text.h"
 #include "assets/font_compiler.h"
 #include "assets/gallery.h"
 #include "assets/picture_compiler.h"
@@ -35,6 +37,7 @@ int Usage() {
       "       kelvo-assets scenery SRC OUT\n"
       "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
       "       kelvo-assets check FILE.KSZ|FILE.txt\n"
+      "       kelvo-assets text SRC.txt OUT.TXT\n"
       "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n",
       stderr);
   return 2;
@@ -91,6 +94,16 @@ int DecompileScenery(const std::string& in, const std::string& out) {
   return 0;
 }
 
+int CompileText(const std::string& sourceName, const std::string& out) {
+  Failure failure;
+  assets::Source source;
+  std::vector<std::uint8_t> bytes;
+  if (!assets::ReadSource(sourceName, source, failure) ||
+      !assets::CompileDosText(source, bytes, failure) || !assets::WriteBinary(out, bytes, failure))
+    return Fail(failure);
+  return 0;
+}
+
 // Exit code 0 for a clean scenery, 1 for problems (each on its own line of the output).
 int CheckSceneryFile(const std::string& name) {
   Failure failure;
@@ -134,6 +147,7 @@ int main(int argc, char** argv) {
   if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
   if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);
   if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
+  if (command == "text" && args.size() == 3) return CompileText(args[1], args[2]);
   if (command == "check" && args.size() == 2) return CheckSceneryFile(args[1]);
   if (command == "gallery" && (args.size() == 4 || args.size() == 6)) {
     int scale = 1;
