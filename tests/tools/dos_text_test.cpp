@@ -19,8 +19,9 @@ TEST(DosText, UmlautsBecomeCodePage437AndLinesEndInCrLf) {
   ASSERT_TRUE(
       assets::CompileDosText(assets::SourceFromText("t.txt", "Grüße\n\nÄÖÜ ß ±\n"), bytes, failure))
       << Describe(failure);
-  const std::vector<std::uint8_t> expected = {'G',  0x81, 0xE1, 'e',  '\r', '\n', '\r', '\n', 0x8E,
-                                              0x99, 0x9A, ' ',  0xE1, ' ',  0xF1, '\r', '\n'};
+  // "Grüße", an empty line, "ÄÖÜ ß ±".
+  const std::vector<std::uint8_t> expected = {'G',  'r',  0x81, 0xE1, 'e',  '\r', '\n', '\r', '\n',
+                                              0x8E, 0x99, 0x9A, ' ',  0xE1, ' ',  0xF1, '\r', '\n'};
   EXPECT_EQ(bytes, expected);
 }
 
