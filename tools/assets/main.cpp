@@ -7,6 +7,7 @@
 //   kelvo-assets check FILE.KSZ|FILE.txt   what makes a scenery damaged or unplayable
 //   kelvo-assets text SRC OUT              UTF-8 text -> code page 437 with CR LF (KELVO.TXT)
 //   kelvo-assets gallery FONT PICT OUT.png [--scale N]
+//   kelvo-assets icon KPICT.VGA OUT.png SIZE   the program's icon, SIZE 32, 64, 128, ...
 
 #include <cstdio>
 #include <string>
@@ -38,7 +39,8 @@ int Usage() {
       "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
       "       kelvo-assets check FILE.KSZ|FILE.txt\n"
       "       kelvo-assets text SRC.txt OUT.TXT\n"
-      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n",
+      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n"
+      "       kelvo-assets icon KPICT.VGA OUT.png SIZE   (a multiple of 32)\n",
       stderr);
   return 2;
 }
@@ -137,6 +139,17 @@ int Gallery(const std::string& fontName, const std::string& pictureName, const s
   return 0;
 }
 
+int Icon(const std::string& pictureName, const std::string& out, int size) {
+  Failure failure;
+  std::vector<std::uint8_t> pictures;
+  assets::IndexedImage image;
+  if (!assets::ReadBinary(pictureName, pictures, failure) ||
+      !assets::RenderIcon(pictures, pictureName, image, failure) ||
+      !assets::WritePng(out, assets::ScaleImage(image, size / assets::kIconSize), failure))
+    return Fail(failure);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +160,13 @@ int main(int argc, char** argv) {
   if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
   if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);
   if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
+  if (command == "icon" && args.size() == 4) {
+    auto size = assets::ParseNumber(args[3]);
+    if (!size || *size < assets::kIconSize || *size > 8 * assets::kIconSize ||
+        *size % assets::kIconSize != 0)
+      return Usage();
+    return Icon(args[1], args[2], static_cast<int>(*size));
+  }
   if (command == "text" && args.size() == 3) return CompileText(args[1], args[2]);
   if (command == "check" && args.size() == 2) return CheckSceneryFile(args[1]);
   if (command == "gallery" && (args.size() == 4 || args.size() == 6)) {
