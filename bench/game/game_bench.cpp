@@ -5,10 +5,11 @@
 //                                      the share of the frame work spent drawing
 //   kelvo_game_bench --window [frames] in the window (real time): the measured frame
 //                                      period against frameDelay at levels 0, 1 and 2
-//   kelvo_game_bench --rooms [seeds] [FILE.KSZ]
+//   kelvo_game_bench --rooms [seeds] [FILE.KSZ] [first room]
 //                                      one automatic game at level 0 for each seed
-//                                      1..seeds (default 100), headless: how far it gets,
-//                                      as a table of rooms reached and deaths per room
+//                                      1..seeds (default 100), headless, from room 1 (or
+//                                      the first room given) to game over or through the
+//                                      last room: a table of rooms reached and deaths
 //
 // Plays STANDARD.KSZ from the data folder with the data files built beside the program.
 #include <algorithm>
@@ -107,10 +108,10 @@ void PrepareMachine(const std::string& sceneryPath) {
   }
 }
 
-void NewGame(int gameLevel) {
+void NewGame(int gameLevel, int firstRoom = 1) {
   level = gameLevel;
-  room = 1;
-  LocateRoom(1);
+  room = firstRoom;
+  LocateRoom(firstRoom);
   playMode = AutomaticPlay;
   StartGame();
   autoAxis = true;
@@ -203,22 +204,23 @@ int Window(int argc, char** argv, long frames) {
 
 // One game per seed from room 1 at level 0, until game over or until the scenery has been
 // played through once. A room counts as reached when the worm plays in it.
-int Rooms(int seeds, const std::string& sceneryPath) {
+int Rooms(int seeds, const std::string& sceneryPath, int firstRoom) {
   host::testing::Options options;
   options.mouse = false;
   options.maxVirtualMs = 1e15;
   host::testing::StartHeadless(options);
   PrepareMachine(sceneryPath);
   const int rooms = roomCount();
+  firstRoom = std::clamp(firstRoom, 1, rooms);
   std::vector<int> reached(static_cast<std::size_t>(rooms) + 2, 0);  // seeds reaching room r
   std::vector<long> died(static_cast<std::size_t>(rooms) + 2, 0);    // deaths in room r
   std::vector<long> frames(static_cast<std::size_t>(rooms) + 2, 0);  // frames played in room r
   int throughAll = 0;
   for (int seed = 1; seed <= seeds; ++seed) {
     SeedRandom(static_cast<std::uint32_t>(seed));
-    NewGame(0);
+    NewGame(0, firstRoom);
     quitCode = 0;  // StartRoom clears it too; the loop below reads it first
-    int furthest = 1;
+    int furthest = firstRoom;
     while (quitCode == 0 && level == 0) {
       const auto r = static_cast<std::size_t>(room);
       furthest = std::max(furthest, room);
@@ -235,12 +237,13 @@ int Rooms(int seeds, const std::string& sceneryPath) {
       ++throughAll;
       furthest = rooms + 1;
     }
-    for (int k = 1; k <= furthest && k <= rooms + 1; ++k) ++reached[static_cast<std::size_t>(k)];
+    for (int k = firstRoom; k <= furthest && k <= rooms + 1; ++k)
+      ++reached[static_cast<std::size_t>(k)];
   }
-  std::printf("automatic play, level 0, one game for each of the seeds 1..%d (%s)\n", seeds,
-              sceneryPath.c_str());
+  std::printf("automatic play, level 0, one game from room %d for each of the seeds 1..%d (%s)\n",
+              firstRoom, seeds, sceneryPath.c_str());
   std::printf("  room  seeds reaching it  deaths there  frames per visit\n");
-  for (int k = 1; k <= rooms; ++k) {
+  for (int k = firstRoom; k <= rooms; ++k) {
     const auto r = static_cast<std::size_t>(k);
     const long visits = reached[r] + died[r];
     std::printf("  %4d  %17d  %12ld  %16.0f\n", k, reached[r], died[r],
@@ -259,7 +262,8 @@ int main(int argc, char** argv) {
     return Window(1, hostArgs, frames);
   }
   if (argc >= 2 && std::string_view(argv[1]) == "--rooms")
-    return Rooms(argc >= 3 ? std::atoi(argv[2]) : 100, argc >= 4 ? argv[3] : kStandard);
+    return Rooms(argc >= 3 ? std::atoi(argv[2]) : 100, argc >= 4 ? argv[3] : kStandard,
+                 argc >= 5 ? std::atoi(argv[4]) : 1);
   long frames = argc >= 2 ? std::atol(argv[1]) : 200'000;
   return Headless(frames);
 }
