@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "assets/scenery_check.h"
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
@@ -95,6 +96,68 @@ TEST_F(StandardScenery, CompilesToTheDeliveredFileThatTheGameLoads) {
   }
   EXPECT_TRUE(wallsAndOneWays);
   EXPECT_TRUE(teleportersShortenerBorder);
+}
+
+// What the delivered scenery promises its players: 25 rooms or more that the checker
+// passes, every element class and one-way direction, wormhole pairs and chains, every
+// ball kind, open borders, several patterns and wall looks in both wall modes, and more
+// balls and a faster bar towards the end.
+TEST_F(StandardScenery, OffersTwentyFiveRoomsWithEverythingAndARisingDifficulty) {
+  const auto file = FileBytes(DataPath("STANDARD.KSZ"));
+  EXPECT_TRUE(assets::CheckScenery(file).empty()) << assets::CheckScenery(file).front();
+  LoadScenery(DataPath("STANDARD.KSZ"));
+  ASSERT_TRUE(sceneryLoaded);
+  const int rooms = roomCount();
+  ASSERT_GE(rooms, 25);
+  std::set<int> classes, directions, kinds, patterns, looks, modes;
+  bool borders = false, chain = false, pair = false;
+  for (int r = 1; r <= rooms; ++r) {
+    LocateRoom(r);
+    const auto info = currentRoomInfo();
+    for (std::size_t k = 0; k < 5; ++k)
+      if (BallKindWeight(info, k) > 0) kinds.insert(static_cast<int>(k));
+    for (int bit = 0; bit < 16; ++bit) {
+      if (RoomPatternSet(info) >> bit & 1) patterns.insert(bit);
+      if (RoomWallLookSet(info) >> bit & 1) looks.insert(bit);
+    }
+    modes.insert(RoomWallMode(info) & kWallModeRandom);
+    borders = borders || RoomOpenBorders(info) != 0;
+    for (int i = 1; i <= currentElementCount(); ++i) {
+      const WallElement e = CurrentElement(i);
+      classes.insert(static_cast<int>(ElementClassOf(e.kind)));
+      if (ElementClassOf(e.kind) == ElementClass::OneWay)
+        directions.insert(OneWayDirection(e.kind));
+      if (ElementClassOf(e.kind) != ElementClass::Teleporter) continue;
+      int length = 1;  // the cycle of targets through this teleporter
+      for (int j = i + TeleporterOffset(CurrentElement(i).kind); j != i && length < 9;
+           j += TeleporterOffset(CurrentElement(j).kind))
+        ++length;
+      pair = pair || length == 2;
+      chain = chain || length >= 3;
+    }
+  }
+  EXPECT_EQ(classes, (std::set<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(directions, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(pair && chain) << "wormhole pairs and chains";
+  EXPECT_TRUE(borders);
+  EXPECT_GE(patterns.size(), 16u);
+  EXPECT_GE(looks.size(), 12u);
+  EXPECT_EQ(modes, (std::set<int>{0, 1}));
+  // The first rooms are gentler than the last ones.
+  auto info = [&](int r) {
+    LocateRoom(r);
+    return currentRoomInfo();
+  };
+  EXPECT_EQ(elementCount(1), 0);
+  EXPECT_LT(RoomStartBalls(info(1)), RoomStartBalls(info(rooms)));
+  EXPECT_LT(RoomExtraBalls(info(1)), RoomExtraBalls(info(rooms)));
+  EXPECT_GT(RoomBarDuration(info(1)), RoomBarDuration(info(rooms)));
+  for (int r = 2; r <= rooms; ++r) {
+    SCOPED_TRACE("room " + std::to_string(r));
+    EXPECT_GE(RoomStartBalls(info(r)), RoomStartBalls(info(r - 1)));
+    EXPECT_LE(RoomBarDuration(info(r)), RoomBarDuration(info(r - 1)));
+  }
 }
 
 TEST_F(StandardScenery, HoldsTheDefaultHighScoreListAsTheGameReadsIt) {
