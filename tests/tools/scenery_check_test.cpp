@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "scenery/format.h"
 #include "support/helpers.h"
 #include "tools_support.h"
@@ -143,6 +145,25 @@ TEST(SceneryCheck, DamagedFilesAreReported) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(problems.begin(), problems.end(), '\n')),
               expected.size())
         << problems;
+  }
+}
+
+// Damaged copies of the standard scenery: cut short anywhere, or with bytes changed
+// anywhere (counts, kinds, teleporter offsets, cells). The checker reads only inside the
+// file and reports every cut.
+TEST(SceneryCheck, DamagedCopiesAreReadSafely) {
+  const auto good = FileBytes(DataPath("STANDARD.KSZ"));
+  std::mt19937 random(1313);
+  for (int round = 0; round < 400; ++round) {
+    auto file = good;
+    if (round % 2 == 0) {
+      file.resize(random() % good.size());
+      EXPECT_FALSE(assets::CheckScenery(file).empty()) << "cut to " << file.size();
+    } else {
+      for (int i = 0; i < 1 + round % 7; ++i)
+        file[random() % file.size()] = static_cast<std::uint8_t>(random());
+      assets::CheckScenery(file);
+    }
   }
 }
 
