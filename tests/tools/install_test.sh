@@ -3,15 +3,16 @@
 # another directory: straight (it must find its font and pictures in PREFIX/share/kelvo)
 # and through the desktop start (it must play in $XDG_DATA_HOME/kelvo, seeded with
 # STANDARD.KSZ once). Its screens must equal those of the program in the build.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR [CMAKE]
 set -eu
 build=$(cd "$1" && pwd)
+cmake=${2:-cmake}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix with blank"
 fail() { echo "install test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || {
+"$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.log" || {
   cat "$scratch/install.log"; fail "cmake --install failed"; }
 for file in bin/kelvo share/kelvo/KFONT.VGA share/kelvo/KFONT.EGA share/kelvo/KPICT.VGA \
     share/kelvo/KPICT.EGA share/kelvo/STANDARD.KSZ share/kelvo/KELVO.TXT \
