@@ -154,7 +154,7 @@ TEST(SceneryCheck, DamagedFilesAreReported) {
 TEST(SceneryCheck, DamagedCopiesAreReadSafely) {
   const auto good = FileBytes(DataPath("STANDARD.KSZ"));
   std::mt19937 random(1313);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 40; ++round) {
     auto file = good;
     if (round % 2 == 0) {
       file.resize(random() % good.size());

@@ -1,7 +1,6 @@
 #include "assets/scenery_check.h"
 
 #include <array>
-#include <deque>
 #include <string_view>
 
 #include "scenery/format.h"
@@ -117,18 +116,6 @@ void RoomChecker::Elements() {
 // straight on or turns left or right, never back (the worm cannot turn on the spot).
 void RoomChecker::Reachability() {
   const std::uint8_t borders = RoomOpenBorders(info);
-  std::vector<bool> seen(kCells * 4, false);
-  std::vector<bool> reached(kCells, false);
-  std::deque<std::array<int, 3>> queue;
-  bool gate = false;
-  auto visit = [&](int column, int row, int heading) {
-    reached[CellIndex(column, row)] = true;
-    const std::size_t state = CellIndex(column, row) * 4 + static_cast<std::size_t>(heading);
-    if (!seen[state]) {
-      seen[state] = true;
-      queue.push_back({column, row, heading});
-    }
-  };
   // The element the worm meets on a cell: false when it dies there.
   auto survives = [&](std::size_t i, int heading) {
     if (i == 0) return true;
@@ -136,10 +123,25 @@ void RoomChecker::Reachability() {
     if (ElementClassOf(kind) == ElementClass::Wall) return false;
     return ElementClassOf(kind) != ElementClass::OneWay || OneWayDirection(kind) == heading;
   };
+  std::array<bool, kCells * 4> seen{};
+  std::array<bool, kCells> reached{};
+  std::vector<std::uint16_t> queue;  // states: cell index * 4 + heading
+  queue.reserve(kCells * 4);
+  auto visit = [&](int column, int row, int heading) {
+    const std::size_t cell = CellIndex(column, row);
+    reached[cell] = true;
+    const std::size_t state = cell * 4 + static_cast<std::size_t>(heading);
+    if (!seen[state]) {
+      seen[state] = true;
+      queue.push_back(static_cast<std::uint16_t>(state));
+    }
+  };
+  bool gate = false;
   visit(kStartColumn, kStartHeadRow, kUp);
-  while (!queue.empty()) {
-    const auto [column, row, heading] = queue.front();
-    queue.pop_front();
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const int heading = queue[next] % 4;
+    const int cell = queue[next] / 4;
+    const int column = cell % kPlayfieldColumns, row = cell / kPlayfieldColumns;
     for (int turn : {0, 1, 3}) {
       const int d = (heading + turn) % 4;
       int c = column + (d == 0 ? 1 : d == 2 ? -1 : 0);
