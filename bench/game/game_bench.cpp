@@ -5,6 +5,11 @@
 //                                      the share of the frame work spent drawing
 //   kelvo_game_bench --window [frames] in the window (real time): the measured frame
 //                                      period against frameDelay at levels 0, 1 and 2
+//   kelvo_game_bench --rooms [seeds] [FILE.KSZ] [first room]
+//                                      one automatic game at level 0 for each seed
+//                                      1..seeds (default 100), headless, from room 1 (or
+//                                      the first room given) to game over or through the
+//                                      last room: a table of rooms reached and deaths
 //
 // Plays STANDARD.KSZ from the data folder with the data files built beside the program.
 #include <algorithm>
@@ -16,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "program/program.h"
 #include "game/game.h"
 #include "game/room.h"
 #include "host/host.h"
@@ -26,11 +30,14 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const std::string kStandard = std::string(KELVO_DATA_DIR) + "/STANDARD.KSZ";
 
 double drawSeconds = 0;
 long roomsCleared = 0;
@@ -84,7 +91,7 @@ KELVO_WRAP(_Z8DrawLineiiiih, (int x1, int y1, int x2, int y2, std::uint8_t k), (
 
 namespace {
 
-void PrepareMachine() {
+void PrepareMachine(const std::string& sceneryPath) {
   DetectAdapter();
   VideoMode = AdapterKind == 1 ? 0x12 : 0x10;
   LoadPictures();
@@ -94,17 +101,17 @@ void PrepareMachine() {
   InitMouse();
   MousePresent = false;
   SeedRandom(12345);
-  LoadScenery(std::string(KELVO_DATA_DIR) + "/STANDARD.KSZ");
+  LoadScenery(sceneryPath);
   if (!sceneryLoaded) {
-    std::fprintf(stderr, "no STANDARD.KSZ in %s\n", KELVO_DATA_DIR);
+    std::fprintf(stderr, "cannot load %s\n", sceneryPath.c_str());
     std::exit(1);
   }
 }
 
-void NewGame(int gameLevel) {
+void NewGame(int gameLevel, int firstRoom = 1) {
   level = gameLevel;
-  room = 1;
-  LocateRoom(1);
+  room = firstRoom;
+  LocateRoom(firstRoom);
   playMode = AutomaticPlay;
   StartGame();
   autoAxis = true;
@@ -145,7 +152,7 @@ int Headless(long frames) {
   options.mouse = false;
   options.maxVirtualMs = 1e15;
   host::testing::StartHeadless(options);
-  PrepareMachine();
+  PrepareMachine(kStandard);
   double overhead = TimerOverheadSeconds();
   drawSeconds = 0;
   drawCalls = 0;
@@ -171,7 +178,7 @@ int Headless(long frames) {
 
 int Window(int argc, char** argv, long frames) {
   host::Start(argc, argv);
-  PrepareMachine();
+  PrepareMachine(kStandard);
   std::printf("automatic play in the window, %ld frames per level\n", frames);
   std::printf("  level  frameDelay  mean period  99th percentile   (ms)\n");
   for (int gameLevel = 0; gameLevel <= 2; ++gameLevel) {
@@ -195,6 +202,57 @@ int Window(int argc, char** argv, long frames) {
   host::Exit(0);
 }
 
+// One game per seed from room 1 at level 0, until game over or until the scenery has been
+// played through once. A room counts as reached when the worm plays in it.
+int Rooms(int seeds, const std::string& sceneryPath, int firstRoom) {
+  host::testing::Options options;
+  options.mouse = false;
+  options.maxVirtualMs = 1e15;
+  host::testing::StartHeadless(options);
+  PrepareMachine(sceneryPath);
+  const int rooms = roomCount();
+  firstRoom = std::clamp(firstRoom, 1, rooms);
+  std::vector<int> reached(static_cast<std::size_t>(rooms) + 2, 0);  // seeds reaching room r
+  std::vector<long> died(static_cast<std::size_t>(rooms) + 2, 0);    // deaths in room r
+  std::vector<long> frames(static_cast<std::size_t>(rooms) + 2, 0);  // frames played in room r
+  int throughAll = 0;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SeedRandom(static_cast<std::uint32_t>(seed));
+    NewGame(0, firstRoom);
+    quitCode = 0;  // StartRoom clears it too; the loop below reads it first
+    int furthest = firstRoom;
+    while (quitCode == 0 && level == 0) {
+      const auto r = static_cast<std::size_t>(room);
+      furthest = std::max(furthest, room);
+      StartRoom();
+      PauseGame();
+      while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) {
+        PlayFrame();
+        ++frames[r];
+      }
+      if (deathCause != 0) ++died[r];
+      EndRoomAttempt();
+    }
+    if (level > 0) {
+      ++throughAll;
+      furthest = rooms + 1;
+    }
+    for (int k = firstRoom; k <= furthest && k <= rooms + 1; ++k)
+      ++reached[static_cast<std::size_t>(k)];
+  }
+  std::printf("automatic play, level 0, one game from room %d for each of the seeds 1..%d (%s)\n",
+              firstRoom, seeds, sceneryPath.c_str());
+  std::printf("  room  seeds reaching it  deaths there  frames per visit\n");
+  for (int k = firstRoom; k <= rooms; ++k) {
+    const auto r = static_cast<std::size_t>(k);
+    const long visits = reached[r] + died[r];
+    std::printf("  %4d  %17d  %12ld  %16.0f\n", k, reached[r], died[r],
+                visits ? static_cast<double>(frames[r]) / static_cast<double>(visits) : 0.0);
+  }
+  std::printf("  all rooms cleared: %d of %d seeds\n", throughAll, seeds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +261,9 @@ int main(int argc, char** argv) {
     char* hostArgs[] = {argv[0], nullptr};
     return Window(1, hostArgs, frames);
   }
+  if (argc >= 2 && std::string_view(argv[1]) == "--rooms")
+    return Rooms(argc >= 3 ? std::atoi(argv[2]) : 100, argc >= 4 ? argv[3] : kStandard,
+                 argc >= 5 ? std::atoi(argv[4]) : 1);
   long frames = argc >= 2 ? std::atol(argv[1]) : 200'000;
   return Headless(frames);
 }

@@ -32,7 +32,8 @@ const std::vector<std::string>& ProgramArgs();
 // (Under the test support it throws host::testing::ExitCalled instead, see testing.h.)
 [[noreturn]] void Exit(int code);
 
-// The folder beside the program that holds its data files (font, pictures, sceneries),
+// The folder that holds the program's data files (font, pictures, sceneries): data/
+// beside the program, or PREFIX/share/kelvo/ for a program installed as PREFIX/bin/kelvo;
 // ending in the host's separator; empty when it cannot be told.
 std::string DataDirectory();
 

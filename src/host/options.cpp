@@ -190,7 +190,18 @@ std::string DataDirectory() {
   buffer.resize(static_cast<std::size_t>(n));
   std::size_t slash = buffer.rfind('/');
   if (slash == std::string::npos) return {};
-  return cp437::FromUtf8(buffer.substr(0, slash + 1) + "data/");
+  const std::string folder = buffer.substr(0, slash + 1);
+  // In the build the data lies in data/ beside the program; installed, the program lies
+  // in PREFIX/bin and its data in PREFIX/share/kelvo.
+  auto isFolder = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  };
+  if (!isFolder(folder + "data") && folder.ends_with("/bin/")) {
+    const std::string installed = folder.substr(0, folder.size() - 4) + "share/kelvo/";
+    if (isFolder(installed)) return cp437::FromUtf8(installed);
+  }
+  return cp437::FromUtf8(folder + "data/");
 }
 
 }  // namespace host

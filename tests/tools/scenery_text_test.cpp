@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "assets/scenery_check.h"
 #include "scenery/format.h"
 #include "scenery/highscores.h"
 #include "scenery/scenery.h"
@@ -16,33 +17,6 @@
 namespace {
 
 using assets::Failure;
-
-std::vector<std::uint8_t> Compile(const std::string& text,
-                                  std::vector<std::string>* warnings = nullptr) {
-  std::vector<std::uint8_t> out;
-  std::vector<std::string> ignored;
-  Failure failure;
-  EXPECT_TRUE(assets::CompileScenery(assets::SourceFromText("s.txt", text), out,
-                                     warnings ? *warnings : ignored, failure))
-      << Describe(failure);
-  return out;
-}
-
-std::string Decompile(const std::vector<std::uint8_t>& file) {
-  std::string text;
-  Failure failure;
-  EXPECT_TRUE(assets::DecompileScenery(file, "x.KSZ", text, failure)) << Describe(failure);
-  return text;
-}
-
-// A map with the given symbols placed; every other cell empty.
-std::string MapText(const std::vector<std::tuple<int, int, char>>& cells) {
-  std::vector<std::string> rows(40, std::string(70, '.'));
-  for (auto [column, row, symbol] : cells) rows[row][column] = symbol;
-  std::string text = "map\n";
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
 
 std::vector<WallElement> RoomElements(const std::vector<std::uint8_t>& file, std::size_t room) {
   const std::size_t n = file[kNameLengthOffset];
@@ -122,6 +96,68 @@ TEST_F(StandardScenery, CompilesToTheDeliveredFileThatTheGameLoads) {
   }
   EXPECT_TRUE(wallsAndOneWays);
   EXPECT_TRUE(teleportersShortenerBorder);
+}
+
+// What the delivered scenery promises its players: 25 rooms or more that the checker
+// passes, every element class and one-way direction, wormhole pairs and chains, every
+// ball kind, open borders, several patterns and wall looks in both wall modes, and more
+// balls and a faster bar towards the end.
+TEST_F(StandardScenery, OffersTwentyFiveRoomsWithEverythingAndARisingDifficulty) {
+  const auto file = FileBytes(DataPath("STANDARD.KSZ"));
+  EXPECT_TRUE(assets::CheckScenery(file).empty()) << assets::CheckScenery(file).front();
+  LoadScenery(DataPath("STANDARD.KSZ"));
+  ASSERT_TRUE(sceneryLoaded);
+  const int rooms = roomCount();
+  ASSERT_GE(rooms, 25);
+  std::set<int> classes, directions, kinds, patterns, looks, modes;
+  bool borders = false, chain = false, pair = false;
+  for (int r = 1; r <= rooms; ++r) {
+    LocateRoom(r);
+    const auto info = currentRoomInfo();
+    for (std::size_t k = 0; k < 5; ++k)
+      if (BallKindWeight(info, k) > 0) kinds.insert(static_cast<int>(k));
+    for (int bit = 0; bit < 16; ++bit) {
+      if (RoomPatternSet(info) >> bit & 1) patterns.insert(bit);
+      if (RoomWallLookSet(info) >> bit & 1) looks.insert(bit);
+    }
+    modes.insert(RoomWallMode(info) & kWallModeRandom);
+    borders = borders || RoomOpenBorders(info) != 0;
+    for (int i = 1; i <= currentElementCount(); ++i) {
+      const WallElement e = CurrentElement(i);
+      classes.insert(static_cast<int>(ElementClassOf(e.kind)));
+      if (ElementClassOf(e.kind) == ElementClass::OneWay)
+        directions.insert(OneWayDirection(e.kind));
+      if (ElementClassOf(e.kind) != ElementClass::Teleporter) continue;
+      int length = 1;  // the cycle of targets through this teleporter
+      for (int j = i + TeleporterOffset(CurrentElement(i).kind); j != i && length < 9;
+           j += TeleporterOffset(CurrentElement(j).kind))
+        ++length;
+      pair = pair || length == 2;
+      chain = chain || length >= 3;
+    }
+  }
+  EXPECT_EQ(classes, (std::set<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(directions, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(pair && chain) << "wormhole pairs and chains";
+  EXPECT_TRUE(borders);
+  EXPECT_GE(patterns.size(), 16u);
+  EXPECT_GE(looks.size(), 12u);
+  EXPECT_EQ(modes, (std::set<int>{0, 1}));
+  // The first rooms are gentler than the last ones.
+  auto info = [&](int r) {
+    LocateRoom(r);
+    return currentRoomInfo();
+  };
+  EXPECT_EQ(elementCount(1), 0);
+  EXPECT_LT(RoomStartBalls(info(1)), RoomStartBalls(info(rooms)));
+  EXPECT_LT(RoomExtraBalls(info(1)), RoomExtraBalls(info(rooms)));
+  EXPECT_GT(RoomBarDuration(info(1)), RoomBarDuration(info(rooms)));
+  for (int r = 2; r <= rooms; ++r) {
+    SCOPED_TRACE("room " + std::to_string(r));
+    EXPECT_GE(RoomStartBalls(info(r)), RoomStartBalls(info(r - 1)));
+    EXPECT_LE(RoomBarDuration(info(r)), RoomBarDuration(info(r - 1)));
+  }
 }
 
 TEST_F(StandardScenery, HoldsTheDefaultHighScoreListAsTheGameReadsIt) {
@@ -378,7 +414,18 @@ TEST(SceneryText, BadSourcesAreRefusedNamingTheLine) {
       {"bad escape", "name \"a\\q\"\n", 1, "unknown escape '\\q'"},
       {"not in code page 437", "name \"\xE2\x82\xAC\"\n", 1, "no code page 437 character"},
       {"name too long", "name \"" + std::string(256, 'n') + "\"\n", 1, "at most 255"},
-      {"bad date", "lastClearDate 1979-01-01\n", 1, "bad date"},
+      {"year before 1980", "lastClearDate 1979-01-01\n", 1, "the year 1979 is not 1980..2107"},
+      {"year after 2107", "lastClearDate 2108-01-01\n", 1, "the year 2108 is not 1980..2107"},
+      {"month 13", "entry 2 date 2026-13-45\n", 1, "the month 13 is not 1..12"},
+      {"month 0", "lastClearDate 2026-00-10\n", 1, "the month 00 is not 1..12"},
+      {"30 February", "lastClearDate 2026-02-30\n", 1, "the day 30 is not 1..28 in 2026-02"},
+      {"29 February, no leap year", "lastClearDate 2100-02-29\n", 1,
+       "the day 29 is not 1..28 in 2100-02"},
+      {"31 April", "entry 0 date 1995-04-31\n", 1, "the day 31 is not 1..30 in 1995-04"},
+      {"day 0", "lastClearDate 1995-05-00\n", 1, "the day 00 is not 1..31 in 1995-05"},
+      {"letters in a date", "lastClearDate 1995-Mai-01\n", 1, "bad date 1995-Mai-01"},
+      {"hour 24", "lastClearDate 1995-05-01 24:00\n", 1, "the hour 24 is not 0..23"},
+      {"minute 60", "lastClearDate 1995-05-01 12:60:00\n", 1, "the minute 60 is not 0..59"},
       {"odd seconds", "lastClearDate 1990-01-01 10:00:01\n", 1, "steps of two"},
       {"entry index", "entry 11 points 3\n", 1, "expected entry 0..10"},
       {"long entry name", "entry 1 name \"123456789012345678901\"\n", 1, "at most 20"},
@@ -415,6 +462,20 @@ TEST(SceneryText, BadSourcesAreRefusedNamingTheLine) {
     EXPECT_NE(failure.message.find(bad.message), std::string::npos)
         << bad.what << ": " << Describe(failure);
   }
+}
+
+TEST(SceneryText, RealCalendarDatesAreTakenAndAnEmptySourceIsReportedAtLineOne) {
+  for (const char* date : {"2024-02-29", "2000-02-29", "1980-01-01", "2107-12-31", "1995-04-30"}) {
+    SCOPED_TRACE(date);
+    const auto file = Compile(std::string("lastClearDate ") + date + " 23:59:58\nroom\n");
+    const std::string text = Decompile(file);
+    EXPECT_NE(text.find(std::string("lastClearDate ") + date + " 23:59:58"), std::string::npos)
+        << text;
+  }
+  std::vector<std::string> warnings;
+  Compile("", &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "s.txt:1: the scenery has no room; the game does not load it");
 }
 
 TEST(SceneryText, TooLargeForTheGameIsRefused) {

@@ -426,6 +426,31 @@ bool RenderGallery(const std::vector<std::uint8_t>& font, const std::string& fon
   return true;
 }
 
+bool RenderIcon(const std::vector<std::uint8_t>& pictures, const std::string& pictureName,
+                IndexedImage& image, Failure& failure) {
+  Art art;
+  if (!ReadPictureLayout(pictures, art.layout)) {
+    failure = {pictureName, 0, "not a picture file: its size does not fit its four counts"};
+    return false;
+  }
+  if (art.layout.height != 8 || art.layout.count[0] < 14 || art.layout.count[1] < 1 ||
+      art.layout.count[3] < 1) {
+    failure = {pictureName, 0, "the icon is drawn from the VGA pictures (8 lines, 14 worm pieces)"};
+    return false;
+  }
+  art.tileHeight = 8;
+  art.pictures = &pictures;
+  Canvas canvas;
+  canvas.image = {kIconSize, kIconSize, std::vector<std::uint8_t>(kIconSize * kIconSize, 0)};
+  // Four by four cells of the playfield: the worm comes round a corner towards a ball.
+  const Grid grid{&canvas, &art, 0, 0};
+  grid.FillPattern(0, 0, 3, 3, std::min(art.layout.count[3], 9), 1);
+  DrawWorm(grid, Path({0, 3}, {{0, 2}, {3, 2}}), 2);
+  grid.Picture(1, 1, 2, 0, 4);
+  image = std::move(canvas.image);
+  return true;
+}
+
 IndexedImage ScaleImage(const IndexedImage& image, int factor) {
   if (factor <= 1) return image;
   IndexedImage scaled{image.width * factor, image.height * factor, {}};

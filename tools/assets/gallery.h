@@ -15,6 +15,12 @@ bool RenderGallery(const std::vector<std::uint8_t>& font, const std::string& fon
                    const std::vector<std::uint8_t>& pictures, const std::string& pictureName,
                    IndexedImage& image, Failure& failure);
 
+// The program's icon, kIconSize pixels square, drawn from the VGA picture file: the worm
+// coming round a corner towards a ball on the playfield's background.
+inline constexpr int kIconSize = 32;
+bool RenderIcon(const std::vector<std::uint8_t>& pictures, const std::string& pictureName,
+                IndexedImage& image, Failure& failure);
+
 // Every pixel becomes a block of factor × factor pixels (for looking at the art closely).
 IndexedImage ScaleImage(const IndexedImage& image, int factor);
 

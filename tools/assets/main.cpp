@@ -4,16 +4,21 @@
 //   kelvo-assets pictures SRC OUT          picture source -> KPICT.VGA / KPICT.EGA
 //   kelvo-assets scenery SRC OUT           scenery text -> .KSZ
 //   kelvo-assets unscenery IN OUT          .KSZ -> scenery text
+//   kelvo-assets check FILE.KSZ|FILE.txt   what makes a scenery damaged or unplayable
+//   kelvo-assets text SRC OUT              UTF-8 text -> code page 437 with CR LF (KELVO.TXT)
 //   kelvo-assets gallery FONT PICT OUT.png [--scale N]
+//   kelvo-assets icon KPICT.VGA OUT.png SIZE   the program's icon, SIZE 32, 64, 128, ...
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "assets/dos_text.h"
 #include "assets/font_compiler.h"
 #include "assets/gallery.h"
 #include "assets/picture_compiler.h"
+#include "assets/scenery_check.h"
 #include "assets/scenery_text.h"
 #include "assets/source.h"
 
@@ -32,7 +37,10 @@ int Usage() {
       "       kelvo-assets pictures SRC OUT\n"
       "       kelvo-assets scenery SRC OUT\n"
       "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
-      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n",
+      "       kelvo-assets check FILE.KSZ|FILE.txt\n"
+      "       kelvo-assets text SRC.txt OUT.TXT\n"
+      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n"
+      "       kelvo-assets icon KPICT.VGA OUT.png SIZE   (a multiple of 32)\n",
       stderr);
   return 2;
 }
@@ -88,6 +96,35 @@ int DecompileScenery(const std::string& in, const std::string& out) {
   return 0;
 }
 
+int CompileText(const std::string& sourceName, const std::string& out) {
+  Failure failure;
+  assets::Source source;
+  std::vector<std::uint8_t> bytes;
+  if (!assets::ReadSource(sourceName, source, failure) ||
+      !assets::CompileDosText(source, bytes, failure) || !assets::WriteBinary(out, bytes, failure))
+    return Fail(failure);
+  return 0;
+}
+
+// Exit code 0 for a clean scenery, 1 for problems (each on its own line of the output).
+int CheckSceneryFile(const std::string& name) {
+  Failure failure;
+  std::vector<std::uint8_t> bytes;
+  if (assets::EndsWithNoCase(name, ".txt")) {
+    assets::Source source;
+    std::vector<std::string> warnings;
+    if (!assets::ReadSource(name, source, failure) ||
+        !assets::CompileScenery(source, bytes, warnings, failure))
+      return Fail(failure);
+  } else if (!assets::ReadBinary(name, bytes, failure)) {
+    return Fail(failure);
+  }
+  const std::vector<std::string> problems = assets::CheckScenery(bytes);
+  for (const std::string& problem : problems)
+    std::printf("%s: %s\n", name.c_str(), problem.c_str());
+  return problems.empty() ? 0 : 1;
+}
+
 int Gallery(const std::string& fontName, const std::string& pictureName, const std::string& out,
             int scale) {
   Failure failure;
@@ -102,6 +139,17 @@ int Gallery(const std::string& fontName, const std::string& pictureName, const s
   return 0;
 }
 
+int Icon(const std::string& pictureName, const std::string& out, int size) {
+  Failure failure;
+  std::vector<std::uint8_t> pictures;
+  assets::IndexedImage image;
+  if (!assets::ReadBinary(pictureName, pictures, failure) ||
+      !assets::RenderIcon(pictures, pictureName, image, failure) ||
+      !assets::WritePng(out, assets::ScaleImage(image, size / assets::kIconSize), failure))
+    return Fail(failure);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +160,15 @@ int main(int argc, char** argv) {
   if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
   if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);
   if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
+  if (command == "icon" && args.size() == 4) {
+    auto size = assets::ParseNumber(args[3]);
+    if (!size || *size < assets::kIconSize || *size > 8 * assets::kIconSize ||
+        *size % assets::kIconSize != 0)
+      return Usage();
+    return Icon(args[1], args[2], static_cast<int>(*size));
+  }
+  if (command == "text" && args.size() == 3) return CompileText(args[1], args[2]);
+  if (command == "check" && args.size() == 2) return CheckSceneryFile(args[1]);
   if (command == "gallery" && (args.size() == 4 || args.size() == 6)) {
     int scale = 1;
     if (args.size() == 6) {

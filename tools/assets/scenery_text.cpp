@@ -136,6 +136,13 @@ std::string Range(std::int64_t low, std::int64_t high) {
   return std::to_string(low) + ".." + std::to_string(high);
 }
 
+// Days of a month (1..12) in the Gregorian calendar.
+std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
+  constexpr std::int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // "YYYY-MM-DD" with an optional "hh:mm" or "hh:mm:ss" token after it, or a number.
 bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime& date,
                std::string& error) {
@@ -144,19 +151,35 @@ bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime&
     return false;
   }
   const std::string& text = tokens[i].text;
-  // A field of a date or time: digits within low..high.
-  auto field = [](std::string_view digits, std::int64_t low, std::int64_t high,
-                  std::int64_t& value) {
-    const auto number = ParseNumber(digits);
+  auto digitsOnly = [](std::string_view part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // A field of a date or time: digits within low..high; false with the field named.
+  auto field = [&](std::string_view name, std::string_view digits, std::int64_t low,
+                   std::int64_t high, std::int64_t& value, std::string_view where = {}) {
+    const auto number = digitsOnly(digits) ? ParseNumber(digits) : std::nullopt;
     value = number.value_or(-1);
-    return number.has_value() && value >= low && value <= high;
+    if (number && value >= low && value <= high) return true;
+    error = "the " + std::string(name) + " " + std::string(digits) + " is not " + Range(low, high) +
+            (where.empty() ? "" : " in " + std::string(where));
+    return false;
   };
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     std::int64_t year = 0, month = 0, day = 0;
     const std::string_view all(text);
-    if (!field(all.substr(0, 4), 1980, 2107, year) || !field(all.substr(5, 2), 1, 12, month) ||
-        !field(all.substr(8, 2), 1, 31, day)) {
-      error = "bad date " + text + " (years 1980..2107)";
+    if (!digitsOnly(all.substr(0, 4)) || !digitsOnly(all.substr(5, 2)) ||
+        !digitsOnly(all.substr(8, 2))) {
+      error = "bad date " + text + " (YYYY-MM-DD in digits)";
+      return false;
+    }
+    if (!field("year", all.substr(0, 4), 1980, 2107, year) ||
+        !field("month", all.substr(5, 2), 1, 12, month)) {
+      error = "bad date " + text + ": " + error;
+      return false;
+    }
+    if (!field("day", all.substr(8, 2), 1, DaysInMonth(year, month), day, all.substr(0, 7))) {
+      error = "bad date " + text + ": " + error;
       return false;
     }
     std::int64_t hour = 0, minute = 0, second = 0;
@@ -164,12 +187,15 @@ bool ParseDate(const std::vector<Token>& tokens, std::size_t& i, PackedDateTime&
     if (i < tokens.size() && tokens[i].text.find(':') != std::string::npos) {
       const std::string_view time(tokens[i].text);
       const bool withSeconds = time.size() == 8 && time[5] == ':';
-      const bool valid = (time.size() == 5 || withSeconds) && time[2] == ':' &&
-                         field(time.substr(0, 2), 0, 23, hour) &&
-                         field(time.substr(3, 2), 0, 59, minute) &&
-                         (!withSeconds || field(time.substr(6, 2), 0, 59, second));
-      if (!valid) {
+      if (!(time.size() == 5 || withSeconds) || time[2] != ':' || !digitsOnly(time.substr(0, 2)) ||
+          !digitsOnly(time.substr(3, 2)) || (withSeconds && !digitsOnly(time.substr(6, 2)))) {
         error = "bad time " + tokens[i].text + " (hh:mm or hh:mm:ss)";
+        return false;
+      }
+      if (!field("hour", time.substr(0, 2), 0, 23, hour) ||
+          !field("minute", time.substr(3, 2), 0, 59, minute) ||
+          (withSeconds && !field("second", time.substr(6, 2), 0, 59, second))) {
+        error = "bad time " + tokens[i].text + ": " + error;
         return false;
       }
       if (second % 2 != 0) {
@@ -198,7 +224,9 @@ std::string FormatDate(PackedDateTime value) {
   const unsigned time = value & 0xFFFF, date = value >> 16;
   const unsigned seconds2 = time & 31, minute = (time >> 5) & 63, hour = time >> 11;
   const unsigned day = date & 31, month = (date >> 5) & 15, year = (date >> 9) + 1980;
-  if (seconds2 > 29 || minute > 59 || hour > 23 || day < 1 || month < 1 || month > 12)
+  // Anything but a real calendar day and time of day is written as the number.
+  if (seconds2 > 29 || minute > 59 || hour > 23 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
     return Hex(value, 8);
   char text[32];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", year, month, day, hour, minute,
@@ -579,7 +607,8 @@ bool Compiler::Run(std::vector<std::uint8_t>& out) {
   }
   file.insert(file.end(), trailing.begin(), trailing.end());
 
-  const int lastLine = source.lines.empty() ? 0 : source.lines.back().number;
+  // Reports about the whole file name its last line; an empty source has line 1.
+  const int lastLine = source.lines.empty() ? 1 : source.lines.back().number;
   if (rooms.empty()) Warn(lastLine, "the scenery has no room; the game does not load it");
   if (rooms.size() > kMaxEditorRooms)
     Warn(rooms[kMaxEditorRooms].line, "more than 200 rooms; the editor keeps only 200");
