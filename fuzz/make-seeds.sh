@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Fills the seed folders of the fuzz harnesses: the committed text seeds of fuzz/seeds/,
+# the asset sources and the data files the build compiled from them, and a scenery's
+# high-score area cut out of STANDARD.KSZ.
+#   make-seeds.sh SOURCE_DIR DATA_DIR KELVO_ASSETS SEED_DIR
+set -eu
+src=$1 data=$2 tool=$3 out=$4
+rm -rf "$out"
+for name in scenery highscores font pictures script command_line scenery_text unscenery; do
+  mkdir -p "$out/$name"
+done
+cp "$src"/fuzz/seeds/script/* "$out/script/"
+cp "$src"/fuzz/seeds/command_line/* "$out/command_line/"
+
+cp "$src/assets/sceneries/standard.txt" "$out/scenery_text/"
+cp "$src/tests/game/fixtures/tworooms.txt" "$out/scenery_text/"
+"$tool" scenery "$src/tests/game/fixtures/tworooms.txt" "$out/scenery/TWOROOMS.KSZ" >/dev/null
+cp "$data/STANDARD.KSZ" "$out/scenery/"
+cp "$out"/scenery/*.KSZ "$out/unscenery/"
+
+cp "$data/KFONT.VGA" "$data/KFONT.EGA" "$out/font/"
+cp "$data/KPICT.VGA" "$data/KPICT.EGA" "$out/pictures/"
+
+# lastClearDate and the high-score block lie after the long name (its length at byte 4).
+nameLength=$(od -An -tu1 -j4 -N1 "$data/STANDARD.KSZ" | tr -d ' ')
+tail -c +$((5 + nameLength + 1)) "$data/STANDARD.KSZ" | head -c 312 >"$out/highscores/standard"
