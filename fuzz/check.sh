@@ -13,5 +13,4 @@ if ! cmake --build "$build" -j "$(nproc)" --target fuzz_harnesses >"$build/build
 fi
 echo "Fuzzing each reader for ${FUZZ_SECONDS:-3} s"
 "$top/fuzz/run-harnesses.sh" "$build/bin" "$build/fuzz/seeds" "$build/fuzz/work" \
-  --seconds "${FUZZ_SECONDS:-3}" scenery highscores font pictures script command_line \
-  scenery_text unscenery
+  --seconds "${FUZZ_SECONDS:-3}" $(cat "$build/fuzz/harnesses.txt")

@@ -18,10 +18,10 @@ void StartFuzzMachine() {
   host::testing::StartHeadless(options);
   // In memory where the machine has a memory file system: every input is written as a file.
   std::error_code noShm;
-  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", noShm) &&
-                                             access("/dev/shm", W_OK) == 0
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm", noShm) && access("/dev/shm", W_OK) == 0
+          ? std::filesystem::path("/dev/shm")
+          : std::filesystem::temp_directory_path();
   std::string folder = (base / "kelvo-fuzz-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) {
     std::perror("kelvo fuzz: working folder");

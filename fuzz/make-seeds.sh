@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Fills the seed folders of the fuzz harnesses: the committed text seeds of fuzz/seeds/,
+# Fills the seed folders of the fuzz harnesses: the committed text seeds of fuzz/seeds/NAME/,
 # the asset sources and the data files the build compiled from them, and a scenery's
 # high-score area cut out of STANDARD.KSZ.
-#   make-seeds.sh SOURCE_DIR DATA_DIR KELVO_ASSETS SEED_DIR
+#   make-seeds.sh SOURCE_DIR DATA_DIR KELVO_ASSETS SEED_DIR NAME...
 set -eu
 src=$1 data=$2 tool=$3 out=$4
+shift 4
 rm -rf "$out"
-for name in scenery highscores font pictures script command_line scenery_text unscenery; do
+for name in "$@"; do
   mkdir -p "$out/$name"
+  if [ -d "$src/fuzz/seeds/$name" ]; then cp "$src/fuzz/seeds/$name"/* "$out/$name/"; fi
 done
-cp "$src"/fuzz/seeds/script/* "$out/script/"
-cp "$src"/fuzz/seeds/command_line/* "$out/command_line/"
 
 cp "$src/assets/sceneries/standard.txt" "$out/scenery_text/"
 cp "$src/tests/game/fixtures/tworooms.txt" "$out/scenery_text/"

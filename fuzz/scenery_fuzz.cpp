@@ -72,8 +72,7 @@ void Play() {
 extern "C" {
 void __real__Z11FillPatterniiiiih(int column, int row, int lastDx, int lastDy, int picture,
                                   std::uint8_t colour);
-void __wrap__Z11FillPatterniiiiih(int column, int row, int, int, int picture,
-                                  std::uint8_t colour) {
+void __wrap__Z11FillPatterniiiiih(int column, int row, int, int, int picture, std::uint8_t colour) {
   __real__Z11FillPatterniiiiih(column, row, 0, 0, picture, colour);
 }
 }

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> scenery;
   std::vector<std::string> warnings;
   assets::Failure failure;
-  if (!assets::CompileScenery(assets::SourceFromText("fuzz.txt", fuzz::Text(data, size)),
-                              scenery, warnings, failure))
+  if (!assets::CompileScenery(assets::SourceFromText("fuzz.txt", fuzz::Text(data, size)), scenery,
+                              warnings, failure))
     return 0;
   std::string text;
   if (!assets::DecompileScenery(scenery, "FUZZ.KSZ", text, failure)) std::abort();

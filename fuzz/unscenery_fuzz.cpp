@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!assets::DecompileScenery(scenery, "FUZZ.KSZ", text, failure)) return 0;
   std::vector<std::uint8_t> again;
   std::vector<std::string> warnings;
-  if (!assets::CompileScenery(assets::SourceFromText("fuzz.txt", text), again, warnings,
-                              failure) ||
+  if (!assets::CompileScenery(assets::SourceFromText("fuzz.txt", text), again, warnings, failure) ||
       again != scenery)
     std::abort();
   return 0;
