@@ -9,6 +9,7 @@
 // hour a line tells games, frames, cleared rooms, deaths, the live heap and the resident
 // memory; the end tells the peak and whether the live heap grew from the first hours to
 // the last ones.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ constexpr double kHourMs = 3'600'000;
 
 struct Sample {
   double virtualHours;
-  std::size_t liveHeap;  // bytes allocated and not freed (sanitizer builds only)
+  std::size_t liveHeap;  // bytes allocated and not freed
   long rssKiB;
 };
 
@@ -62,10 +63,11 @@ long StatusKiB(const std::string& key) {
   return -1;
 }
 
+// Bytes allocated and not freed: the sanitizer's count, or the C library's without it.
 std::size_t LiveHeap() {
   return __sanitizer_get_current_allocated_bytes != nullptr
              ? __sanitizer_get_current_allocated_bytes()
-             : 0;
+             : mallinfo2().uordblks;
 }
 
 double RealSeconds() {
