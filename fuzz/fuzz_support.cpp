@@ -27,7 +27,7 @@ void StartFuzzMachine() {
     std::perror("kelvo fuzz: working folder");
     std::abort();
   }
-  // The folder is removed when the harness ends, however it ends.
+  // The folder is removed when the harness ends by itself (after a crash it stays).
   static const std::string removeAtEnd = folder;
   std::atexit([] {
     std::error_code ignored;

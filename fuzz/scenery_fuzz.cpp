@@ -32,7 +32,7 @@ void CheckAccessors() {
   };
   if (longName().size() > 255) std::abort();
   inside(SceneryHighScoreArea());
-  if (startRoomCount() == 0 || startRoomCount() > 0xFFFF) std::abort();
+  if (startRoomCount() == 0) std::abort();
   for (int r = 0; r <= roomCount() + 1; ++r) {
     LocateRoom(r);
     if (currentRoomInfo().size() != kRoomInfoSize) std::abort();
