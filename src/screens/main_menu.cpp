@@ -160,6 +160,13 @@ Action MouseButtonAction(const MouseState& state) {
 
 // --- Drawing ----------------------------------------------------------------------------
 
+// The frame around the menu's entries; leaves the picture grid's origin there.
+void DrawMenuFrame() {
+  PlayfieldX = 0;
+  PlayfieldY = MenuRow * TextRowHeight;
+  DrawFrame(0, -2, 78, 80 / 8 + 2, 7);
+}
+
 void EntryText(int column, int row, std::uint8_t colour, std::string_view text) {
   DrawText(MenuColumn + column, MenuRow + row, colour, text);
 }
@@ -198,9 +205,11 @@ void DrawEntry(Entry entry) {
     }
     case RoomEntry: {
       const std::uint8_t colour = Selected(kRoomColumn, 0) ? kSelected : kNormal;
-      // The number and its colon end in column 38 at most (room 200); a shorter number
-      // leaves nothing of a longer one.
+      // The number and its colon end in column 38 at most (room 200), where the colon lies
+      // on the menu frame's right edge; a shorter number leaves nothing of a longer one and
+      // gives the frame its edge back.
       EntryText(36, 0, colour, "   ");
+      if (room < 100) DrawMenuFrame();
       EntryText(30, 0, colour, "Raum " + std::to_string(room) + ":");
       break;
     }
@@ -307,8 +316,7 @@ void SetUpScreen() {
   PlayfieldX = 0;
   PlayfieldY = 3 * TextRowHeight;
   DrawFrame(0, -2, 78, 260 / 8 + 2, 7);
-  PlayfieldY = MenuRow * TextRowHeight;
-  DrawFrame(0, -2, 78, 80 / 8 + 2, 7);
+  DrawMenuFrame();
   if (playMode == AutomaticPlay) {
     place = PlaceNothing;
   } else if (gamePlayed) {
