@@ -114,7 +114,7 @@ std::vector<std::string> KeyCandidates() {
     for (const std::string& name : names) candidates.push_back(std::string(prefix) + name);
   for (std::string_view prefix : {"ctrl+", "alt+", "ctrl+alt+"})
     for (int ch = 0x21; ch < 0x7F; ++ch)
-      candidates.push_back(std::string(prefix) + static_cast<char>(ch));
+      if (ch < 'A' || ch > 'Z') candidates.push_back(std::string(prefix) + static_cast<char>(ch));
   return candidates;
 }
 
