@@ -43,14 +43,16 @@ bool Windowed() {
 }
 
 // The time of an event entering now. Headless it is the machine's own; in a window, while
-// ReadKey waits, it is the time waited so far in whole quarter milliseconds, which the
-// headless machine jumps over in one step.
+// ReadKey waits, it is the time waited so far in whole quarter milliseconds (at least one,
+// so that no poll before the wait sees it), which the headless machine jumps over in one
+// step. Once a key has come, the wait is over: what comes with it in the same wait
+// happens at its time, as the headless machine takes it in the same step.
 double EventMs() {
   if (!Windowed()) return NowMs();
   Recorder& r = recorder;
-  if (r.awaiting) {
+  if (r.awaiting && Machine().keys.empty()) {
     const double waited = std::ceil((RealMs() - r.awaitRealMs) / kPollQuantumMs) * kPollQuantumMs;
-    r.clockMs = std::max(r.clockMs, r.awaitMs + std::max(waited, 0.0));
+    r.clockMs = std::max(r.clockMs, r.awaitMs + std::max(waited, kPollQuantumMs));
   }
   return r.clockMs;
 }

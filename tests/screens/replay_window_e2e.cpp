@@ -106,7 +106,9 @@ TEST(ReplayWindow, ASessionRecordedInAWindowReplaysHeadlessToTheSamePictures) {
     int w = 0, h = 0;
     ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/" + name, window_rgb, w, h));
     ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/replay/" + name, replay_rgb, w, h));
-    EXPECT_TRUE(window_rgb == replay_rgb) << "the replay does not show the window's picture";
+    EXPECT_TRUE(window_rgb == replay_rgb)
+        << "the replay does not show the window's picture; the recording:\n"
+        << recording;
   }
 }
 
