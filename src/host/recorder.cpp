@@ -153,6 +153,9 @@ std::string ReplayArguments() {
   if (m.options.adapter == 2) args += " --adapter ega";
   if (!m.options.mouse) args += " --no-mouse";
   for (const std::string& arg : m.programArgs) args += " " + cp437::ToUtf8(arg);
+  // One comment line, whatever the arguments hold.
+  for (char& c : args)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
   return args;
 }
 
