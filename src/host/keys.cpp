@@ -57,7 +57,7 @@ constexpr std::array<CursorKey, 10> kCursorKeys = {{{Named::Home, 0x47, 0x77},
                                                     {Named::Ins, 0x52, 0},
                                                     {Named::Del, 0x53, 0}}};
 
-constexpr std::array<std::pair<std::string_view, Named>, 18> kNames = {{
+constexpr std::array<std::pair<std::string_view, Named>, 23> kNames = {{
     {"enter", Named::Enter},
     {"return", Named::Enter},
     {"esc", Named::Esc},
@@ -76,6 +76,11 @@ constexpr std::array<std::pair<std::string_view, Named>, 18> kNames = {{
     {"ins", Named::Ins},
     {"del", Named::Del},
     {"kpenter", Named::KpEnter},
+    {"kpdot", Named::KpDot},
+    {"kpplus", Named::KpPlus},
+    {"kpminus", Named::KpMinus},
+    {"kpstar", Named::KpStar},
+    {"kpslash", Named::KpSlash},
 }};
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/cp437.h"
 #include "host/ega_palette.h"
 #include "host/present.h"
+#include "host/recorder.h"
 
 namespace host::machine {
 namespace {
@@ -32,6 +33,7 @@ void Reset(const Options& options) {
   m.backend = options.headless ? &HeadlessBackend() : &WindowBackend();
   m.palette = kDefaultPalette;
   m.backend->reset();
+  ResetRecorder();
   ResetPresentation();
   CloseAllFiles();
   ResetClock(options.haveClock, options.clock);
@@ -50,6 +52,7 @@ void Poll(bool keyboardPoll) {
   // the mouse).
   bool charge = keyboardPoll || !m.keyPolledSinceMousePoll;
   m.keyPolledSinceMousePoll = keyboardPoll;
+  RecordPoll(charge);
   m.backend->poll(charge);
 }
 
@@ -58,11 +61,14 @@ void RunUntil(double deadlineMs) {
 }
 
 void CloseWindow() {
+  RecordClose();
   host::Exit(0);
 }
 
 void PressKey(std::uint16_t word) {
-  if (state.keys.size() < static_cast<std::size_t>(kKeyBufferSize)) state.keys.push_back(word);
+  if (state.keys.size() >= static_cast<std::size_t>(kKeyBufferSize)) return;
+  state.keys.push_back(word);
+  RecordKey(word);
 }
 
 }  // namespace host::machine
@@ -73,6 +79,7 @@ using machine::Machine;
 
 void Exit(int code) {
   machine::State& m = Machine();
+  machine::FinishRecording(code);
   if (m.exitHook != nullptr) m.exitHook(code);
   m.backend->shutDown();
   std::fflush(stdout);
@@ -84,7 +91,7 @@ const std::vector<std::string>& ProgramArgs() {
 }
 
 std::uint32_t BiosTicks() {
-  double seconds = Machine().clockStartSeconds + machine::NowMs() / 1000.0;
+  double seconds = Machine().clockStartSeconds + machine::ProgramMs() / 1000.0;
   double ofDay = std::fmod(seconds, 86400.0);
   if (ofDay < 0) ofDay += 86400.0;
   auto ticks = static_cast<std::uint32_t>(ofDay * kTicksPerSecond);
@@ -93,16 +100,17 @@ std::uint32_t BiosTicks() {
 
 void Delay(std::uint32_t ms) {
   if (ms == 0) return;
+  machine::RecordDelay(ms);
   machine::RunUntil(machine::NowMs() + ms);
 }
 
 double MonotonicMs() {
-  return machine::NowMs();
+  return machine::ProgramMs();
 }
 
 DateTime ClockNow() {
   using namespace std::chrono;
-  double seconds = std::floor(Machine().clockStartSeconds + machine::NowMs() / 1000.0);
+  double seconds = std::floor(Machine().clockStartSeconds + machine::ProgramMs() / 1000.0);
   auto days = static_cast<long>(std::floor(seconds / 86400.0));
   long ofDay = static_cast<long>(seconds) - days * 86400L;
   year_month_day ymd{sys_days{std::chrono::days{days}}};
@@ -128,7 +136,11 @@ bool KeyAvailable() {
 std::uint16_t ReadKey() {
   machine::State& m = Machine();
   machine::Poll(true);
-  while (m.keys.empty()) m.backend->awaitKey();
+  if (m.keys.empty()) {
+    machine::RecordAwaitKey(true);
+    while (m.keys.empty()) m.backend->awaitKey();
+    machine::RecordAwaitKey(false);
+  }
   std::uint16_t word = m.keys.front();
   m.keys.pop_front();
   return word;
@@ -139,10 +151,13 @@ void FlushKeyboard() {
 }
 
 std::uint8_t KeyboardFlags() {
+  machine::RecordLocksSeen();
   return Machine().flags;
 }
 void SetKeyboardFlags(std::uint8_t flags) {
+  machine::RecordLocksSeen();
   Machine().flags = flags;
+  machine::RecordLocksSet();
 }
 
 void ConsoleWrite(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/machine.h"
+#include "host/recorder.h"
 
 namespace host::machine {
 namespace {
@@ -33,6 +34,7 @@ void ResetMouseDriver() {
 }
 
 void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
+  RecordMove(x, y, dxPixels, dyPixels);
   Mouse& mouse = Machine().mouse;
   mouse.mickeyX += dxPixels * mouse.ratioX / 8.0;
   mouse.mickeyY += dyPixels * mouse.ratioY / 8.0;
@@ -43,6 +45,7 @@ void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
 
 void MouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
+  RecordButton(button, down);
   Mouse& mouse = Machine().mouse;
   const int bit = 1 << button;
   const bool wasDown = mouse.buttons & bit;

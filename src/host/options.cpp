@@ -2,15 +2,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "host/cp437.h"
 #include "host/machine.h"
+#include "host/recorder.h"
 #include "host/script.h"
 
 #ifndef KELVO_VERSION
@@ -27,6 +31,7 @@ constexpr std::string_view kUsage =
     "  --headless            no window: a virtual clock and input from the script only\n"
     "  --script FILE         input events from FILE (also in a window, in real time)\n"
     "  --shots DIR           where the script's 'shot' events write (default: here)\n"
+    "  --record FILE         writes the input as a script that --headless replays\n"
     "  --seed N              seed of the game's random generator (default: time of day)\n"
     "  --clock YYYY-MM-DDTHH:MM:SS\n"
     "                        the real-time clock starts there (default: local time)\n"
@@ -38,7 +43,8 @@ constexpr std::string_view kUsage =
     "\n"
     "In the window F12 writes a screenshot PNG into the current directory.\n"
     "Script lines: wait MS | key KEY | type TEXT | move X Y | down/up BUTTON |\n"
-    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | quit\n";
+    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | quit |\n"
+    "  seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo: %s\n", message.c_str());
@@ -89,6 +95,7 @@ bool ProgramArgument(std::string_view utf8, std::string& cp) {
 void Start(int argc, char** argv) {
   machine::Options options;
   std::vector<std::string> programArgs;
+  std::string recordPath;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
@@ -104,8 +111,9 @@ void Start(int argc, char** argv) {
       value = option.substr(eq + 1);
       option.resize(eq);
     }
-    bool takesValue = option == "--script" || option == "--shots" || option == "--seed" ||
-                      option == "--clock" || option == "--adapter" || option == "--scale";
+    bool takesValue = option == "--script" || option == "--shots" || option == "--record" ||
+                      option == "--seed" || option == "--clock" || option == "--adapter" ||
+                      option == "--scale";
     const bool takesNoValue = option == "--help" || option == "--version" ||
                               option == "--headless" || option == "--no-mouse" ||
                               option == "--fullscreen";
@@ -128,6 +136,9 @@ void Start(int argc, char** argv) {
       options.scriptPath = value;
     } else if (option == "--shots") {
       options.shotsDirectory = value;
+    } else if (option == "--record") {
+      if (value.empty()) Fail("--record needs a file name (try --help)");
+      recordPath = value;
     } else if (option == "--seed") {
       if (!ParseNumber(value, 0, 0xFFFFFFFFL, number))
         Fail("--seed expects a number from 0 to 4294967295, not '" + value + "'");
@@ -168,8 +179,41 @@ void Start(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!ParseScript(text.str(), events, error))
+    ScriptSettings settings;
+    if (!ParseScript(text.str(), events, error, &settings))
       Fail("script " + options.scriptPath + ", " + error);
+    // A script's seed and clock (a recording's) count unless the command line gives them.
+    const std::string where = "script " + options.scriptPath + ", line ";
+    long number = 0;
+    if (!settings.seed.empty() && !options.haveSeed) {
+      if (!ParseNumber(settings.seed, 0, 0xFFFFFFFFL, number))
+        Fail(where + std::to_string(settings.seedLine) +
+             ": 'seed' expects a number from 0 to 4294967295, not '" + settings.seed + "'");
+      options.haveSeed = true;
+      options.seed = static_cast<std::uint32_t>(number);
+    }
+    if (!settings.clock.empty() && !options.haveClock) {
+      if (!ParseClock(settings.clock, options.clock))
+        Fail(where + std::to_string(settings.clockLine) +
+             ": 'clock' expects a date and time like 2024-06-01T12:00:00, not '" + settings.clock +
+             "'");
+      options.haveClock = true;
+    }
+  }
+  if (!recordPath.empty()) {
+    // A recording starts from a seed and a whole second that its replay can be given.
+    if (!options.haveSeed) {
+      options.haveSeed = true;
+      options.seed = std::random_device{}();
+    }
+    if (!options.haveClock) {
+      const std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      options.clock = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
+      options.haveClock = true;
+    }
   }
   if (!options.shotsDirectory.empty() && access(options.shotsDirectory.c_str(), W_OK) != 0)
     Fail("cannot write shots into " + options.shotsDirectory);
@@ -178,6 +222,9 @@ void Start(int argc, char** argv) {
   machine::State& m = machine::Machine();
   m.programArgs = std::move(programArgs);
   m.events = std::move(events);
+  if (std::string error; !recordPath.empty() &&
+                         !machine::StartRecording(recordPath, options.seed, options.clock, error))
+    Fail("cannot write the recording " + recordPath + ": " + error);
   // Headless, the input is the script and nothing else: its end closes the window. In a
   // window a script ends the program when it is over; without one the player does.
   m.closeAtScriptEnd = options.headless || !options.scriptPath.empty();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "host/cp437.h"
 
@@ -46,6 +47,15 @@ bool ParseCoordinate(std::string_view text, int& value) {
   return ParseInt(text, value) && value >= -32768 && value <= 32767;
 }
 
+// A decimal number such as 12 or 0.25 (the recorder writes the shortest exact form).
+bool ParseDecimal(std::string_view text, double& value) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+    return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+         std::fabs(value) < 1e12;
+}
+
 // One UTF-8 character in code page 437; -1 when text is not exactly one such character.
 int SingleChar(std::string_view text) {
   std::size_t i = 0;
@@ -80,9 +90,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error,
+                 ScriptSettings* settings) {
   std::vector<ScriptEvent> parsed;
+  ScriptSettings found;
   double at = 0;
+  bool exact = false;
   int lineNumber = 0;
   auto fail = [&](const std::string& what) {
     error = "line " + std::to_string(lineNumber) + ": " + Printable(what);
@@ -103,6 +116,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     auto push = [&](ScriptEvent e) {
       e.atMs = at;
       e.line = lineNumber;
+      e.exact = exact;
       parsed.push_back(std::move(e));
     };
     auto expectArgs = [&](std::size_t n, std::string_view usage) {
@@ -112,9 +126,9 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     };
 
     if (command == "wait") {
-      int ms = 0;
+      double ms = 0;
       if (!expectArgs(1, "a time in milliseconds")) return false;
-      if (!ParseInt(words[1], ms) || ms < 0)
+      if (!ParseDecimal(words[1], ms) || ms < 0)
         return fail("'wait' expects a time in milliseconds, not '" + std::string(words[1]) + "'");
       at += ms;
     } else if (command == "key") {
@@ -161,9 +175,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
         push(e);
       }
     } else if (command == "move") {
-      if (!expectArgs(2, "X and Y in screen pixels")) return false;
+      if (words.size() != 3 && words.size() != 5)
+        return fail("'move' expects X and Y in screen pixels, optionally the motion DX DY");
       if (!ParseCoordinate(words[1], event.x) || !ParseCoordinate(words[2], event.y))
         return fail("'move' expects X and Y in screen pixels (-32768 to 32767)");
+      if (words.size() == 5) {
+        if (!ParseDecimal(words[3], event.dx) || !ParseDecimal(words[4], event.dy))
+          return fail("'move' expects the motion DX DY as numbers of pixels");
+        event.motion = true;
+      }
       event.kind = ScriptEvent::Kind::Move;
       push(event);
     } else if (command == "down" || command == "up" || command == "click") {
@@ -206,13 +226,22 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       event.kind = ScriptEvent::Kind::Shot;
       event.name = std::string(name);
       push(event);
+    } else if (command == "seed" || command == "clock") {
+      if (!expectArgs(1, command == "seed" ? "a number" : "a date and time")) return false;
+      (command == "seed" ? found.seed : found.clock) = std::string(words[1]);
+      (command == "seed" ? found.seedLine : found.clockLine) = lineNumber;
+    } else if (command == "exact") {
+      if (!expectArgs(0, "nothing after it")) return false;
+      exact = true;
     } else if (command == "quit") {
       if (!expectArgs(0, "nothing after it")) return false;
       event.kind = ScriptEvent::Kind::Quit;
       push(event);
     } else {
-      return fail("unknown event '" + std::string(words[0]) +
-                  "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, quit)");
+      return fail(
+          "unknown event '" + std::string(words[0]) +
+          "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, quit, seed, "
+          "clock, exact)");
     }
   }
   // A trailing wait still counts: the script ends when its time is over.
@@ -224,6 +253,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     parsed.push_back(end);
   }
   events.insert(events.end(), parsed.begin(), parsed.end());
+  if (settings != nullptr) *settings = found;
   return true;
 }
 

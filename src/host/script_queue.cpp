@@ -9,6 +9,7 @@
 
 #include "host/keys.h"
 #include "host/machine.h"
+#include "host/recorder.h"
 
 namespace host::machine {
 namespace {
@@ -17,21 +18,19 @@ void ApplyEvent(const ScriptEvent& e) {
   State& m = Machine();
   switch (e.kind) {
     case ScriptEvent::Kind::Key: {
-      std::uint16_t word = 0;
-      if (e.named != keys::Named::None)
-        word =
-            keys::ForNamed(e.named, static_cast<std::uint8_t>(e.modifiers | (m.flags & kNumLock)));
-      else if (e.modifiers & (keys::kCtrl | keys::kAlt))
-        word = keys::ForModified(e.ch, e.modifiers);
-      else
-        word = keys::ForChar(e.ch);
+      const std::uint16_t word = KeyWord(e, m.flags);
       if (word != 0) PressKey(word);
       break;
     }
     case ScriptEvent::Kind::Move: {
+      // A recorded move carries the motion the window saw; otherwise the hand moved from
+      // where the script last put it.
       const int fromX = m.handMoved ? m.handX : m.mouse.x;
       const int fromY = m.handMoved ? m.handY : m.mouse.y;
-      MouseMoveTo(e.x, e.y, e.x - fromX, e.y - fromY);
+      if (e.motion)
+        MouseMoveTo(e.x, e.y, e.dx, e.dy);
+      else
+        MouseMoveTo(e.x, e.y, e.x - fromX, e.y - fromY);
       m.handMoved = true;
       m.handX = e.x;
       m.handY = e.y;
@@ -52,6 +51,7 @@ void ApplyEvent(const ScriptEvent& e) {
       std::string path =
           m.options.shotsDirectory.empty() ? file : m.options.shotsDirectory + "/" + file;
       if (!WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write the shot %s\n", path.c_str());
+      RecordShot(e.name);
       break;
     }
     case ScriptEvent::Kind::Quit:
@@ -64,6 +64,7 @@ void ApplyEvent(const ScriptEvent& e) {
 // Whether the program can take the event now (see ApplyDueEvents).
 bool Taken(const ScriptEvent& e) {
   const State& m = Machine();
+  if (e.exact) return true;
   if (e.kind == ScriptEvent::Kind::Key)
     return m.keys.size() < static_cast<std::size_t>(kKeyBufferSize);
   if (e.kind == ScriptEvent::Kind::Up) return (m.pressesUnseen & (1 << e.button)) == 0;
@@ -71,6 +72,13 @@ bool Taken(const ScriptEvent& e) {
 }
 
 }  // namespace
+
+std::uint16_t KeyWord(const ScriptEvent& e, std::uint8_t flags) {
+  if (e.named != keys::Named::None)
+    return keys::ForNamed(e.named, static_cast<std::uint8_t>(e.modifiers | (flags & kNumLock)));
+  if (e.modifiers & (keys::kCtrl | keys::kAlt)) return keys::ForModified(e.ch, e.modifiers);
+  return keys::ForChar(e.ch);
+}
 
 bool EventsLeft() {
   const State& m = Machine();

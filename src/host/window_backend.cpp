@@ -8,6 +8,7 @@
 #include "host/clock.h"
 #include "host/machine.h"
 #include "host/present.h"
+#include "host/recorder.h"
 #include "host/window.h"
 
 namespace host::machine {
@@ -67,7 +68,9 @@ void SleepUntil(double deadlineMs) {
 void Poll(bool charge) {
   State& m = Machine();
   double now = RealMs();
-  PumpWindow(now);
+  // A recording times events by the polls that let time pass: input is taken at those only,
+  // so that each event is seen at the one poll its time names.
+  if (charge || !Recording()) PumpWindow(now);
   ApplyDueEvents(true);
   if (charge) {
     m.paceDeadlineMs = NextPaceDeadline(m.paceDeadlineMs, now);

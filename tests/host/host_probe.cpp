@@ -6,7 +6,8 @@
 //     ega      mode 10h (640 x 350) instead of mode 12h
 //     pointer  the mouse pointer is shown
 // Output: "adapter N", then "key XXXX" for every key word (hex), "bye" at Esc.
-// The key P also prints "mouse X Y BUTTONS".
+// The key P also prints "mouse X Y BUTTONS", T "seed N clock YYYY-MM-DD HH:MM:SS" (seed
+// "-" when none was given).
 #include <cstdio>
 #include <string>
 
@@ -77,6 +78,15 @@ int main(int argc, char** argv) {
       int x = 0, y = 0, b = 0;
       host::MouseGetState(x, y, b);
       Print("mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
+    }
+    if ((key >> 8) == 0x14) {  // T
+      std::uint32_t seed = 0;
+      const bool haveSeed = host::SeedOption(seed);
+      const host::DateTime t = host::ClockNow();
+      char clock[32];
+      std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                    t.hour, t.minute, t.second);
+      Print("seed " + (haveSeed ? std::to_string(seed) : std::string("-")) + " clock " + clock);
     }
     if ((key >> 8) == 0x01) {
       Print("bye");

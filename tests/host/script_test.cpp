@@ -38,6 +38,33 @@ TEST(Script, ParsesEventsWithTheirTimes) {
   EXPECT_EQ(events[7].atMs, 157);  // a trailing wait still takes its time
 }
 
+// The lines a recording is made of: its seed and clock, quarter milliseconds, events that
+// never wait, moves with their own motion.
+TEST(Script, ReadsTheLinesOfARecording) {
+  std::vector<host::ScriptEvent> events;
+  std::string error;
+  host::ScriptSettings settings;
+  ASSERT_TRUE(
+      host::ParseScript("seed 7\nclock 2024-06-01T12:00:00\nwait 0.25\nkey KpPlus\nexact\n"
+                        "move 3 4 0.5 -1.25\nwait 1.75\nup left\n",
+                        events, error, &settings))
+      << error;
+  EXPECT_EQ(settings.seed, "7");
+  EXPECT_EQ(settings.seedLine, 1);
+  EXPECT_EQ(settings.clock, "2024-06-01T12:00:00");
+  EXPECT_EQ(settings.clockLine, 2);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].atMs, 0.25);
+  EXPECT_EQ(events[0].named, host::keys::Named::KpPlus);
+  EXPECT_FALSE(events[0].exact);
+  EXPECT_TRUE(events[1].exact);
+  EXPECT_TRUE(events[1].motion);
+  EXPECT_EQ(events[1].dx, 0.5);
+  EXPECT_EQ(events[1].dy, -1.25);
+  EXPECT_EQ(events[2].atMs, 2.0);
+  EXPECT_TRUE(events[2].exact);
+}
+
 TEST(Script, BadLinesAreReportedWithTheirNumber) {
   struct Case {
     const char* script;
@@ -63,6 +90,13 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
       {"numlock maybe", "line 1: 'numlock' expects on or off"},
       {"shot ../x", "line 1: 'shot' expects a plain file name"},
       {"quit now", "line 1: 'quit' expects nothing after it"},
+      {"wait 1.5.5", "line 1: 'wait' expects a time in milliseconds, not '1.5.5'"},
+      {"wait inf", "line 1: 'wait' expects a time in milliseconds, not 'inf'"},
+      {"move 1 2 3", "line 1: 'move' expects X and Y in screen pixels, optionally the motion"},
+      {"move 1 2 x 0", "line 1: 'move' expects the motion DX DY"},
+      {"seed", "line 1: 'seed' expects a number"},
+      {"clock 2024-06-01 12:00:00", "line 1: 'clock' expects a date and time"},
+      {"exact now", "line 1: 'exact' expects nothing after it"},
   };
   for (const Case& c : cases) {
     std::vector<host::ScriptEvent> events(1);
@@ -86,7 +120,7 @@ TEST(Script, BlanksAndControlCharacters) {
   EXPECT_FALSE(host::ParseScript(std::string("jump\0x\x1b", 7), events, error));
   EXPECT_EQ(error,
             "line 1: unknown event 'jump\\x00x\\x1B' (wait, key, type, move, down, up, "
-            "click, scrolllock, numlock, shot, quit)");
+            "click, scrolllock, numlock, shot, quit, seed, clock, exact)");
 }
 
 TEST(Script, FeedFailsOnABadLine) {
@@ -97,6 +131,8 @@ TEST(Script, FeedFailsOnABadLine) {
 TEST(HostOptions, BadOptionsAndScriptsEndWithCodeTwoAndAClearMessage) {
   ScratchDirectory dir;
   dir.Write("bad.txt", "wait 10\nkey Enter\nclick sideways\n");
+  dir.Write("seed.txt", "# seeded\nseed -1\n");
+  dir.Write("clock.txt", "clock 2024-02-30T00:00:00\n");
   const std::string probe = HOST_PROBE;
   struct Case {
     std::string args;
@@ -108,6 +144,15 @@ TEST(HostOptions, BadOptionsAndScriptsEndWithCodeTwoAndAClearMessage) {
        "kelvo: script " + dir.path() + "/bad.txt, line 3: unknown button 'sideways'"},
       {"--headless --script " + Quote(dir.path() + "/none.txt"), 2,
        "kelvo: cannot read the script"},
+      {"--headless --script " + Quote(dir.path() + "/seed.txt"), 2,
+       "kelvo: script " + dir.path() +
+           "/seed.txt, line 2: 'seed' expects a number from 0 to 4294967295, not '-1'"},
+      {"--headless --script " + Quote(dir.path() + "/clock.txt"), 2,
+       "kelvo: script " + dir.path() + "/clock.txt, line 1: 'clock' expects a date and time"},
+      {"--record", 2, "kelvo: --record needs a value"},
+      {"--headless --record " + Quote(dir.path() + "/no/such.txt"), 2,
+       "kelvo: cannot write the recording " + dir.path() +
+           "/no/such.txt: No such file or directory"},
       {"--fast", 2, "kelvo: unknown host option '--fast' (try --help)"},
       {"--seed", 2, "kelvo: --seed needs a value"},
       {"--seed x1", 2, "kelvo: --seed expects a number"},

@@ -14,6 +14,7 @@
 #include "host/cp437.h"
 #include "host/keys.h"
 #include "host/machine.h"
+#include "host/recorder.h"
 
 namespace host::window {
 namespace {
@@ -144,6 +145,8 @@ void Screenshot() {
     path = base + "-" + std::to_string(n) + ".png";
   }
   if (!machine::WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write %s\n", path.c_str());
+  // A replay of the recording writes the same picture under the same name.
+  machine::RecordShot(path.substr(0, path.size() - 4));
 }
 
 void PlaceTarget() {
