@@ -14,9 +14,11 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 SteadyClock::time_point realStart = SteadyClock::now();
 
-// Pacing sleeps wait until this much time has been owed: each wake-up costs a little,
-// so a polling loop sleeps 500 times a second rather than 4000 times.
-constexpr double kPaceSleepMs = 2;
+// Pacing sleeps wait until this much time has been owed: each wake-up costs the
+// processor more than many polls, so a loop that only polls runs a frame slot's passes at
+// once and then sleeps for them, 60 wake-ups a second rather than 4000. Input arriving
+// meanwhile ends the sleep at once (window_backend.cpp).
+constexpr double kPaceSleepMs = 1000.0 / 60.0;
 constexpr double kPaceCatchUpMs = 4;
 
 }  // namespace
