@@ -48,6 +48,16 @@ double RealMs() {
   return std::chrono::duration<double, std::milli>(SteadyClock::now() - realStart).count();
 }
 
+double CoarseRealMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const auto start =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(realStart.time_since_epoch()).count();
+  const double ns = static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) -
+                    static_cast<double>(start);
+  return std::max(ns / 1e6, 0.0);
+}
+
 void SleepRealUntil(double targetMs) {
   auto target = realStart + std::chrono::duration_cast<SteadyClock::duration>(
                                 std::chrono::duration<double, std::milli>(targetMs));

@@ -11,6 +11,9 @@ namespace host::machine {
 void ResetClock(bool haveClock, const DateTime& clock);
 // Milliseconds of real time since ResetClock.
 double RealMs();
+// The same from the kernel's coarse clock: a few milliseconds behind at most, and cheaper
+// to read (the BIOS tick count is read in every pass of some polling loops).
+double CoarseRealMs();
 // Sleeps until real time targetMs.
 void SleepRealUntil(double targetMs);
 // Pacing: the deadline of the next paced poll after one at now (a program that was busy

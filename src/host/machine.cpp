@@ -43,6 +43,10 @@ double NowMs() {
   return state.backend->nowMs();
 }
 
+double TickMs() {
+  return state.backend->tickMs();
+}
+
 void Poll(bool keyboardPoll) {
   State& m = state;
   // One quantum per pass of a polling loop: a keyboard poll counts; a mouse poll counts
@@ -84,7 +88,7 @@ const std::vector<std::string>& ProgramArgs() {
 }
 
 std::uint32_t BiosTicks() {
-  double seconds = Machine().clockStartSeconds + machine::NowMs() / 1000.0;
+  double seconds = Machine().clockStartSeconds + machine::TickMs() / 1000.0;
   double ofDay = std::fmod(seconds, 86400.0);
   if (ofDay < 0) ofDay += 86400.0;
   auto ticks = static_cast<std::uint32_t>(ofDay * kTicksPerSecond);
@@ -102,7 +106,7 @@ double MonotonicMs() {
 
 DateTime ClockNow() {
   using namespace std::chrono;
-  double seconds = std::floor(Machine().clockStartSeconds + machine::NowMs() / 1000.0);
+  double seconds = std::floor(Machine().clockStartSeconds + machine::TickMs() / 1000.0);
   auto days = static_cast<long>(std::floor(seconds / 86400.0));
   long ofDay = static_cast<long>(seconds) - days * 86400L;
   year_month_day ymd{sys_days{std::chrono::days{days}}};

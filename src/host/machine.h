@@ -103,6 +103,8 @@ State& Machine();
 void Reset(const Options& options);
 
 double NowMs();
+// Machine time for the BIOS tick count and the real-time clock (see Backend::tickMs).
+double TickMs();
 // One input poll: window events, due script events, pacing, presentation.
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).

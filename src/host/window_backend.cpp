@@ -2,6 +2,7 @@
 // a few hundred times a second and the picture presented once per frame slot.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,12 +69,16 @@ void Sleep(double deadlineMs, bool untilInput) {
     double target = deadlineMs;
     if (waiting) target = std::min(target, LastPresentMs() + kFrameMs);
     if (EventsLeft()) target = std::min(target, NextEventMs());
-    // Block on the window's events for whole milliseconds; the last part is slept to the
-    // microsecond.
-    const int blockMs = static_cast<int>(target - now - 1.5);
+    // Block on the window's events for whole milliseconds; the last part of a Delay is
+    // slept to the microsecond. A pacing sleep blocks to the end in one piece: waking a
+    // little late is made up by the passes after it.
+    const int blockMs = untilInput ? static_cast<int>(std::ceil(target - now))
+                                   : static_cast<int>(target - now - 1.5);
     eventWaiting = false;
     if (window::IsOpen() && blockMs >= 1) {
       eventWaiting = window::WaitForEvents(blockMs);
+      // A wait that ran out found the connection quiet: no need to look again at once.
+      if (!eventWaiting) lastPumpMs = RealMs();
       look = look || eventWaiting;
     } else if (target > now) {
       SleepRealUntil(target);
@@ -130,8 +135,8 @@ void Reset() {
   lastPumpMs = -1e9;
 }
 
-constexpr Backend kWindow{RealMs,       Poll,          SleepUntil, AwaitKey,
-                          DisplayFound, EnterGraphics, ShutDown,   Reset};
+constexpr Backend kWindow{RealMs,       CoarseRealMs,  Poll,     SleepUntil, AwaitKey,
+                          DisplayFound, EnterGraphics, ShutDown, Reset};
 
 }  // namespace
 

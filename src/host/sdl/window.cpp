@@ -183,7 +183,9 @@ void Show(int first, int last, bool whole) {
   if (whole) {
     first = 0;
     last = lastHeight - 1;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    // Black around the picture, when the window is not 4:3.
+    if (target.x > 0 || target.y > 0 || target.w < surface->w || target.h < surface->h)
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   SDL_Rect lines{0, first, kScreenWidth, last - first + 1};
   SDL_Rect shown{target.x, target.y + first * std::max(factor, 1), target.w,
@@ -375,8 +377,11 @@ void Close() {
 }
 
 void Pump() {
+  if (!sdlWindow) return;
+  // One look at the X connection, then the events it brought.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (sdlWindow && SDL_PollEvent(&e)) {
+  while (sdlWindow && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
         machine::CloseWindow();
