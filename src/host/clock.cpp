@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "host/machine.h"
 
@@ -20,10 +21,12 @@ SteadyClock::time_point realStart = SteadyClock::now();
 // meanwhile ends the sleep at once (window_backend.cpp).
 constexpr double kPaceSleepMs = 1000.0 / 60.0;
 constexpr double kPaceCatchUpMs = 4;
+// How long before a tick a window's machine starts.
+constexpr double kTickLeadSeconds = 0.002;
 
 }  // namespace
 
-void ResetClock(bool haveClock, const DateTime& clock) {
+void ResetClock(bool haveClock, const DateTime& clock, bool nearTick) {
   realStart = SteadyClock::now();
   State& m = Machine();
   if (haveClock) {
@@ -41,6 +44,12 @@ void ResetClock(bool haveClock, const DateTime& clock) {
         std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
     // Local date and time, counted as if they were a time of the universal clock.
     m.clockStartSeconds = static_cast<double>(timegm(&local)) + fraction;
+  }
+  if (nearTick) {
+    // The tick count of the day at the start, and its part of a tick.
+    const double ticks = std::fmod(m.clockStartSeconds, 86400.0) * kTicksPerSecond;
+    const double part = ticks - std::floor(ticks);
+    m.clockStartSeconds += std::max((1.0 - part) / kTicksPerSecond - kTickLeadSeconds, 0.0);
   }
 }
 

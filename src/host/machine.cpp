@@ -34,7 +34,9 @@ void Reset(const Options& options) {
   m.backend->reset();
   ResetPresentation();
   CloseAllFiles();
-  ResetClock(options.haveClock, options.clock);
+  // In the window the tick's phase at the start is the moment's; headless it is the
+  // clock's own, so that the same script always gives the same screens.
+  ResetClock(options.haveClock, options.clock, !options.headless);
   ResetMouseDriver();
   prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);
 }
