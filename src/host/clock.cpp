@@ -16,10 +16,11 @@ using SteadyClock = std::chrono::steady_clock;
 SteadyClock::time_point realStart = SteadyClock::now();
 
 // Pacing sleeps wait until this much time has been owed: each wake-up costs the
-// processor more than many polls, so a loop that only polls runs a frame slot's passes at
-// once and then sleeps for them, 60 wake-ups a second rather than 4000. Input arriving
-// meanwhile ends the sleep at once (window_backend.cpp).
-constexpr double kPaceSleepMs = 1000.0 / 60.0;
+// processor as much as hundreds of polls, so a loop that only polls runs two frame
+// slots' passes at once and then sleeps for them, 30 wake-ups a second rather than 4000
+// (what it draws meanwhile is still presented in its frame slot). Input arriving during
+// the sleep ends it at once (window_backend.cpp).
+constexpr double kPaceSleepMs = 2000.0 / 60.0;
 constexpr double kPaceCatchUpMs = 4;
 // How long before a tick a window's machine starts.
 constexpr double kTickLeadSeconds = 0.002;

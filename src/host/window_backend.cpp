@@ -47,10 +47,12 @@ void Sleep(double deadlineMs, bool untilInput) {
   const State& m = Machine();
   const InputMark before = Input();
   bool look = true, eventWaiting = false;
-  for (;;) {
+  for (bool first = true;; first = false) {
     double now = RealMs();
     if (eventWaiting) lastPumpMs = -1e9;
-    PumpWindow(now);
+    // The wait looks at the window's connection before it blocks, so the sleep's first
+    // pass leaves that to it.
+    if (!first || !window::IsOpen()) PumpWindow(now);
     const std::size_t eventsBefore = m.nextEvent;
     ApplyDueEvents(false);
     if (m.nextEvent != eventsBefore) look = true;
