@@ -2,18 +2,27 @@
 // and an idle polling program use, and how fast the headless backend's time runs.
 //
 //   kelvo_bench_timing [HOST OPTIONS] [window] [quick]
-//     window  set mode 12h first, so that the window is open (needs a display)
+//     window  set mode 12h first, so that the window is open (needs a display); also
+//             measures how soon a key sent to the window reaches the program
 //     quick   1-second CPU measurements instead of 10-second ones
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
 #include "host/testing.h"
+
+#ifdef KELVO_BENCH_X11
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#endif
 
 namespace {
 
@@ -56,6 +65,107 @@ void CpuShare(const char* what, double seconds, Work work) {
               100.0 * (CpuSeconds() - cpu) / wall);
 }
 
+void Summary(const char* what, std::vector<double> v, const char* unit) {
+  if (v.empty()) {
+    std::printf("%s: nothing measured\n", what);
+    return;
+  }
+  std::sort(v.begin(), v.end());
+  double mean = 0;
+  for (double e : v) mean += e;
+  mean /= static_cast<double>(v.size());
+  std::printf("%s x %zu: mean %.3f %s, 99th percentile %.3f %s, worst %.3f %s\n", what, v.size(),
+              mean, unit, v[static_cast<std::size_t>(0.99 * static_cast<double>(v.size() - 1))],
+              unit, v.back(), unit);
+}
+
+// Passes of a screen's polling loop (a mouse read and a keyboard poll) per second, and
+// what the screens' pass counts come to in time.
+void Pacing(double seconds) {
+  long passes = 0;
+  int x, y, b;
+  double start = host::MonotonicMs(), end = start + seconds * 1000;
+  while (host::MonotonicMs() < end) {
+    host::MouseGetState(x, y, b);
+    host::KeyAvailable();
+    ++passes;
+  }
+  const double perSecond = static_cast<double>(passes) / seconds;
+  std::printf("Polling loop (mouse state + KeyAvailable): %.0f passes per second\n", perSecond);
+  std::printf(
+      "  line editor's blink (5000 passes) %.3f s, menu's mouse repeats (1000 / 1500)"
+      " %.3f / %.3f s, help's lock (2500) %.3f s\n",
+      5000 / perSecond, 1000 / perSecond, 1500 / perSecond, 2500 / perSecond);
+}
+
+#ifdef KELVO_BENCH_X11
+// Keys sent to the window (as the X server delivers them) at random moments: how long
+// until the program sees them, while it polls and while it waits in ReadKey.
+void KeyLatency(int keys) {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return;
+  Window root = 0, parent = 0, *children = nullptr, window = 0;
+  unsigned count = 0;
+  XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count && !window; ++i) {
+    char* name = nullptr;
+    if (XFetchName(x, children[i], &name) && name) {
+      if (std::string(name) == "Kelvo") window = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  if (!window) {
+    std::printf("key latency: no window found\n");
+    XCloseDisplay(x);
+    return;
+  }
+  const unsigned keycode = XKeysymToKeycode(x, XK_Return);
+  std::atomic<double> sentMs{-1};
+  std::atomic<bool> stop{false};
+  std::thread sender([&] {
+    std::mt19937 random(7);
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::microseconds(20'000 + random() % 30'000));
+      if (sentMs >= 0) continue;  // the last one not yet seen
+      for (int press = 1; press >= 0; --press) {
+        XEvent e{};
+        e.xkey.type = press ? KeyPress : KeyRelease;
+        e.xkey.display = x;
+        e.xkey.window = window;
+        e.xkey.root = DefaultRootWindow(x);
+        e.xkey.keycode = keycode;
+        e.xkey.same_screen = True;
+        e.xkey.time = CurrentTime;
+        if (press) sentMs = host::MonotonicMs();
+        XSendEvent(x, window, True, press ? KeyPressMask : KeyReleaseMask, &e);
+      }
+      XFlush(x);
+    }
+  });
+  std::vector<double> polling, waiting;
+  int mx, my, mb;
+  while (static_cast<int>(polling.size()) < keys) {
+    host::MouseGetState(mx, my, mb);
+    if (host::KeyAvailable()) {
+      polling.push_back(host::MonotonicMs() - sentMs);
+      host::ReadKey();
+      sentMs = -1;
+    }
+  }
+  while (static_cast<int>(waiting.size()) < keys) {
+    host::ReadKey();
+    waiting.push_back(host::MonotonicMs() - sentMs);
+    sentMs = -1;
+  }
+  stop = true;
+  sender.join();
+  XCloseDisplay(x);
+  Summary("Key latency, polling loop", polling, "ms");
+  Summary("Key latency, waiting in ReadKey", waiting, "ms");
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +196,10 @@ int main(int argc, char** argv) {
     }
   });
   std::printf("  %.0f polls per second\n", static_cast<double>(polls) / seconds);
+  Pacing(quick ? 1 : 5);
+#ifdef KELVO_BENCH_X11
+  if (window) KeyLatency(quick ? 20 : 100);
+#endif
 
   host::testing::Options o;
   o.maxVirtualMs = 0;

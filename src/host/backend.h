@@ -8,6 +8,9 @@ namespace host::machine {
 struct Backend {
   // Machine milliseconds since the reset.
   double (*nowMs)();
+  // The same for the BIOS tick count and the real-time clock, which count in steps of
+  // 55 ms and a second: it may lag nowMs by a few milliseconds and costs less to read.
+  double (*tickMs)();
   // One input poll after the due script events; charge when the poll lets a quantum pass.
   void (*poll)(bool charge);
   // Lets the machine run until machine time deadlineMs.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "host/machine.h"
 
@@ -14,14 +15,19 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 SteadyClock::time_point realStart = SteadyClock::now();
 
-// Pacing sleeps wait until this much time has been owed: each wake-up costs a little,
-// so a polling loop sleeps 500 times a second rather than 4000 times.
-constexpr double kPaceSleepMs = 2;
+// Pacing sleeps wait until this much time has been owed: each wake-up costs the
+// processor as much as hundreds of polls, so a loop that only polls runs two frame
+// slots' passes at once and then sleeps for them, 30 wake-ups a second rather than 4000
+// (what it draws meanwhile is still presented in its frame slot). Input arriving during
+// the sleep ends it at once (window_backend.cpp).
+constexpr double kPaceSleepMs = 2000.0 / 60.0;
 constexpr double kPaceCatchUpMs = 4;
+// How long before a tick a window's machine starts.
+constexpr double kTickLeadSeconds = 0.002;
 
 }  // namespace
 
-void ResetClock(bool haveClock, const DateTime& clock) {
+void ResetClock(bool haveClock, const DateTime& clock, bool nearTick) {
   realStart = SteadyClock::now();
   State& m = Machine();
   if (haveClock) {
@@ -40,10 +46,26 @@ void ResetClock(bool haveClock, const DateTime& clock) {
     // Local date and time, counted as if they were a time of the universal clock.
     m.clockStartSeconds = static_cast<double>(timegm(&local)) + fraction;
   }
+  if (nearTick) {
+    // The tick count of the day at the start, and its part of a tick.
+    const double ticks = std::fmod(m.clockStartSeconds, 86400.0) * kTicksPerSecond;
+    const double part = ticks - std::floor(ticks);
+    m.clockStartSeconds += std::max((1.0 - part) / kTicksPerSecond - kTickLeadSeconds, 0.0);
+  }
 }
 
 double RealMs() {
   return std::chrono::duration<double, std::milli>(SteadyClock::now() - realStart).count();
+}
+
+double CoarseRealMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const auto start =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(realStart.time_since_epoch()).count();
+  const double ns = static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) -
+                    static_cast<double>(start);
+  return std::max(ns / 1e6, 0.0);
 }
 
 void SleepRealUntil(double targetMs) {

@@ -7,10 +7,14 @@
 namespace host::machine {
 
 // Starts the real clock at 0 and takes the start date and time: the given one, or the
-// local clock's.
-void ResetClock(bool haveClock, const DateTime& clock);
+// local clock's. nearTick moves the start (by less than a tick) to just before a BIOS
+// tick, so that a program that begins by waiting for the next tick waits a moment only.
+void ResetClock(bool haveClock, const DateTime& clock, bool nearTick);
 // Milliseconds of real time since ResetClock.
 double RealMs();
+// The same from the kernel's coarse clock: a few milliseconds behind at most, and cheaper
+// to read (the BIOS tick count is read in every pass of some polling loops).
+double CoarseRealMs();
 // Sleeps until real time targetMs.
 void SleepRealUntil(double targetMs);
 // Pacing: the deadline of the next paced poll after one at now (a program that was busy

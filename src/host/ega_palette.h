@@ -13,6 +13,7 @@ inline constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
 
 struct Rgb {
   std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
 
 // A 6-bit EGA colour value: bits 0-2 blue, green, red at two thirds, bits 3-5 the same

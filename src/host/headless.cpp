@@ -47,8 +47,8 @@ bool DisplayFound() {
 
 void Nothing() {}
 
-constexpr Backend kHeadless{NowMs,        Poll,    RunUntil, AwaitKey,
-                            DisplayFound, Nothing, Nothing,  Nothing};
+constexpr Backend kHeadless{NowMs,        NowMs,   Poll,    RunUntil, AwaitKey,
+                            DisplayFound, Nothing, Nothing, Nothing};
 
 }  // namespace
 

@@ -55,8 +55,12 @@ std::uint8_t GetVideoMode();
 int ScreenHeight();  // 480 in mode 12h, 350 in mode 10h, 0 in text mode
 
 // The screen: kScreenWidth x kMaxScreenHeight colour indices (0..15), row after row.
-// Writes show at the next presentation.
+// Writes show at the next presentation once their lines are marked as written.
 std::uint8_t* Screen();
+// One flag per line of screen memory (kMaxScreenHeight of them): whoever writes pixels of
+// line y sets flag y to 1. The presentation looks only at the flagged lines (and clears
+// the flags), so a picture that stays as it is costs nothing to show.
+std::uint8_t* ScreenLinesWritten();
 
 // Palette register reg (0..15) shows the 6-bit EGA colour value (bits: blue, green, red,
 // then secondary blue, green, red).

@@ -36,13 +36,20 @@ void Reset(const Options& options) {
   ResetRecorder();
   ResetPresentation();
   CloseAllFiles();
-  ResetClock(options.haveClock, options.clock);
+  // In the window on the time of day the start lies just before a tick, so the first one
+  // comes at once; headless, or from a given clock (--clock, a recording's), the tick's
+  // phase is the clock's own, so that the same script always gives the same screens.
+  ResetClock(options.haveClock, options.clock, !options.headless && !options.haveClock);
   ResetMouseDriver();
   prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);
 }
 
 double NowMs() {
   return state.backend->nowMs();
+}
+
+double TickMs() {
+  return state.backend->tickMs();
 }
 
 void Poll(bool keyboardPoll) {
@@ -90,8 +97,18 @@ const std::vector<std::string>& ProgramArgs() {
   return Machine().programArgs;
 }
 
+namespace {
+
+// What the timer tick and the time of day count from: while recording, the program's own
+// clock (which the replay reproduces); otherwise the clock the ticks are read from.
+double TickClockMs() {
+  return machine::Recording() ? machine::ProgramMs() : machine::TickMs();
+}
+
+}  // namespace
+
 std::uint32_t BiosTicks() {
-  double seconds = Machine().clockStartSeconds + machine::ProgramMs() / 1000.0;
+  double seconds = Machine().clockStartSeconds + TickClockMs() / 1000.0;
   double ofDay = std::fmod(seconds, 86400.0);
   if (ofDay < 0) ofDay += 86400.0;
   auto ticks = static_cast<std::uint32_t>(ofDay * kTicksPerSecond);
@@ -110,7 +127,7 @@ double MonotonicMs() {
 
 DateTime ClockNow() {
   using namespace std::chrono;
-  double seconds = std::floor(Machine().clockStartSeconds + machine::ProgramMs() / 1000.0);
+  double seconds = std::floor(Machine().clockStartSeconds + TickClockMs() / 1000.0);
   auto days = static_cast<long>(std::floor(seconds / 86400.0));
   long ofDay = static_cast<long>(seconds) - days * 86400L;
   year_month_day ymd{sys_days{std::chrono::days{days}}};

@@ -66,6 +66,7 @@ struct State {
   // Video
   std::uint8_t mode = kTextMode;
   std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> screen{};
+  std::array<std::uint8_t, kMaxScreenHeight> linesWritten{};  // see ScreenLinesWritten
   std::array<std::uint8_t, 16> palette{};
   std::uint16_t displayStart = 0;
 
@@ -107,6 +108,8 @@ State& Machine();
 void Reset(const Options& options);
 
 double NowMs();
+// Machine time for the BIOS tick count and the real-time clock (see Backend::tickMs).
+double TickMs();
 // One input poll: window events, due script events, pacing, presentation.
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
@@ -126,6 +129,8 @@ void MouseButton(int button, bool down);
 // The picture as it is shown: colour indices through the display start with the pointer
 // drawn over them (640 x height), and the same through the palette as RGB bytes.
 int ShownHeight();
+// Line y of the shown picture (kScreenWidth indices) into out.
+void ShownLine(int y, std::uint8_t* out);
 std::vector<std::uint8_t> ShownIndices();
 std::vector<std::uint8_t> ShownRgb();
 // Writes the shown picture as a PNG file; false when it cannot be written.

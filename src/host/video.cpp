@@ -19,6 +19,7 @@ void SetVideoMode(std::uint8_t mode) {
   machine::State& m = Machine();
   m.mode = mode;
   m.screen.fill(0);
+  m.linesWritten.fill(1);
   m.palette = kDefaultPalette;
   m.displayStart = 0;
   if (ScreenHeight() > 0) m.backend->enterGraphics();
@@ -41,6 +42,10 @@ int ScreenHeight() {
 
 std::uint8_t* Screen() {
   return Machine().screen.data();
+}
+
+std::uint8_t* ScreenLinesWritten() {
+  return Machine().linesWritten.data();
 }
 
 void SetPaletteRegister(int reg, std::uint8_t egaValue) {
@@ -67,36 +72,39 @@ int ShownHeight() {
   return h > 0 ? h : kMaxScreenHeight;
 }
 
-std::vector<std::uint8_t> ShownIndices() {
+void ShownLine(int y, std::uint8_t* out) {
   const State& m = Machine();
-  const int height = ShownHeight();
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(kScreenWidth) * height, 0);
-  if (ScreenHeight() == 0) return out;  // text mode: nothing of ours to show
+  std::fill_n(out, kScreenWidth, std::uint8_t{0});
+  if (ScreenHeight() == 0 || y < 0 || y >= ShownHeight()) return;  // text mode: nothing shown
   // The picture starts displayStart bytes (8 pixels each) into screen memory; memory
   // beyond the 640 x 480 screen shows as colour 0.
-  const std::size_t start = static_cast<std::size_t>(m.displayStart) * 8;
+  const std::size_t start =
+      static_cast<std::size_t>(m.displayStart) * 8 + static_cast<std::size_t>(y) * kScreenWidth;
   const std::size_t size = m.screen.size();
   if (start < size) {
-    std::size_t n = std::min(out.size(), size - start);
-    std::copy_n(m.screen.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
+    const std::size_t n = std::min(static_cast<std::size_t>(kScreenWidth), size - start);
+    const std::uint8_t* from = m.screen.data() + start;
+    for (std::size_t i = 0; i < n; ++i) out[i] = from[i] & 0x0F;
   }
-  for (auto& p : out) p &= 0x0F;
   const Mouse& mouse = m.mouse;
-  if (m.options.mouse && mouse.level >= 0) {
-    for (int row = 0; row < 16; ++row) {
-      int y = mouse.y - mouse.hotY + row;
-      if (y < 0 || y >= height) continue;
-      for (int col = 0; col < 16; ++col) {
-        int x = mouse.x - mouse.hotX + col;
-        if (x < 0 || x >= kScreenWidth) continue;
-        std::uint16_t bit = static_cast<std::uint16_t>(0x8000 >> col);
-        std::uint8_t andMask = (mouse.masks[row] & bit) ? 0x0F : 0x00;
-        std::uint8_t xorMask = (mouse.masks[16 + row] & bit) ? 0x0F : 0x00;
-        std::uint8_t& p = out[static_cast<std::size_t>(y) * kScreenWidth + x];
-        p = static_cast<std::uint8_t>((p & andMask) ^ xorMask);
-      }
-    }
+  const int row = y - (mouse.y - mouse.hotY);
+  if (!m.options.mouse || mouse.level < 0 || row < 0 || row >= 16) return;
+  for (int col = 0; col < 16; ++col) {
+    const int x = mouse.x - mouse.hotX + col;
+    if (x < 0 || x >= kScreenWidth) continue;
+    const auto bit = static_cast<std::uint16_t>(0x8000 >> col);
+    const std::uint8_t andMask = (mouse.masks[static_cast<std::size_t>(row)] & bit) ? 0x0F : 0x00;
+    const std::uint8_t xorMask =
+        (mouse.masks[16 + static_cast<std::size_t>(row)] & bit) ? 0x0F : 0x00;
+    out[x] = static_cast<std::uint8_t>((out[x] & andMask) ^ xorMask);
   }
+}
+
+std::vector<std::uint8_t> ShownIndices() {
+  const int height = ShownHeight();
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kScreenWidth) * height, 0);
+  for (int y = 0; y < height; ++y)
+    ShownLine(y, out.data() + static_cast<std::size_t>(y) * kScreenWidth);
   return out;
 }
 

@@ -2,8 +2,10 @@
 // nothing here names an SDL type.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
+
+#include "host/ega_palette.h"
 
 namespace host::window {
 
@@ -22,8 +24,12 @@ void Close();
 void Pump();
 // Waits at most ms milliseconds for a window event; true when one is waiting.
 bool WaitForEvents(int ms);
-// Shows a picture of 640 x height RGB pixels, stretched to 4:3.
-void Present(const std::vector<std::uint8_t>& rgb, int height);
+// Shows the picture of 640 x height colour indices through the colours, stretched to 4:3;
+// lines first..last changed since the last call (all when the height or the colours
+// changed). The window keeps the picture's address: it stays valid and as presented until
+// the next call, so that the window can repaint itself from it.
+void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& colours, int first,
+             int last);
 // Moves the host's pointer to screen pixel (x, y) when it is inside the window.
 void WarpPointer(int x, int y);
 

@@ -1,6 +1,8 @@
 // The window backend: real time, polls paced to the quantum, the window's events taken
 // a few hundred times a second and the picture presented once per frame slot.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,19 +27,36 @@ void PumpWindow(double now) {
   window::Pump();
 }
 
-// Real time passes until deadlineMs. While the program sleeps only the window's events
-// (the pointer moving) and the script can change the picture, so it is looked at only
-// after those, and presented in its frame slot. Between events the backend blocks.
-void SleepUntil(double deadlineMs) {
+// What input has arrived: a key, the pointer or a button, a script event.
+struct InputMark {
+  std::size_t keys = 0, nextEvent = 0;
+  int x = 0, y = 0, buttons = 0;
+  std::array<int, kMouseButtonCount> releases{};
+  bool operator==(const InputMark&) const = default;
+};
+
+InputMark Input() {
   const State& m = Machine();
+  return {m.keys.size(), m.nextEvent, m.mouse.x, m.mouse.y, m.mouse.buttons, m.mouse.releaseCount};
+}
+
+// Real time passes until deadlineMs, or, for a pacing sleep (untilInput), until input
+// arrives. While the program sleeps only the window's events (the pointer moving) and
+// the script can change the picture, so it is looked at only after those, and presented
+// in its frame slot. Between events the backend blocks on the window.
+void Sleep(double deadlineMs, bool untilInput) {
+  const State& m = Machine();
+  const InputMark before = Input();
   bool look = true, eventWaiting = false;
-  for (;;) {
+  for (bool first = true;; first = false) {
     double now = RealMs();
     if (eventWaiting) lastPumpMs = -1e9;
-    PumpWindow(now);
-    const std::size_t before = m.nextEvent;
+    // The wait looks at the window's connection before it blocks, so the sleep's first
+    // pass leaves that to it.
+    if (!first || !window::IsOpen()) PumpWindow(now);
+    const std::size_t eventsBefore = m.nextEvent;
     ApplyDueEvents(false);
-    if (m.nextEvent != before) look = true;
+    if (m.nextEvent != eventsBefore) look = true;
     bool waiting = false;  // a changed picture waits for its frame slot
     if (look && window::IsOpen()) {
       if (now - LastPresentMs() >= kFrameMs) {
@@ -47,22 +66,31 @@ void SleepUntil(double deadlineMs) {
       }
       look = waiting;
     }
+    if (untilInput && !(Input() == before)) return;
     now = RealMs();
     if (now >= deadlineMs) return;
     double target = deadlineMs;
     if (waiting) target = std::min(target, LastPresentMs() + kFrameMs);
     if (EventsLeft()) target = std::min(target, NextEventMs());
-    // Block on the window's events for whole milliseconds; the last part is slept to the
-    // microsecond.
-    const int blockMs = static_cast<int>(target - now - 1.5);
+    // Block on the window's events for whole milliseconds; the last part of a Delay is
+    // slept to the microsecond. A pacing sleep blocks to the end in one piece: waking a
+    // little late is made up by the passes after it.
+    const int blockMs = untilInput ? static_cast<int>(std::ceil(target - now))
+                                   : static_cast<int>(target - now - 1.5);
     eventWaiting = false;
     if (window::IsOpen() && blockMs >= 1) {
       eventWaiting = window::WaitForEvents(blockMs);
+      // A wait that ran out found the connection quiet: no need to look again at once.
+      if (!eventWaiting) lastPumpMs = RealMs();
       look = look || eventWaiting;
     } else if (target > now) {
       SleepRealUntil(target);
     }
   }
+}
+
+void SleepUntil(double deadlineMs) {
+  Sleep(deadlineMs, false);
 }
 
 void Poll(bool charge) {
@@ -75,15 +103,17 @@ void Poll(bool charge) {
   if (charge) {
     m.paceDeadlineMs = NextPaceDeadline(m.paceDeadlineMs, now);
     if (WorthSleeping(m.paceDeadlineMs, now)) {
-      SleepUntil(m.paceDeadlineMs);
+      Sleep(m.paceDeadlineMs, true);
       return;
     }
   }
   PresentIfDue(now);
 }
 
+// Nothing to read: the backend sleeps until something arrives (a script event's time
+// ends the sleep too), looking at the picture in its frame slots.
 void AwaitKey() {
-  SleepUntil(RealMs() + 10);
+  Sleep(RealMs() + 1000, true);
   ApplyDueEvents(true);
 }
 
@@ -110,8 +140,8 @@ void Reset() {
   lastPumpMs = -1e9;
 }
 
-constexpr Backend kWindow{RealMs,       Poll,          SleepUntil, AwaitKey,
-                          DisplayFound, EnterGraphics, ShutDown,   Reset};
+constexpr Backend kWindow{RealMs,       CoarseRealMs,  Poll,     SleepUntil, AwaitKey,
+                          DisplayFound, EnterGraphics, ShutDown, Reset};
 
 }  // namespace
 

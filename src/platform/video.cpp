@@ -14,7 +14,7 @@ std::uint8_t VideoMode = 0x12;
 ScreenPixels VisibleScreen() {
   int height = host::ScreenHeight();
   if (height <= 0 || height > host::kMaxScreenHeight) height = host::kMaxScreenHeight;
-  return {host::Screen(), height};
+  return {host::Screen(), height, host::ScreenLinesWritten()};
 }
 
 void DetectAdapter() {
@@ -74,6 +74,7 @@ void Span(const ScreenPixels& screen, int x1, int x2, int y, std::uint8_t colour
   if (x1 > x2) return;
   std::uint8_t* line = screen.pixels + y * host::kScreenWidth;
   std::fill(line + x1, line + x2 + 1, static_cast<std::uint8_t>(colour & 0x0F));
+  screen.written[y] = 1;
 }
 
 }  // namespace
@@ -83,7 +84,10 @@ void VLine(int x, int y1, int y2, std::uint8_t colour) {
   if (x < 0 || x >= host::kScreenWidth) return;
   int top = std::max(std::min(y1, y2), 0);
   int bottom = std::min(std::max(y1, y2), screen.height - 1);
-  for (int y = top; y <= bottom; ++y) screen.pixels[y * host::kScreenWidth + x] = colour & 0x0F;
+  for (int y = top; y <= bottom; ++y) {
+    screen.pixels[y * host::kScreenWidth + x] = colour & 0x0F;
+    screen.written[y] = 1;
+  }
 }
 
 void HLine(int x1, int y, int x2, std::uint8_t colour) {

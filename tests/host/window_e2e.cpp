@@ -32,8 +32,10 @@ class WindowBackend : public ::testing::Test {
   }
 
   // Starts host_probe in a window; the window's id, 0 when none appeared.
-  unsigned long StartProbe(const std::string& outputFile) {
-    probe = Spawn({HOST_PROBE, "--scale", "1"},
+  unsigned long StartProbe(const std::string& outputFile, const std::string& argument = "") {
+    std::vector<std::string> args = {HOST_PROBE, "--scale", "1"};
+    if (!argument.empty()) args.push_back(argument);
+    probe = Spawn(args,
                   {server.DisplayVariable(),
                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
                    "/tests/host/lsan.supp"},
@@ -75,6 +77,35 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
   EXPECT_EQ(dir.Read("out.txt"),
             "adapter 1\nkey 1E61\nkey 4D00\nkey 1C0D\nkey 157A\nkey 2C79\nkey 2884\nkey 0F00\n"
             "key 4800\nkey 4838\nkey 3B00\nkey 1970\nmouse 100 50 0\nkey 011B\nbye\n");
+}
+
+// Only the changed lines go to the window: the pointer moved twice leaves no trace where it
+// was and shows where it is, as the headless picture does.
+TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
+  ScratchDirectory dir;
+  dir.Write("shot.txt", "wait 10\nmove 300 200\nwait 10\nshot headless\nwait 10\n");
+  std::string ignored;
+  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
+                           " --script " + Quote(dir.path() + "/shot.txt") + " pointer",
+                       ignored),
+            0);
+  std::vector<std::uint8_t> want;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", want, w, h));
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  std::this_thread::sleep_for(200ms);
+  server.Xdotool("mousemove --window " + std::to_string(window) + " 100 50");
+  std::this_thread::sleep_for(100ms);
+  server.Xdotool("mousemove --window " + std::to_string(window) + " 300 200");
+  std::vector<std::uint8_t> got;
+  for (int i = 0; i < 200 && got != want; ++i) {
+    std::this_thread::sleep_for(20ms);
+    got = server.Capture(window, 640, 480);
+  }
+  EXPECT_TRUE(got == want) << "the window does not show the headless picture";
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
 }
 
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZero) {

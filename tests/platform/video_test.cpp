@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -99,8 +101,16 @@ TEST(Primitives, SetExactlyTheirPixels) {
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetVideoMode(0x12);
+    std::uint8_t* written = host::ScreenLinesWritten();
+    std::fill_n(written, host::kMaxScreenHeight, std::uint8_t{0});
     c.draw();
     EXPECT_EQ(LitPixels(), c.expected);
+    // The window shows only the lines marked as written: exactly those drawn on.
+    std::set<int> lines, marked;
+    for (const auto& pixel : c.expected) lines.insert(pixel.second);
+    for (int y = 0; y < host::kMaxScreenHeight; ++y)
+      if (written[y] != 0) marked.insert(y);
+    EXPECT_EQ(marked, lines);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,14 @@ namespace host::window {
 namespace {
 
 SDL_Window* sdlWindow = nullptr;
-SDL_Surface* frame = nullptr;  // 640 x height in the window surface's format
+// The presented picture: its colour indices (the machine's copy, wrapped) and, for a
+// scaled window, the same in the window surface's format.
+SDL_Surface* picture = nullptr;
+const std::uint8_t* pictureIndices = nullptr;
+SDL_Surface* frame = nullptr;
+std::array<Rgb, 16> colours{};
+bool coloursSet = false;
 bool videoReady = false, videoTried = false;
-std::vector<std::uint8_t> lastRgb;
 int lastHeight = 0;
 SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lands
 double lastMappedX = 0, lastMappedY = 0;
@@ -167,26 +173,54 @@ void MapToScreen(double wx, double wy, double& sx, double& sy) {
   sy = (wy - target.y) * height / target.h;
 }
 
-void Repaint() {
-  if (!sdlWindow || lastRgb.empty()) return;
+// Copies lines first..last of the picture to the window and shows them (the whole
+// window when whole, or when the picture is stretched by other than a whole factor).
+void Show(int first, int last, bool whole) {
+  if (!sdlWindow || !picture) return;
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
   if (!surface) return;
-  if (!frame || frame->h != lastHeight || frame->format->format != surface->format->format) {
-    if (frame) SDL_FreeSurface(frame);
-    frame =
-        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, lastHeight, 32, surface->format->format);
-    if (!frame) return;
-  }
-  SDL_ConvertPixels(kScreenWidth, lastHeight, SDL_PIXELFORMAT_RGB24, lastRgb.data(),
-                    kScreenWidth * 3, frame->format->format, frame->pixels, frame->pitch);
   PlaceTarget();
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_Rect dst = target;
-  if (dst.w == kScreenWidth && dst.h == lastHeight)
-    SDL_BlitSurface(frame, nullptr, surface, &dst);
+  const bool unscaled = target.w == kScreenWidth && target.h == lastHeight;
+  const int factor = target.w / kScreenWidth;
+  const bool wholeFactor = target.w == factor * kScreenWidth && target.h == factor * lastHeight;
+  if (!unscaled && !wholeFactor) whole = true;
+  if (whole) {
+    first = 0;
+    last = lastHeight - 1;
+    // Black around the picture, when the window is not 4:3.
+    if (target.x > 0 || target.y > 0 || target.w < surface->w || target.h < surface->h)
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  SDL_Rect lines{0, first, kScreenWidth, last - first + 1};
+  SDL_Rect shown{target.x, target.y + first * std::max(factor, 1), target.w,
+                 lines.h * std::max(factor, 1)};
+  if (whole) shown = target;
+  if (unscaled) {
+    SDL_Rect dst = shown;
+    SDL_BlitSurface(picture, &lines, surface, &dst);
+  } else {
+    if (!frame || frame->h != lastHeight || frame->format->format != surface->format->format) {
+      if (frame) SDL_FreeSurface(frame);
+      frame =
+          SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, lastHeight, 32, surface->format->format);
+      if (!frame) return;
+      lines = {0, 0, kScreenWidth, lastHeight};  // all of a new frame
+      shown = target;
+      whole = true;
+    }
+    SDL_Rect at = lines;
+    SDL_BlitSurface(picture, &lines, frame, &at);
+    SDL_Rect dst = shown;
+    SDL_BlitScaled(frame, &lines, surface, &dst);
+  }
+  if (whole)
+    SDL_UpdateWindowSurface(sdlWindow);
   else
-    SDL_BlitScaled(frame, nullptr, surface, &dst);
-  SDL_UpdateWindowSurface(sdlWindow);
+    SDL_UpdateWindowSurfaceRects(sdlWindow, &shown, 1);
+}
+
+void Repaint() {
+  Show(0, lastHeight - 1, true);
 }
 
 void KeyDown(const SDL_KeyboardEvent& e) {
@@ -345,6 +379,11 @@ bool IsOpen() {
 void Close() {
   if (frame) SDL_FreeSurface(frame);
   frame = nullptr;
+  if (picture) SDL_FreeSurface(picture);
+  picture = nullptr;
+  pictureIndices = nullptr;
+  coloursSet = false;
+  lastHeight = 0;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
   SDL_Quit();
@@ -352,8 +391,11 @@ void Close() {
 }
 
 void Pump() {
+  if (!sdlWindow) return;
+  // One look at the X connection, then the events it brought.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (sdlWindow && SDL_PollEvent(&e)) {
+  while (sdlWindow && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
         machine::CloseWindow();
@@ -398,10 +440,29 @@ bool WaitForEvents(int ms) {
   return SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
 }
 
-void Present(const std::vector<std::uint8_t>& rgb, int height) {
-  lastRgb = rgb;
-  lastHeight = height;
-  Repaint();
+void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& newColours,
+             int first, int last) {
+  bool whole = false;
+  if (!picture || pictureIndices != indices || lastHeight != height) {
+    if (picture) SDL_FreeSurface(picture);
+    // The surface only borrows the pixels.
+    picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(indices), kScreenWidth,
+                                                 height, 8, kScreenWidth, SDL_PIXELFORMAT_INDEX8);
+    pictureIndices = indices;
+    lastHeight = height;
+    coloursSet = false;
+    if (!picture) return;
+  }
+  if (!coloursSet || newColours != colours) {
+    std::array<SDL_Color, 16> sdlColours{};
+    for (std::size_t i = 0; i < sdlColours.size(); ++i)
+      sdlColours[i] = {newColours[i].r, newColours[i].g, newColours[i].b, 0xFF};
+    SDL_SetPaletteColors(picture->format->palette, sdlColours.data(), 0, 16);
+    colours = newColours;
+    coloursSet = true;
+    whole = true;
+  }
+  Show(std::clamp(first, 0, height - 1), std::clamp(last, 0, height - 1), whole);
 }
 
 void WarpPointer(int x, int y) {
