@@ -36,10 +36,10 @@ void Reset(const Options& options) {
   ResetRecorder();
   ResetPresentation();
   CloseAllFiles();
-  // In the window on the time of day the start lies just before a tick, so the first one
-  // comes at once; headless, or from a given clock (--clock, a recording's), the tick's
-  // phase is the clock's own, so that the same script always gives the same screens.
-  ResetClock(options.haveClock, options.clock, !options.headless && !options.haveClock);
+  // In the window the start lies just before a tick, so the first one comes at once;
+  // headless, and while recording, the tick's phase is the clock's own, so that the same
+  // script always gives the same screens.
+  ResetClock(options.haveClock, options.clock, !options.headless && !options.recording);
   ResetMouseDriver();
   prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);
 }

@@ -218,6 +218,7 @@ void Start(int argc, char** argv) {
   if (!options.shotsDirectory.empty() && access(options.shotsDirectory.c_str(), W_OK) != 0)
     Fail("cannot write shots into " + options.shotsDirectory);
 
+  options.recording = !recordPath.empty();
   machine::Reset(options);
   machine::State& m = machine::Machine();
   m.programArgs = std::move(programArgs);
