@@ -122,6 +122,24 @@ struct Shot {
   }
 };
 
+// A shot written by the program, as colour indices (255 where a pixel is none of the 16
+// colours).
+inline Shot ReadShotFile(const std::filesystem::path& path) {
+  Shot shot;
+  std::vector<std::uint8_t> rgb;
+  EXPECT_TRUE(ht::ReadPng(path.string(), rgb, shot.width, shot.height)) << path;
+  shot.pixels.resize(rgb.size() / 3, 255);
+  for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+    for (int c = 0; c < 16; ++c) {
+      const host::Rgb colour = host::DefaultColour(c);
+      if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
+        shot.pixels[i] = static_cast<std::uint8_t>(c);
+        break;
+      }
+    }
+  return shot;
+}
+
 // -1 when two pictures of count cells (as Shot::Cells gives them) agree, else the first
 // differing cell, counted from 0.
 inline int FirstDifference(const std::string& a, const std::string& b, int count) {
@@ -208,22 +226,7 @@ class MenuTest : public ::testing::Test {
     EXPECT_EQ(code, -1) << "the menu did not come back by its own quit";
   }
 
-  Shot ReadShot(const std::string& name) const {
-    Shot shot;
-    std::vector<std::uint8_t> rgb;
-    EXPECT_TRUE(ht::ReadPng((dir_ / (name + ".png")).string(), rgb, shot.width, shot.height))
-        << name;
-    shot.pixels.resize(rgb.size() / 3, 255);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-      for (int c = 0; c < 16; ++c) {
-        const host::Rgb colour = host::DefaultColour(c);
-        if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
-          shot.pixels[i] = static_cast<std::uint8_t>(c);
-          break;
-        }
-      }
-    return shot;
-  }
+  Shot ReadShot(const std::string& name) const { return ReadShotFile(dir_ / (name + ".png")); }
 
   std::optional<kelvo_test::ScratchDirectory> scratch_;
   fs::path dir_;
