@@ -22,7 +22,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -116,17 +115,10 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(windowed.path()) + " && exec " + Quote(kProgram) + " --scale 1" +
-           kHostOptions},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      windowed.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program =
+      server.StartIn(windowed.path(), Quote(kProgram) + " --scale 1" + kHostOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   for (std::size_t i = 0; i < std::size(kStops); ++i) {
     SCOPED_TRACE(kStops[i].name);

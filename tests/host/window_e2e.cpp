@@ -18,7 +18,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -33,11 +32,7 @@ class WindowBackend : public ::testing::Test {
 
   // Starts host_probe in a window; the window's id, 0 when none appeared.
   unsigned long StartProbe(const std::string& outputFile) {
-    probe = Spawn({HOST_PROBE, "--scale", "1"},
-                  {server.DisplayVariable(),
-                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
-                   "/tests/host/lsan.supp"},
-                  outputFile);
+    probe = server.Start({HOST_PROBE, "--scale", "1"}, outputFile);
     return server.FindWindow("Kelvo");
   }
 

@@ -20,7 +20,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -68,16 +67,9 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(dir.path()) + " && exec " + Quote(kProgram) + " --scale 1" + kHostOptions},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      dir.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1" + kHostOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   const char* keys[] = {"space", "Return", "Escape"};
   for (int i = 0; i < 3; ++i) {

@@ -22,7 +22,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -48,16 +47,9 @@ TEST(ReplayWindow, ASessionRecordedInAWindowReplaysHeadlessToTheSamePictures) {
   // No seed and no clock: the recording chooses them and writes them down.
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(dir.path()) + " && exec " + Quote(kProgram) + " --scale 1 --record rec.txt"},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      dir.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1 --record rec.txt");
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   // The title, the menu with the mouse moved over it, the automatic game steered a little,
   // a screenshot in the game, the game left, a screenshot of the menu, the window closed.
