@@ -35,23 +35,6 @@ struct Stop {
   int skipTop, skipEnd;  // pixel rows left out of the comparison (the typed field)
 };
 
-// The spark of the logo runs with the clock (menu and game); the typed fields blink.
-bool SamePicture(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                 const Stop& stop) {
-  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
-  auto skipped = [&](int x, int y) {
-    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432) ||
-           (y >= stop.skipTop && y < stop.skipEnd);
-  };
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      if (skipped(x, y)) continue;
-      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
-      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
-    }
-  return true;
-}
-
 // Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster" (the rebuilt list keeps the mark
 // on entry 1, which is now NEU.KSZ, sorted before STANDARD.KSZ), chosen with Space, and a
 // game started in the menu.
@@ -126,7 +109,8 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
     bool same = false;
     for (int tries = 0; tries < 300 && !same; ++tries) {
       std::this_thread::sleep_for(20ms);
-      same = SamePicture(server.Capture(window, 640, 480), want[i], kStops[i]);
+      same = menu_test::SameWindowPicture(server.Capture(window, 640, 480), want[i],
+                                          kStops[i].skipTop, kStops[i].skipEnd);
     }
     ASSERT_TRUE(same) << "the window does not show the headless picture";
     // A prompt empties the keyboard buffer when it starts: give it time to be waiting.

@@ -232,6 +232,26 @@ class MenuTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// Whether two 640 x 480 RGB pictures (a window's capture, a headless shot) agree but for
+// the strips of the logo's spark in the menu and the game's status area, which runs with
+// the clock, and the pixel rows skipTop..skipEnd - 1 (a typed field, whose cursor blinks).
+inline bool SameWindowPicture(const std::vector<std::uint8_t>& a,
+                              const std::vector<std::uint8_t>& b, int skipTop = 0,
+                              int skipEnd = 0) {
+  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
+  auto skipped = [&](int x, int y) {
+    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432) ||
+           (y >= skipTop && y < skipEnd);
+  };
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (skipped(x, y)) continue;
+      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
+    }
+  return true;
+}
+
 // The quit question answered yes: the menu closes the screen and returns.
 inline constexpr std::string_view kQuit = "wait 50\nkey Esc\nwait 50\nkey j\n";
 

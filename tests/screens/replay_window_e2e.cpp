@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/testing.h"
@@ -54,26 +55,22 @@ TEST(ReplayWindow, ASessionRecordedInAWindowReplaysHeadlessToTheSamePictures) {
   // The title, the menu with the mouse moved over it, the automatic game steered a little,
   // a screenshot in the game, the game left, a screenshot of the menu, the window closed.
   const std::string id = std::to_string(window);
-  server.Xdotool("key space");
-  std::this_thread::sleep_for(600ms);
-  server.Xdotool("mousemove --window " + id + " 200 150");
-  std::this_thread::sleep_for(200ms);
-  server.Xdotool("mousemove --window " + id + " 330 260");
-  std::this_thread::sleep_for(200ms);
-  server.Xdotool("key 3");
-  std::this_thread::sleep_for(1500ms);
-  server.Xdotool("key Left");
-  std::this_thread::sleep_for(400ms);
-  server.Xdotool("key Up");
-  std::this_thread::sleep_for(600ms);
-  server.Xdotool("key F12");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key 3");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(800ms);
-  server.Xdotool("key F12");
-  std::this_thread::sleep_for(300ms);
+  const std::pair<std::string, std::chrono::milliseconds> steps[] = {
+      {"key space", 600ms},
+      {"mousemove --window " + id + " 200 150", 200ms},
+      {"mousemove --window " + id + " 330 260", 200ms},
+      {"key 3", 1500ms},
+      {"key Left", 400ms},
+      {"key Up", 600ms},
+      {"key F12", 300ms},
+      {"key 3", 300ms},
+      {"key Escape", 800ms},
+      {"key F12", 300ms},
+  };
+  for (const auto& [command, pause] : steps) {
+    server.Xdotool(command);
+    std::this_thread::sleep_for(pause);
+  }
   server.CloseWindow(window);
   ASSERT_EQ(WaitFor(program, 20s), 0) << dir.Read("out.txt");
 
