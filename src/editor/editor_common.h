@@ -1,7 +1,8 @@
 // What the screens of the scenery editor share: the background pattern of the selection
 // screen, the directory chooser and the room editor's field, the scenery directory at
-// start, the box the editor's screens draw over the middle of the screen, and the message
-// that a save failed.
+// start, the box the editor's screens draw over the middle of the screen, the message that
+// a save failed, and the list box, its scrolling, keys and help panel that the selection
+// screen and the directory chooser have in common.
 #pragma once
 
 #include <cstdint>
