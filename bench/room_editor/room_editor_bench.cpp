@@ -8,8 +8,6 @@
 //  - passes per second with the cursor moving: a cursor key every other pass, so every
 //    second pass restores a cell, searches the 2,800-element list and draws the box;
 //  - RedrawEditField: the whole field, pattern and 2,800 pictures.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +19,7 @@
 
 #include "editor/editor_common.h"
 #include "editor/room_editor.h"
+#include "editor_bench.h"
 #include "host/host.h"
 #include "host/testing.h"
 #include "platform/font.h"
@@ -33,7 +32,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using editor_bench::Clock;
 
 void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -63,28 +62,12 @@ void WriteFullRoom(const std::filesystem::path& file) {
       .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
-double Seconds(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const long passes = argc > 1 ? std::atol(argv[1]) : 200'000;
-  host::testing::Options options;
-  options.maxVirtualMs = 1e15;
-  host::testing::StartHeadless(options);
-  AdapterKind = 1;
-  VideoMode = 0x12;
-  std::filesystem::current_path(KELVO_DATA_DIR);
-  LoadFont();
-  LoadPictures();
-  InitButtons();
-  InitMouse();
-
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kelvo-room-editor-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  editor_bench::StartMachine(true);
+  const std::filesystem::path dir = editor_bench::FreshFolder("room-editor");
   WriteFullRoom(dir / "VOLL.KSZ");
   roomStore.directory = dir.string();
   OpenRoomEditor("VOLL");
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
 
   auto start = Clock::now();
   for (long i = 0; i < passes; ++i) RunEditorPass();
-  double idle = Seconds(start);
+  double idle = editor_bench::SecondsSince(start);
   std::printf("  idle passes per second            %.0f  (%.2f us per pass)\n",
               static_cast<double>(passes) / idle, 1e6 * idle / static_cast<double>(passes));
 
@@ -102,14 +85,14 @@ int main(int argc, char** argv) {
     if (i % 2 == 0) host::testing::PushKey(i % 4 == 0 ? 0x4D00 : 0x5000);
     RunEditorPass();
   }
-  double moving = Seconds(start);
+  double moving = editor_bench::SecondsSince(start);
   std::printf("  passes per second, cursor moving  %.0f  (%.2f us per pass)\n",
               static_cast<double>(passes) / moving, 1e6 * moving / static_cast<double>(passes));
 
   const int redraws = 2000;
   start = Clock::now();
   for (int i = 0; i < redraws; ++i) RedrawEditField();
-  double redraw = Seconds(start);
+  double redraw = editor_bench::SecondsSince(start);
   std::printf("  RedrawEditField                   %.1f us  (%.0f per second)\n",
               1e6 * redraw / redraws, redraws / redraw);
 

@@ -6,8 +6,6 @@
 // times, over rounds repetitions (default 50), opening the selection screen on it and
 // leaving it with Esc: the directory search, every file's magic and long name read, the
 // whole screen drawn (headless) and one pass of its loop.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "editor/scenery_editor.h"
+#include "editor_bench.h"
 #include "host/testing.h"
 #include "platform/font.h"
 #include "platform/keys.h"
@@ -29,8 +28,6 @@
 #include "screens/buttons.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<char> SceneryBytes(const std::string& name) {
   const std::size_t size = FirstRoomOffset(name.size(), 1) + kRoomInfoSize;
@@ -51,22 +48,8 @@ std::vector<char> SceneryBytes(const std::string& name) {
 int main(int argc, char** argv) {
   const int sceneries = argc > 1 ? std::atoi(argv[1]) : 500;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 50;
-  host::testing::Options options;
-  options.mouse = false;
-  options.maxVirtualMs = 1e15;
-  host::testing::StartHeadless(options);
-  AdapterKind = 1;
-  VideoMode = 0x12;
-  TextRowHeight = 20;
-  std::filesystem::current_path(KELVO_DATA_DIR);
-  LoadFont();
-  LoadPictures();
-  InitButtons();
-  InitMouse();
-
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kelvo-selection-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  editor_bench::StartMachine(false);
+  const std::filesystem::path dir = editor_bench::FreshFolder("selection");
   for (int i = 1; i <= sceneries; ++i) {
     const std::vector<char> bytes = SceneryBytes("Szenerie Nummer " + std::to_string(i));
     std::ofstream(dir / ("S" + std::to_string(i) + ".KSZ"), std::ios::binary)
@@ -78,9 +61,9 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     std::string name = "S1.KSZ";
     host::testing::PushKey(Key::Escape);
-    const auto start = Clock::now();
+    const auto start = editor_bench::Clock::now();
     RunSceneryEditor(name);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    ms.push_back(1000.0 * editor_bench::SecondsSince(start));
   }
   std::sort(ms.begin(), ms.end());
   std::printf("selection screen over %d sceneries, %d rounds\n", sceneries, rounds);

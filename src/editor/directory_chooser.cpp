@@ -18,7 +18,6 @@
 #include "platform/video.h"
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
-#include "platform/font_codes.h"
 
 namespace {
 
@@ -35,12 +34,10 @@ int firstRow = 0;  // list rows scrolled out at the top (two entries a row)
 int lastPointerX = -1, lastPointerY = -1;
 
 constexpr int kNoEntry = 255;
-// Rows that fit between the title box and the bottom frame; a longer list scrolls.
-constexpr int kVisibleRows = 14;
+constexpr int kVisibleRows = kEditorListRows;
 constexpr int kVisibleEntries = 2 * kVisibleRows;
 constexpr std::size_t kShownNameLength = 16;
 constexpr std::size_t kShownDirectoryLength = 36;
-constexpr int kScrollMarkColumn = 37;
 constexpr int kMouseReadsWhileHeld = 1500;
 
 constexpr auto kHelp02 = "wählen Sie ein Verzeichnis aus."_cp;
@@ -75,9 +72,6 @@ int EntryCount() {
 }
 int ListRows() {
   return std::min((EntryCount() + 1) / 2, kVisibleRows);
-}
-int ListTop() {
-  return 5 * TextRowHeight - 5;
 }
 
 // Makes directory an absolute path without "." or ".." through the host's current
@@ -120,13 +114,7 @@ std::string ShownDirectory() {
 
 bool ScrollTo(int i) {
   const int n = EntryCount();
-  int first = firstRow;
-  if (i >= 1 && i <= n) {
-    const int row = (i - 1) / 2;
-    if (row < first) first = row;
-    if (row >= first + kVisibleRows) first = row - kVisibleRows + 1;
-  }
-  first = std::clamp(first, 0, std::max((n + 1) / 2 - kVisibleRows, 0));
+  const int first = ScrolledFirstRow(firstRow, i >= 1 && i <= n ? (i - 1) / 2 : -1, (n + 1) / 2);
   const bool moved = first != firstRow;
   firstRow = first;
   return moved;
@@ -136,10 +124,9 @@ void DrawEntry(int i, std::uint8_t colour) {
   if (i < 1 || i > EntryCount()) return;
   const int row = (i + 1) / 2 - firstRow;
   if (row < 1 || row > kVisibleRows) return;
-  std::string name = directoryList[static_cast<std::size_t>(i - 1)];
-  if (name.size() > kShownNameLength) name.resize(kShownNameLength);
-  if (EntryCount() > kVisibleEntries) name.resize(kShownNameLength, ' ');
-  DrawText(i % 2 == 1 ? 2 : 21, row + 5, colour, name);
+  DrawText(i % 2 == 1 ? 2 : 21, row + 5, colour,
+           ShownListName(directoryList[static_cast<std::size_t>(i - 1)], kShownNameLength,
+                         EntryCount() > kVisibleEntries));
 }
 
 void DrawShownEntries() {
@@ -150,33 +137,13 @@ void DrawShownEntries() {
     // An odd last row of a scrolled list leaves a right cell of the row before.
     if (2 * (firstRow + kVisibleRows) > n)
       DrawText(21, kVisibleRows + 5, 2, std::string(kShownNameLength, ' '));
-    const bool above = firstRow > 0, below = 2 * (firstRow + kVisibleRows) < n;
-    DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
-    DrawChar(kScrollMarkColumn, kVisibleRows + 5, 2,
-             static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+    DrawScrollMarks(firstRow > 0, 2 * (firstRow + kVisibleRows) < n);
   }
-}
-
-void ShowHelpPanel() {
-  TextOriginX = 4;
-  TextOriginY = 5 * TextRowHeight;
-  PlayfieldX = 4;
-  PlayfieldY = TextOriginY - 5;
-  {
-    HiddenPointer hidden;
-    FillPattern(-1, 0, 73, 31, 1, 0);
-    DrawFrame(-2, -1, 74, 32, 3);
-    ButtonCount = 0;
-    DrawText(0, 0, 7, "Online-Hilfe:");
-    int row = 1;
-    for (std::string_view text : kHelpRows) DrawText(0, row++, 2, text);
-  }
-  WaitForKeyOrClick();
 }
 
 // The entry under the pointer (1.., possibly past the end), kNoEntry off the list.
 int EntryAt(const MouseState& state) {
-  const int top = ListTop();
+  const int top = EditorListTop();
   if (state.X < 4 || state.X > 596) return kNoEntry;
   if (state.Y < top + TextRowHeight || state.Y >= top + (ListRows() + 1) * TextRowHeight)
     return kNoEntry;
@@ -204,19 +171,8 @@ void Navigate(std::uint8_t scan) {
     case Scan::Left:
       m = Wrapped(m + n - 2, n) + 1;
       break;
-    case Scan::Home:
-      m = 1;
-      break;
-    case Scan::End:
-      m = n;
-      break;
-    case Scan::PageUp:
-      m = std::max(m - kVisibleEntries, 1);
-      break;
-    case Scan::PageDown:
-      m = std::min(m + kVisibleEntries, n);
-      break;
     default:
+      m = JumpedMark(scan, m, n, kVisibleEntries);
       break;
   }
   markedIndex = std::min(m, n);
@@ -232,11 +188,7 @@ void BuildDirectoryScreen() {
   firstRow = 0;
 
   const int rows = ListRows();
-  PlayfieldX = 4;
-  PlayfieldY = ListTop();
-  const int h = ((rows + 3) * TextRowHeight) / TileHeight + AdapterKind;
-  FillPattern(-1, 0, 73, h - 3, 1, 0);
-  DrawFrame(-2, -1, 74, h - 2, 3);
+  DrawEditorListBox(rows + 3);
   DrawText(2, 5, 7, ShownDirectory());
   DrawShownEntries();
 
@@ -296,13 +248,7 @@ void ChooseDirectory() {
 
     const std::uint8_t scan = Key::Scan(key);
     if (scan == Scan::M) {
-      if (MouseDriverFound) {
-        MousePresent = !MousePresent;
-        if (MousePresent)
-          ShowMouse();
-        else
-          HideMouse();
-      }
+      ToggleMouse();
     } else if (scan == Scan::Return) {
       if (markedIndex >= 1 && markedIndex <= EntryCount()) {
         roomStore.directory += "\\" + directoryList[static_cast<std::size_t>(markedIndex - 1)];
@@ -314,7 +260,7 @@ void ChooseDirectory() {
       directoryList.clear();
       BuildDirectoryScreen();
     } else if (scan == Scan::H || key == Key::F1) {
-      ShowHelpPanel();
+      ShowEditorHelpPanel(kHelpRows, 31);
       directoryList.clear();
       BuildDirectoryScreen();
     } else if (Key::Char(key) == 0 && EntryCount() > 0) {

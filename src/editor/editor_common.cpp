@@ -1,10 +1,12 @@
 #include "editor/editor_common.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -81,6 +83,79 @@ void DrawEditorBackground() {
   TextOriginY = 2;
   DrawText(5, 1, 7, kTitle);
   TextOriginY = 0;
+}
+
+int EditorListTop() {
+  return 5 * TextRowHeight - 5;
+}
+
+void DrawEditorListBox(int textRows) {
+  PlayfieldX = 4;
+  PlayfieldY = EditorListTop();
+  const int h = (textRows * TextRowHeight) / TileHeight + AdapterKind;
+  FillPattern(-1, 0, 73, h - 3, 1, 0);
+  DrawFrame(-2, -1, 74, h - 2, 3);
+}
+
+int ScrolledFirstRow(int first, int row, int rowCount) {
+  if (row >= 0) {
+    if (row < first) first = row;
+    if (row >= first + kEditorListRows) first = row - kEditorListRows + 1;
+  }
+  return std::clamp(first, 0, std::max(rowCount - kEditorListRows, 0));
+}
+
+std::string ShownListName(std::string_view name, std::size_t length, bool scrolls) {
+  std::string shown(name.substr(0, length));
+  if (scrolls) shown.resize(length, ' ');
+  return shown;
+}
+
+void DrawScrollMarks(bool above, bool below) {
+  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
+  DrawChar(kScrollMarkColumn, kEditorListRows + 5, 2,
+           static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+}
+
+int JumpedMark(std::uint8_t scan, int mark, int n, int page) {
+  switch (scan) {
+    case Scan::Home:
+      return 1;
+    case Scan::End:
+      return n;
+    case Scan::PageUp:
+      return std::max(mark - page, 1);
+    case Scan::PageDown:
+      return std::min(mark + page, n);
+    default:
+      return mark;
+  }
+}
+
+void ToggleMouse() {
+  if (!MouseDriverFound) return;
+  MousePresent = !MousePresent;
+  if (MousePresent)
+    ShowMouse();
+  else
+    HideMouse();
+}
+
+void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
+  TextOriginX = 4;
+  TextOriginY = 5 * TextRowHeight;
+  PlayfieldX = 4;
+  PlayfieldY = TextOriginY - 5;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, 73, lastRow, 1, 0);
+    DrawFrame(-2, -1, 74, lastRow + 1, 3);
+    ButtonCount = 0;
+    DrawText(0, 0, 7, "Online-Hilfe:");
+    int row = 1;
+    for (std::string_view text : rows) DrawText(0, row++, 2, text);
+  }
+  WaitForKeyOrClick();
 }
 
 void ResetEditorCommon() {

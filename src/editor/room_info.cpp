@@ -140,19 +140,23 @@ bool Raises(Action action) {
   return action == Action::RightButton || action == Action::RightKey;
 }
 
+// The value one step lowered or raised by the action within [low, high]; the value itself
+// at the bound or for another action.
+template <typename T>
+T Stepped(T value, Action action, T low, T high) {
+  if (Lowers(action) && value > low) return static_cast<T>(value - 1);
+  if (Raises(action) && value < high) return static_cast<T>(value + 1);
+  return value;
+}
+
 // One step of a byte within [low, high]; false at the bound.
 bool StepByte(std::span<std::uint8_t> info, std::size_t offset, Action action, std::uint8_t low,
               std::uint8_t high) {
   const std::uint8_t value = ReadByte(info, offset);
-  if (Lowers(action) && value > low) {
-    WriteByte(info, offset, static_cast<std::uint8_t>(value - 1));
-    return true;
-  }
-  if (Raises(action) && value < high) {
-    WriteByte(info, offset, static_cast<std::uint8_t>(value + 1));
-    return true;
-  }
-  return false;
+  const std::uint8_t changed = Stepped(value, action, low, high);
+  if (changed == value) return false;
+  WriteByte(info, offset, changed);
+  return true;
 }
 
 // The weight of the selected kind; weightSum follows as the sum of all sixteen weights.
@@ -234,15 +238,10 @@ bool ValueAction(int row, Action action) {
       return StepByte(info, kExtraBallsOffset, action, kMinBalls, kMaxBalls);
     case BarRow: {
       const std::uint16_t bar = RoomBarDuration(info);
-      if (Lowers(action) && bar > kMinBar) {
-        WriteWord(info, kBarDurationOffset, static_cast<std::uint16_t>(bar - 1));
-        return true;
-      }
-      if (Raises(action) && bar < kMaxBar) {
-        WriteWord(info, kBarDurationOffset, static_cast<std::uint16_t>(bar + 1));
-        return true;
-      }
-      return false;
+      const auto changed = Stepped<std::uint16_t>(bar, action, kMinBar, kMaxBar);
+      if (changed == bar) return false;
+      WriteWord(info, kBarDurationOffset, changed);
+      return true;
     }
     default:
       return false;

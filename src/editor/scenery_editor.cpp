@@ -13,6 +13,7 @@
 #include "host/cp437.h"
 #include "host/host.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -22,7 +23,6 @@
 #include "scenery/highscores.h"
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
-#include "platform/font_codes.h"
 #include "screens/line_edit.h"
 
 namespace {
@@ -41,13 +41,11 @@ int markedEntry = 0;  // the entry last drawn as marked (E, L, A and the choice 
 int firstShown = 1;   // the entry in the list's first row
 
 constexpr int kForceRedraw = 255;
-// Rows of the list that fit between the title box and the screen's bottom frame; a longer
-// list scrolls with the mark.
-constexpr int kVisibleRows = 14;
-// Long names are drawn in columns 2..36; column 37 shows whether the list goes on (the
-// box's frame begins at column 38).
+// A longer list scrolls with the mark.
+constexpr int kVisibleRows = kEditorListRows;
+// Long names are drawn in columns 2..36; the scroll mark column 37 shows whether the list
+// goes on (the box's frame begins at column 38).
 constexpr std::size_t kShownNameLength = 35;
-constexpr int kScrollMarkColumn = 37;
 
 constexpr std::string_view kSearchPattern = "*.KSZ";
 
@@ -100,10 +98,6 @@ int EntryCount() {
 }
 int ShownRows() {
   return std::min(EntryCount(), kVisibleRows);
-}
-// The picture origin line of the list box.
-int ListTop() {
-  return 5 * TextRowHeight - 5;
 }
 
 char UpperAscii(char c) {
@@ -168,12 +162,7 @@ void FreeSceneryList() {
 // Moves the list window so that entry i is shown; true when it moved.
 bool ScrollTo(int i) {
   const int n = EntryCount();
-  int first = firstShown;
-  if (i >= 1 && i <= n) {
-    if (i < first) first = i;
-    if (i > first + kVisibleRows - 1) first = i - kVisibleRows + 1;
-  }
-  first = std::clamp(first, 1, std::max(n - kVisibleRows + 1, 1));
+  const int first = ScrolledFirstRow(firstShown - 1, i >= 1 && i <= n ? i - 1 : -1, n) + 1;
   const bool moved = first != firstShown;
   firstShown = first;
   return moved;
@@ -188,24 +177,15 @@ int RowOf(int i) {
 void DrawEntry(int i, std::uint8_t colour) {
   const int row = RowOf(i);
   if (row == 0) return;
-  std::string name = sceneryList[static_cast<std::size_t>(i - 1)].longName;
-  if (name.size() > kShownNameLength) name.resize(kShownNameLength);
-  // In a list that scrolls, a row may hold a longer name before.
-  if (EntryCount() > kVisibleRows) name.resize(kShownNameLength, ' ');
-  DrawText(2, row, colour, name);
-}
-
-void DrawScrollMarks() {
-  if (EntryCount() <= kVisibleRows) return;
-  const bool above = firstShown > 1, below = firstShown + kVisibleRows - 1 < EntryCount();
-  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
-  DrawChar(kScrollMarkColumn, kVisibleRows + 5, 2,
-           static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+  DrawText(2, row, colour,
+           ShownListName(sceneryList[static_cast<std::size_t>(i - 1)].longName, kShownNameLength,
+                         EntryCount() > kVisibleRows));
 }
 
 void DrawShownEntries() {
   for (int i = firstShown; i < firstShown + ShownRows(); ++i) DrawEntry(i, 2);
-  DrawScrollMarks();
+  if (EntryCount() > kVisibleRows)
+    DrawScrollMarks(firstShown > 1, firstShown + kVisibleRows - 1 < EntryCount());
 }
 
 // Starts from an empty screen. The pointer is shown at the end whether it came in shown or
@@ -221,11 +201,7 @@ void DrawSelectionScreen() {
   DrawEditorBackground();
 
   const int rows = ShownRows();
-  PlayfieldX = 4;
-  PlayfieldY = ListTop();
-  const int h = ((rows + 3) * TextRowHeight) / TileHeight + AdapterKind;
-  FillPattern(-1, 0, 73, h - 3, 1, 0);
-  DrawFrame(-2, -1, 74, h - 2, 3);
+  DrawEditorListBox(rows + 3);
   DrawText(2, 5, 7, kChooseText);
   ScrollTo(markedIndex);
   DrawShownEntries();
@@ -250,6 +226,12 @@ void DrawSelectionScreen() {
   }
 }
 
+// Draws the screen anew, its marks too.
+void RedrawSelectionScreen() {
+  DrawSelectionScreen();
+  drawnIndex = kForceRedraw;
+}
+
 void RedrawMarks() {
   HiddenPointer hidden;
   if (ScrollTo(markedIndex)) DrawShownEntries();
@@ -262,20 +244,10 @@ void RedrawMarks() {
 }
 
 void ShowHelpPanel() {
-  TextOriginX = 4;
-  TextOriginY = 5 * TextRowHeight;
-  PlayfieldX = 4;
-  PlayfieldY = TextOriginY - 5;
-  {
-    HiddenPointer hidden;
-    FillPattern(-1, 0, 73, 35, 1, 0);
-    DrawFrame(-2, -1, 74, 36, 3);
-    ButtonCount = 0;
-    DrawText(0, 0, 7, "Online-Hilfe:");
-    int row = 1;
-    for (const std::string& text : HelpRows()) DrawText(0, row++, 2, text);
-  }
-  WaitForKeyOrClick();
+  const std::array<std::string, 13> rows = HelpRows();
+  std::array<std::string_view, rows.size()> texts;
+  std::copy(rows.begin(), rows.end(), texts.begin());
+  ShowEditorHelpPanel(texts, 35);
 }
 
 const SceneryListEntry* MarkedEntry() {
@@ -301,8 +273,7 @@ void EditMarked() {
   if (!ReadMarkedHeader()) return;
   ResetStore();
   EditRooms(roomStore.baseName);
-  DrawSelectionScreen();
-  drawnIndex = kForceRedraw;
+  RedrawSelectionScreen();
 }
 
 void AskDelete() {
@@ -340,8 +311,7 @@ void AskDelete() {
     FreeSceneryList();
     BuildSceneryList();
   }
-  DrawSelectionScreen();
-  drawnIndex = kForceRedraw;
+  RedrawSelectionScreen();
 }
 
 // Covers the list box with the background and draws an empty box of text rows rows.
@@ -351,11 +321,23 @@ void DrawFormBox(int rows) {
   PlayfieldX = 0;
   PlayfieldY = 0;
   FillPattern(1, 9, 77, 46, BackgroundPattern, 1);
-  PlayfieldX = 4;
-  PlayfieldY = ListTop();
-  const int h = (rows * TextRowHeight) / TileHeight + AdapterKind;
-  FillPattern(-1, 0, 73, h - 3, 1, 0);
-  DrawFrame(-2, -1, 74, h - 2, 3);
+  DrawEditorListBox(rows);
+}
+
+// The letter buttons of a form at text row row and the edit buttons below them.
+void AddFormButtons(int row) {
+  AddLetterButtons(32, row * TextRowHeight + 4);
+  AddEditButtons(32, (row + 1) * TextRowHeight + 4);
+}
+
+// Rebuilds the list after a save, which changed the directory; or says that it failed.
+void AfterSave(bool saved) {
+  if (saved) {
+    FreeSceneryList();
+    BuildSceneryList();
+  } else {
+    ShowSaveFailed();
+  }
 }
 
 std::string TrimmedRight(std::string text) {
@@ -375,8 +357,7 @@ void CreateScenery() {
     DrawText(2, 5, 7, "Neue Szenerie einrichten:");
     DrawText(2, 6, 2, "Dateiname:");
   }
-  AddLetterButtons(32, 8 * TextRowHeight + 4);
-  AddEditButtons(32, 9 * TextRowHeight + 4);
+  AddFormButtons(8);
   if (MousePresent) SetMousePos(32, 8 * TextRowHeight + 4);
 
   std::string fileName;
@@ -418,16 +399,10 @@ void CreateScenery() {
     const bool saved = SaveScenery();
     roomStore.newFileName.clear();
     ResetStore();
-    if (saved) {
-      FreeSceneryList();
-      BuildSceneryList();
-    } else {
-      ShowSaveFailed();
-    }
+    AfterSave(saved);
   }
   roomStore.newFileName.clear();
-  DrawSelectionScreen();
-  drawnIndex = kForceRedraw;
+  RedrawSelectionScreen();
 }
 
 // Lets the user change the marked scenery's long name and saves the whole scenery.
@@ -438,8 +413,7 @@ void ChangeLongName() {
     HiddenPointer hidden;
     DrawText(2, 5, 7, "Neuer Name:");
   }
-  AddLetterButtons(32, 7 * TextRowHeight + 4);
-  AddEditButtons(32, 8 * TextRowHeight + 4);
+  AddFormButtons(7);
   if (MousePresent) SetMousePos(32, 5 * TextRowHeight + 4);
 
   std::string longName(kEditorLongNameLength, ' ');
@@ -449,16 +423,10 @@ void ChangeLongName() {
 
   if (!Cancelled()) {
     roomStore.longName = TrimmedRight(longName);
-    if (SaveScenery()) {
-      FreeSceneryList();
-      BuildSceneryList();
-    } else {
-      ShowSaveFailed();
-    }
+    AfterSave(SaveScenery());
   }
   roomStore.newFileName.clear();
-  DrawSelectionScreen();
-  drawnIndex = kForceRedraw;
+  RedrawSelectionScreen();
 }
 
 void ChangeSceneryDirectory() {
@@ -473,7 +441,7 @@ void ChangeSceneryDirectory() {
 
 // Takes the mark from a left button held on the list.
 void MarkFromMouse(const MouseState& state) {
-  const int top = ListTop();
+  const int top = EditorListTop();
   if ((state.Buttons & 1) == 0 || state.X < 4 || state.X > 596) return;
   if (state.Y < top + TextRowHeight || state.Y >= top + (ShownRows() + 1) * TextRowHeight) return;
   markedIndex = firstShown - 1 + (state.Y - top) / TextRowHeight;
@@ -489,19 +457,8 @@ void MoveMark(std::uint16_t key) {
     case Scan::Up:
       markedIndex = (markedIndex + n - 2) % n + 1;
       break;
-    case Scan::Home:
-      markedIndex = 1;
-      break;
-    case Scan::End:
-      markedIndex = n;
-      break;
-    case Scan::PageUp:
-      markedIndex = std::max(markedIndex - kVisibleRows, 1);
-      break;
-    case Scan::PageDown:
-      markedIndex = std::min(markedIndex + kVisibleRows, n);
-      break;
     default:
+      markedIndex = JumpedMark(Key::Scan(key), markedIndex, n, kVisibleRows);
       break;
   }
 }
@@ -513,29 +470,21 @@ bool Dispatch(std::uint16_t& key) {
   if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
   if (key == Key::F1) {
     ShowHelpPanel();
-    DrawSelectionScreen();
-    drawnIndex = kForceRedraw;
+    RedrawSelectionScreen();
     return false;
   }
   if (key == Key::Right) FocusNextButton();
   if (key == Key::Left) FocusPreviousButton();
   switch (Key::Scan(key)) {
     case Scan::M:
-      if (MouseDriverFound) {
-        MousePresent = !MousePresent;
-        if (MousePresent)
-          ShowMouse();
-        else
-          HideMouse();
-      }
+      ToggleMouse();
       break;
     case Scan::V:
       ChangeSceneryDirectory();
       break;
     case Scan::H:
       ShowHelpPanel();
-      DrawSelectionScreen();
-      drawnIndex = kForceRedraw;
+      RedrawSelectionScreen();
       break;
     case Scan::E:
       if (n > 0) EditMarked();

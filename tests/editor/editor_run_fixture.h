@@ -20,6 +20,7 @@ namespace editor_test {
 namespace fs = std::filesystem;
 using menu_test::FixtureScenery;
 using menu_test::ReadBytes;
+using menu_test::ReadShotFile;
 using menu_test::SceneryBytes;
 using menu_test::Shot;
 using menu_test::ShowsText;
@@ -49,22 +50,6 @@ inline FixtureScenery Tagged(const std::string& longName, const std::string& fir
   s.longName = longName;
   s.entries[1].name = firstPlace;
   return s;
-}
-
-inline Shot ReadShotFile(const fs::path& path) {
-  Shot shot;
-  std::vector<std::uint8_t> rgb;
-  EXPECT_TRUE(host::testing::ReadPng(path.string(), rgb, shot.width, shot.height)) << path;
-  shot.pixels.resize(rgb.size() / 3, 255);
-  for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-    for (int c = 0; c < 16; ++c) {
-      const host::Rgb colour = host::DefaultColour(c);
-      if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
-        shot.pixels[i] = static_cast<std::uint8_t>(c);
-        break;
-      }
-    }
-  return shot;
 }
 
 // The names in a folder (not the script or the shots).

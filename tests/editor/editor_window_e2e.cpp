@@ -22,7 +22,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -35,23 +34,6 @@ struct Stop {
   const char* keys;      // xdotool key names
   int skipTop, skipEnd;  // pixel rows left out of the comparison (the typed field)
 };
-
-// The spark of the logo runs with the clock (menu and game); the typed fields blink.
-bool SamePicture(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                 const Stop& stop) {
-  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
-  auto skipped = [&](int x, int y) {
-    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432) ||
-           (y >= stop.skipTop && y < stop.skipEnd);
-  };
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      if (skipped(x, y)) continue;
-      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
-      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
-    }
-  return true;
-}
 
 // Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster" (the rebuilt list keeps the mark
 // on entry 1, which is now NEU.KSZ, sorted before STANDARD.KSZ), chosen with Space, and a
@@ -116,17 +98,10 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(windowed.path()) + " && exec " + Quote(kProgram) + " --scale 1" +
-           kHostOptions},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      windowed.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program =
+      server.StartIn(windowed.path(), Quote(kProgram) + " --scale 1" + kHostOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   for (std::size_t i = 0; i < std::size(kStops); ++i) {
     SCOPED_TRACE(kStops[i].name);
@@ -134,7 +109,8 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
     bool same = false;
     for (int tries = 0; tries < 300 && !same; ++tries) {
       std::this_thread::sleep_for(20ms);
-      same = SamePicture(server.Capture(window, 640, 480), want[i], kStops[i]);
+      same = menu_test::SameWindowPicture(server.Capture(window, 640, 480), want[i],
+                                          kStops[i].skipTop, kStops[i].skipEnd);
     }
     ASSERT_TRUE(same) << "the window does not show the headless picture";
     // A prompt empties the keyboard buffer when it starts: give it time to be waiting.

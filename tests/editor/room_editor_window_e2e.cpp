@@ -22,7 +22,6 @@ namespace {
 using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -61,18 +60,11 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(dir.path()) + " && exec " + Quote(kProgram) +
-           " --scale 1 --seed 1 --clock 2026-01-01T12:00:00"},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      dir.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program = server.StartIn(
+      dir.path(), Quote(kProgram) + " --scale 1 --seed 1 --clock 2026-01-01T12:00:00");
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
   const std::string w = std::to_string(window);
-  server.Xdotool("windowfocus --sync " + w);
-  std::this_thread::sleep_for(300ms);
 
   // Title, menu, Kulissar's list, the room editor of the marked (only) scenery: E ends the
   // title, opens Kulissar in the menu and the room editor in the list, and does nothing in

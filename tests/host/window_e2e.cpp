@@ -18,7 +18,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -35,11 +34,7 @@ class WindowBackend : public ::testing::Test {
   unsigned long StartProbe(const std::string& outputFile, const std::string& argument = "") {
     std::vector<std::string> args = {HOST_PROBE, "--scale", "1"};
     if (!argument.empty()) args.push_back(argument);
-    probe = Spawn(args,
-                  {server.DisplayVariable(),
-                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
-                   "/tests/host/lsan.supp"},
-                  outputFile);
+    probe = server.Start(args, outputFile);
     return server.FindWindow("Kelvo");
   }
 

@@ -122,6 +122,24 @@ struct Shot {
   }
 };
 
+// A shot written by the program, as colour indices (255 where a pixel is none of the 16
+// colours).
+inline Shot ReadShotFile(const std::filesystem::path& path) {
+  Shot shot;
+  std::vector<std::uint8_t> rgb;
+  EXPECT_TRUE(ht::ReadPng(path.string(), rgb, shot.width, shot.height)) << path;
+  shot.pixels.resize(rgb.size() / 3, 255);
+  for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+    for (int c = 0; c < 16; ++c) {
+      const host::Rgb colour = host::DefaultColour(c);
+      if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
+        shot.pixels[i] = static_cast<std::uint8_t>(c);
+        break;
+      }
+    }
+  return shot;
+}
+
 // -1 when two pictures of count cells (as Shot::Cells gives them) agree, else the first
 // differing cell, counted from 0.
 inline int FirstDifference(const std::string& a, const std::string& b, int count) {
@@ -208,26 +226,31 @@ class MenuTest : public ::testing::Test {
     EXPECT_EQ(code, -1) << "the menu did not come back by its own quit";
   }
 
-  Shot ReadShot(const std::string& name) const {
-    Shot shot;
-    std::vector<std::uint8_t> rgb;
-    EXPECT_TRUE(ht::ReadPng((dir_ / (name + ".png")).string(), rgb, shot.width, shot.height))
-        << name;
-    shot.pixels.resize(rgb.size() / 3, 255);
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
-      for (int c = 0; c < 16; ++c) {
-        const host::Rgb colour = host::DefaultColour(c);
-        if (rgb[3 * i] == colour.r && rgb[3 * i + 1] == colour.g && rgb[3 * i + 2] == colour.b) {
-          shot.pixels[i] = static_cast<std::uint8_t>(c);
-          break;
-        }
-      }
-    return shot;
-  }
+  Shot ReadShot(const std::string& name) const { return ReadShotFile(dir_ / (name + ".png")); }
 
   std::optional<kelvo_test::ScratchDirectory> scratch_;
   fs::path dir_;
 };
+
+// Whether two 640 x 480 RGB pictures (a window's capture, a headless shot) agree but for
+// the strips of the logo's spark in the menu and the game's status area, which runs with
+// the clock, and the pixel rows skipTop..skipEnd - 1 (a typed field, whose cursor blinks).
+inline bool SameWindowPicture(const std::vector<std::uint8_t>& a,
+                              const std::vector<std::uint8_t>& b, int skipTop = 0,
+                              int skipEnd = 0) {
+  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
+  auto skipped = [&](int x, int y) {
+    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432) ||
+           (y >= skipTop && y < skipEnd);
+  };
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (skipped(x, y)) continue;
+      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
+    }
+  return true;
+}
 
 // The quit question answered yes: the menu closes the screen and returns.
 inline constexpr std::string_view kQuit = "wait 50\nkey Esc\nwait 50\nkey j\n";

@@ -20,29 +20,12 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
 
 const std::string kProgram = KELVO_BINARY_DIR "/bin/kelvo";
 const std::string kHostOptions = " --no-mouse --seed 1 --clock 2026-01-01T12:00:00";
-
-// The spark of the logo runs with the clock: its strips in the menu and in the game's
-// status area are left out of the comparison.
-bool SamePicture(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  if (a.size() != b.size() || a.size() != 640u * 480u * 3u) return false;
-  auto spark = [](int x, int y) {
-    return (x >= 515 && y >= 25 && y <= 40) || (x >= 475 && y >= 415 && y <= 432);
-  };
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      if (spark(x, y)) continue;
-      const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
-      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
-    }
-  return true;
-}
 
 TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
@@ -68,16 +51,9 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(dir.path()) + " && exec " + Quote(kProgram) + " --scale 1" + kHostOptions},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      dir.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1" + kHostOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   const char* keys[] = {"space", "Return", "Escape"};
   for (int i = 0; i < 3; ++i) {
@@ -86,7 +62,8 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
     bool same = false;
     for (int tries = 0; tries < 300 && !same; ++tries) {
       std::this_thread::sleep_for(20ms);
-      same = SamePicture(server.Capture(window, 640, 480), want[static_cast<std::size_t>(i)]);
+      same = menu_test::SameWindowPicture(server.Capture(window, 640, 480),
+                                          want[static_cast<std::size_t>(i)]);
     }
     EXPECT_TRUE(same) << "the window does not show the headless picture";
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/testing.h"
@@ -22,7 +23,6 @@ using kelvo_test::Installed;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
-using kelvo_test::Spawn;
 using kelvo_test::WaitFor;
 using kelvo_test::XServer;
 using namespace std::chrono_literals;
@@ -48,40 +48,29 @@ TEST(ReplayWindow, ASessionRecordedInAWindowReplaysHeadlessToTheSamePictures) {
   // No seed and no clock: the recording chooses them and writes them down.
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = Spawn(
-      {"sh", "-c",
-       "cd " + Quote(dir.path()) + " && exec " + Quote(kProgram) + " --scale 1 --record rec.txt"},
-      {server.DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      dir.path() + "/out.txt");
-  const unsigned long window = server.FindWindow("Kelvo");
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1 --record rec.txt");
+  const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
 
   // The title, the menu with the mouse moved over it, the automatic game steered a little,
   // a screenshot in the game, the game left, a screenshot of the menu, the window closed.
   const std::string id = std::to_string(window);
-  server.Xdotool("key space");
-  std::this_thread::sleep_for(600ms);
-  server.Xdotool("mousemove --window " + id + " 200 150");
-  std::this_thread::sleep_for(200ms);
-  server.Xdotool("mousemove --window " + id + " 330 260");
-  std::this_thread::sleep_for(200ms);
-  server.Xdotool("key 3");
-  std::this_thread::sleep_for(1500ms);
-  server.Xdotool("key Left");
-  std::this_thread::sleep_for(400ms);
-  server.Xdotool("key Up");
-  std::this_thread::sleep_for(600ms);
-  server.Xdotool("key F12");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key 3");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(800ms);
-  server.Xdotool("key F12");
-  std::this_thread::sleep_for(300ms);
+  const std::pair<std::string, std::chrono::milliseconds> steps[] = {
+      {"key space", 600ms},
+      {"mousemove --window " + id + " 200 150", 200ms},
+      {"mousemove --window " + id + " 330 260", 200ms},
+      {"key 3", 1500ms},
+      {"key Left", 400ms},
+      {"key Up", 600ms},
+      {"key F12", 300ms},
+      {"key 3", 300ms},
+      {"key Escape", 800ms},
+      {"key F12", 300ms},
+  };
+  for (const auto& [command, pause] : steps) {
+    server.Xdotool(command);
+    std::this_thread::sleep_for(pause);
+  }
   server.CloseWindow(window);
   ASSERT_EQ(WaitFor(program, 20s), 0) << dir.Read("out.txt");
 

@@ -91,6 +91,27 @@ std::string XServer::Xdotool(const std::string& args) const {
   return out;
 }
 
+pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
+  return Spawn(
+      args,
+      {DisplayVariable(),
+       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
+      outputFile);
+}
+
+pid_t XServer::StartIn(const std::string& directory, const std::string& command) const {
+  return Start({"sh", "-c", "cd " + Quote(directory) + " && exec " + command},
+               directory + "/out.txt");
+}
+
+unsigned long XServer::FocusWindow(const std::string& title) {
+  const unsigned long window = FindWindow(title);
+  if (window == 0) return 0;
+  Xdotool("windowfocus --sync " + std::to_string(window));
+  std::this_thread::sleep_for(300ms);
+  return window;
+}
+
 unsigned long XServer::FindWindow(const std::string& title) const {
   for (int i = 0; i < 500; ++i) {
     const std::string id = Xdotool("search --name " + Quote("^" + title + "$"));

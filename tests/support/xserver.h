@@ -37,6 +37,15 @@ class XServer {
   const std::string& display() const { return display_; }
   // The variable that points a program at this server: "DISPLAY=:N".
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+  // Starts args[0] (as Spawn does) on this server, with the leak reports of the libraries
+  // behind the window suppressed; the process id, -1 when it cannot start.
+  pid_t Start(const std::vector<std::string>& args, const std::string& outputFile) const;
+  // Runs the shell command line in directory on this server (as Start does), its standard
+  // output into directory/out.txt.
+  pid_t StartIn(const std::string& directory, const std::string& command) const;
+  // Waits for the window of this title (as FindWindow does), gives it the focus and its
+  // program a moment to take it; the window's id, 0 when none appeared.
+  unsigned long FocusWindow(const std::string& title);
   // Runs xdotool with args on this server; its standard output.
   std::string Xdotool(const std::string& args) const;
   // Waits up to 10 s for a window with exactly this title; its id, 0 when none appeared.

@@ -22,6 +22,15 @@ std::string Problems(const std::vector<std::uint8_t>& file) {
   return all;
 }
 
+// The problems are the expected lines (each found in one line of them), no more.
+void ExpectProblems(const std::string& problems, const std::vector<std::string>& expected) {
+  for (const std::string& line : expected)
+    EXPECT_NE(problems.find(line), std::string::npos) << "missing: " << line << "\n" << problems;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(problems.begin(), problems.end(), '\n')),
+            expected.size())
+      << problems;
+}
+
 // A full row of one symbol at row r, except the cells given.
 std::vector<std::tuple<int, int, char>> Row(int r, char symbol) {
   std::vector<std::tuple<int, int, char>> cells;
@@ -105,12 +114,7 @@ TEST(SceneryCheck, EveryUnplayableRoomIsReportedWithItsRoomAndCell) {
   };
   for (const auto& [room, expected] : cases) {
     SCOPED_TRACE(room);
-    const std::string problems = Problems(Compile("room\n" + room));
-    for (const std::string& line : expected)
-      EXPECT_NE(problems.find(line), std::string::npos) << "missing: " << line << "\n" << problems;
-    EXPECT_EQ(static_cast<std::size_t>(std::count(problems.begin(), problems.end(), '\n')),
-              expected.size())
-        << problems;
+    ExpectProblems(Problems(Compile("room\n" + room)), expected);
   }
 }
 
@@ -139,12 +143,7 @@ TEST(SceneryCheck, DamagedFilesAreReported) {
         "bytes follow the last room"}},
   };
   for (const auto& [file, expected] : cases) {
-    const std::string problems = Problems(file);
-    for (const std::string& line : expected)
-      EXPECT_NE(problems.find(line), std::string::npos) << "missing: " << line << "\n" << problems;
-    EXPECT_EQ(static_cast<std::size_t>(std::count(problems.begin(), problems.end(), '\n')),
-              expected.size())
-        << problems;
+    ExpectProblems(Problems(file), expected);
   }
 }
 
