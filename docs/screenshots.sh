@@ -42,10 +42,31 @@ key Up
 wait 400
 shot game
 SCRIPT
-# kulissar.png, the room editor of Kulissar, belongs here once the editor has landed:
-# from the menu shot, "key e" opens Kulissar, "key e" again edits the marked scenery;
-# then "shot kulissar", and the picture goes into the README's "How to play".
+
+# kulissar.png: Kulissar's room editor on room 8, the room of the game picture, in a run of
+# its own: from the menu E opens Kulissar's selection screen with STANDARD.KSZ marked, E
+# again edits its rooms, and Tab goes on room by room.
+cat >"$work/kulissar.txt" <<'SCRIPT'
+wait 3000
+key Space
+wait 1000
+key e
+wait 1000
+key e
+wait 1000
+key Tab
+key Tab
+key Tab
+key Tab
+key Tab
+key Tab
+key Tab
+wait 1000
+shot kulissar
+SCRIPT
 
 cd "$work"
-"$bin/kelvo" --headless --seed 7 --clock 2026-12-20T10:00:00 --script shots.txt --shots "$out" \
-  >/dev/null
+for script in shots kulissar; do
+  "$bin/kelvo" --headless --seed 7 --clock 2026-12-20T10:00:00 --script "$script.txt" \
+    --shots "$out" >/dev/null
+done

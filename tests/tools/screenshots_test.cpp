@@ -35,7 +35,7 @@ TEST(Screenshots, TheScriptStillDrawsTheCommittedPictures) {
   const fs::path docs = SourcePath("docs");
   const std::vector<std::string> drawn = Pictures(dir.path());
   EXPECT_EQ(drawn, Pictures(docs));
-  EXPECT_EQ(drawn, (std::vector<std::string>{"game.png", "menu.png", "title.png"}));
+  EXPECT_EQ(drawn, (std::vector<std::string>{"game.png", "kulissar.png", "menu.png", "title.png"}));
   for (const std::string& name : drawn)
     EXPECT_EQ(FileBytes(dir.path() + "/" + name), FileBytes((docs / name).string()))
         << name << " has changed: run docs/screenshots.sh BUILD/bin and commit docs/*.png";

@@ -1,0 +1,78 @@
+// Kulissar's selection screen: the fuzzer's bytes as a scenery file in the scenery folder
+// (once, or under fifteen names so that the list scrolls). The screen reads the list from
+// the folder, draws it with every long name, moves the mark through the list (to its end, round and
+// back) and is left with Esc, which keeps the name of the scenery to play.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "editor/scenery_editor.h"
+#include "fuzz_support.h"
+#include "host/testing.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
+#include "scenery/room_store.h"
+
+namespace {
+
+constexpr const char* kFolder = "LIST";
+// More than the screen shows at once.
+constexpr int kManyCopies = 15;
+
+std::string CopyName(int i) {
+  return std::string(kFolder) + "/FUZZ" + std::to_string(i) + ".KSZ";
+}
+
+}  // namespace
+
+// The screen's backgrounds fill most of it with patterns, pixels that say nothing about the
+// file; the harness fills one cell of each (as the scenery harness does), which keeps it
+// fast enough for a million inputs.
+extern "C" {
+void __real__Z11FillPatterniiiiih(int column, int row, int lastDx, int lastDy, int picture,
+                                  std::uint8_t colour);
+void __wrap__Z11FillPatterniiiiih(int column, int row, int, int, int picture, std::uint8_t colour) {
+  __real__Z11FillPatterniiiiih(column, row, 0, 0, picture, colour);
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartFuzzMachine();
+  DetectAdapter();
+  VideoMode = 0x12;
+  LoadPictures();
+  LoadFont();
+  InitMouse();
+  MousePresent = false;
+  std::filesystem::create_directory(kFolder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int copies = size % 4 == 3 ? kManyCopies : 1;
+  for (int i = 1; i <= kManyCopies; ++i) {
+    if (i <= copies)
+      fuzz::WriteInput(CopyName(i), fuzz::Bytes(data, size));
+    else
+      std::filesystem::remove(CopyName(i));
+  }
+  ResetRoomStore();
+  ResetSceneryEditor();
+  roomStore.directory = kFolder;
+  for (std::uint16_t key :
+       {Key::Down, Key::End, Key::Down, Key::Up, Key::PageUp, Key::Home, Key::Up, Key::Escape})
+    host::testing::PushKey(key);
+  std::string sceneryName = "LIST\\FUZZ1.KSZ";
+  fuzz::Survives([&] { RunSceneryEditor(sceneryName); });
+  if (sceneryName != "LIST\\FUZZ1.KSZ") std::abort();
+  while (host::testing::KeysWaiting() > 0) ReadKey();
+  ResetSceneryEditor();
+  ResetRoomStore();
+  return 0;
+}
