@@ -82,7 +82,8 @@ struct RoomStore {
   std::string baseName;     // the file's name without ".KSZ", at most 50 characters
   std::string newFileName;  // set for a new scenery: saved as newFileName + ".KSZ"
 
-  // The header, held as read and written back unchanged (code page 437 long name).
+  // The header, held as read and written back as held (code page 437 long name); a save
+  // writes the editor's format version 5180.
   std::uint16_t formatVersion = 0;
   std::string longName;
   std::array<std::uint8_t, kLastClearDateSize> lastClearDate{};
