@@ -9,6 +9,10 @@
 
 #include "host/testing.h"
 #include "platform/data_file.h"
+#include "platform/font.h"
+#include "platform/mouse.h"
+#include "platform/pictures.h"
+#include "platform/video.h"
 
 namespace fuzz {
 
@@ -40,6 +44,15 @@ void WriteInput(std::string_view name, std::span<const std::uint8_t> bytes) {
   std::ofstream out{std::string(name), std::ios::binary | std::ios::trunc};
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+void StartDrawing() {
+  DetectAdapter();
+  VideoMode = 0x12;
+  LoadPictures();
+  LoadFont();
+  InitMouse();
+  MousePresent = false;
 }
 
 bool Survives(const std::function<void()>& function) {

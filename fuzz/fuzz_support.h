@@ -21,6 +21,10 @@ namespace fuzz {
 // the build's data files (KFONT, KPICT), so the harness can draw with the real font.
 void StartFuzzMachine();
 
+// Chooses the VGA adapter and mode, loads the pictures and the font and sets the mouse up,
+// switched off: what a harness that draws screens needs before its first input.
+void StartDrawing();
+
 // The bytes as a file of that name in the working folder.
 void WriteInput(std::string_view name, std::span<const std::uint8_t> bytes);
 

@@ -65,27 +65,10 @@ void Play() {
 
 }  // namespace
 
-// A room's background fills the playfield with one pattern, 2,800 cells of pixels that
-// say nothing about the file; the harness fills one cell of it (the same picture, the
-// same checks), which keeps it fast enough for a million inputs. The picture harness
-// fuzzes the drawing itself.
-extern "C" {
-void __real__Z11FillPatterniiiiih(int column, int row, int lastDx, int lastDy, int picture,
-                                  std::uint8_t colour);
-void __wrap__Z11FillPatterniiiiih(int column, int row, int, int, int picture, std::uint8_t colour) {
-  __real__Z11FillPatterniiiiih(column, row, 0, 0, picture, colour);
-}
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartFuzzMachine();
-  DetectAdapter();
-  VideoMode = 0x12;
-  LoadPictures();
-  LoadFont();
+  fuzz::StartDrawing();
   PlayfieldHeight = TileHeight * 40;
-  InitMouse();
-  MousePresent = false;
   return 0;
 }
 

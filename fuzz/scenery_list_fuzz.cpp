@@ -31,25 +31,9 @@ std::string CopyName(int i) {
 
 }  // namespace
 
-// The screen's backgrounds fill most of it with patterns, pixels that say nothing about the
-// file; the harness fills one cell of each (as the scenery harness does), which keeps it
-// fast enough for a million inputs.
-extern "C" {
-void __real__Z11FillPatterniiiiih(int column, int row, int lastDx, int lastDy, int picture,
-                                  std::uint8_t colour);
-void __wrap__Z11FillPatterniiiiih(int column, int row, int, int, int picture, std::uint8_t colour) {
-  __real__Z11FillPatterniiiiih(column, row, 0, 0, picture, colour);
-}
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartFuzzMachine();
-  DetectAdapter();
-  VideoMode = 0x12;
-  LoadPictures();
-  LoadFont();
-  InitMouse();
-  MousePresent = false;
+  fuzz::StartDrawing();
   std::filesystem::create_directory(kFolder);
   return 0;
 }
