@@ -26,10 +26,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (int adapter : {1, 2}) {
-    AdapterKind = static_cast<std::uint8_t>(adapter);
-    fuzz::WriteInput(adapter == 1 ? "KFONT.VGA" : "KFONT.EGA", fuzz::Bytes(data, size));
-    if (fuzz::Survives(LoadFont)) DrawAll();
-  }
+  fuzz::ForBothAdapters(fuzz::Bytes(data, size), "KFONT.VGA", "KFONT.EGA", LoadFont, DrawAll);
   return 0;
 }

@@ -55,6 +55,15 @@ void StartDrawing() {
   MousePresent = false;
 }
 
+void ForBothAdapters(std::span<const std::uint8_t> bytes, std::string_view vgaName,
+                     std::string_view egaName, void (*load)(), void (*draw)()) {
+  for (int adapter : {1, 2}) {
+    AdapterKind = static_cast<std::uint8_t>(adapter);
+    WriteInput(adapter == 1 ? vgaName : egaName, bytes);
+    if (Survives(load)) draw();
+  }
+}
+
 bool Survives(const std::function<void()>& function) {
   return host::testing::ExitCodeOf(function) == -1;
 }

@@ -32,6 +32,11 @@ void WriteInput(std::string_view name, std::span<const std::uint8_t> bytes);
 // it, as it does for a font or picture file it refuses.
 bool Survives(const std::function<void()>& function);
 
+// For the VGA and then the EGA adapter: the bytes as that adapter's file (vgaName or
+// egaName), load run on it, and draw run when load returned.
+void ForBothAdapters(std::span<const std::uint8_t> bytes, std::string_view vgaName,
+                     std::string_view egaName, void (*load)(), void (*draw)());
+
 inline std::span<const std::uint8_t> Bytes(const std::uint8_t* data, std::size_t size) {
   return {data, size};
 }

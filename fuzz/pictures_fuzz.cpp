@@ -33,10 +33,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (int adapter : {1, 2}) {
-    AdapterKind = static_cast<std::uint8_t>(adapter);
-    fuzz::WriteInput(adapter == 1 ? "KPICT.VGA" : "KPICT.EGA", fuzz::Bytes(data, size));
-    if (fuzz::Survives(LoadPictures)) DrawAll();
-  }
+  fuzz::ForBothAdapters(fuzz::Bytes(data, size), "KPICT.VGA", "KPICT.EGA", LoadPictures, DrawAll);
   return 0;
 }
