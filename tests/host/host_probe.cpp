@@ -5,6 +5,8 @@
 //   host_probe [HOST OPTIONS] [ega] [pointer]
 //     ega      mode 10h (640 x 350) instead of mode 12h
 //     pointer  the mouse pointer is shown
+//     stray    once the window is open, a message is sent to an X window that is already
+//              gone, on a connection of its own (prints "stray" when the program lives on)
 // Output: "adapter N", then "key XXXX" for every key word (hex), "bye" at Esc.
 // The key P also prints "mouse X Y BUTTONS", T "seed N clock YYYY-MM-DD HH:MM:SS" (seed
 // "-" when none was given).
@@ -12,6 +14,10 @@
 #include <string>
 
 #include "host/host.h"
+
+#ifdef HOST_PROBE_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -51,14 +57,33 @@ void Draw(int height) {
   host::SetPaletteRegister(6, 0x06);  // brown turned into the plain EGA value
 }
 
+// What SDL's wakeup message meets when the server has already destroyed the window.
+void SendToVanishedWindow() {
+#ifdef HOST_PROBE_X11
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return;
+  const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(x, gone);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = gone;
+  e.xclient.format = 32;
+  XSendEvent(x, gone, False, NoEventMask, &e);
+  XSync(x, False);
+  XCloseDisplay(x);
+  Print("stray");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::Start(argc, argv);
-  bool ega = false, pointer = false;
+  bool ega = false, pointer = false, stray = false;
   for (const std::string& arg : host::ProgramArgs()) {
     if (arg == "ega") ega = true;
     if (arg == "pointer") pointer = true;
+    if (arg == "stray") stray = true;
   }
   std::uint8_t adapter = host::ProbeAdapter();
   Print("adapter " + std::to_string(adapter));
@@ -70,6 +95,7 @@ int main(int argc, char** argv) {
     host::MouseSetYRange(0, host::ScreenHeight() - 1);
     if (pointer) host::MouseShow();
   }
+  if (stray) SendToVanishedWindow();
   for (;;) {
     if (!host::KeyAvailable()) continue;
     std::uint16_t key = host::ReadKey();

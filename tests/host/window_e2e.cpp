@@ -1,6 +1,7 @@
 // The window backend on a real X server (Xvfb): keys sent with xdotool reach the program
 // as the right key words, the window shows what the headless shot shows, and closing the
-// window ends the program with exit code 0. Skipped when Xvfb or xdotool is missing.
+// window ends the program with exit code 0, also when an X error about the closed
+// window arrives late. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -115,6 +116,18 @@ TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZero) {
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 4800\n");
+}
+
+// SDL wakes its event wait with a message to the window on a second connection; when the
+// server destroys the window first, the error about that message must not end the program.
+TEST_F(WindowBackend, AMessageToAWindowThatIsGoneDoesNotEndTheProgram) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "stray");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  std::this_thread::sleep_for(300ms);
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nstray\n");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/keys.h"
 #include "host/machine.h"
 #include "host/recorder.h"
+#include "host/sdl/x11_errors.h"
 
 namespace host::window {
 namespace {
@@ -330,6 +331,8 @@ bool DisplayAvailable() {
         videoReady = false;
       }
     }
+    if (videoReady && std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
+      TolerateVanishedWindows();
   }
   return videoReady;
 }
@@ -399,6 +402,7 @@ void Pump() {
     switch (e.type) {
       case SDL_QUIT:
         machine::CloseWindow();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
