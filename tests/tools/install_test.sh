@@ -25,12 +25,12 @@ install
 installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo
   share/games/kelvo/KFONT.VGA share/games/kelvo/KFONT.EGA share/games/kelvo/KPICT.VGA
   share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ share/games/kelvo/KELVO.TXT
-  share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6
-  share/man/man1/kelvo-assets.1 share/applications/kelvo.desktop)
+  share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6.gz
+  share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop games/kelvo)
 for file in "${installed[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-for file in bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo; do
+for file in bin/kelvo games/kelvo bin/kelvo-assets libexec/kelvo/kelvo; do
   [ -x "$prefix/$file" ] || fail "$file is not executable"
 done
 [ ! -e "$player" ] || fail "the installation wrote into the player's folder $player"
@@ -98,7 +98,7 @@ cmp -s "$scratch/scored.ksz" "$player/STANDARD.KSZ" || fail "kelvo replaced the 
 # The uninstall step removes what the installation put there, and nothing else.
 "$cmake" --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 || {
   cat "$scratch/uninstall.log"; fail "the uninstall step failed"; }
-left=$(cd "$prefix" && find . -type f | sort)
+left=$(cd "$prefix" && find . ! -type d | sort)
 [ "$left" = "./share/kelvo/STANDARD.KSZ" ] || fail "after the uninstall step: $left"
 cmp -s "$scratch/scored.ksz" "$player/STANDARD.KSZ" || fail "uninstalling touched the player's scenery"
 echo "install test: passed"
