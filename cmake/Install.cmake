@@ -9,7 +9,7 @@
 #   PREFIX/share/applications/kelvo.desktop          the desktop entry (starts PREFIX/bin/kelvo)
 #   PREFIX/share/icons/hicolor/NxN/apps/kelvo.png    the icon, N = 32, 48, 64, 128
 #   PREFIX/share/icons/hicolor/scalable/apps/kelvo.svg
-#   PREFIX/share/metainfo/kelvo.metainfo.xml         the AppStream metadata
+#   PREFIX/share/metainfo/org.example.kelvo.metainfo.xml  the AppStream metadata
 #   PREFIX/share/man/man6/kelvo.6.gz, man1/kelvo-assets.1.gz  the man pages
 #   PREFIX/share/doc/kelvo/                          KELVO.TXT (code page 437) and KELVO.utf8.txt
 # The program's data lies apart from every player's folder ($XDG_DATA_HOME/kelvo, also
@@ -51,6 +51,10 @@ foreach(size ${KELVO_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
           RENAME kelvo.png)
 endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/icons/kelvo.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/kelvo.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo RENAME org.example.kelvo.metainfo.xml)
 
 # kelvo_configure_launcher(PROGRAM DATA OUT): the player's command for the program PROGRAM
 # with its data in DATA (paths quoted for the shell's single quotes).

@@ -26,7 +26,8 @@ installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo
   share/games/kelvo/KFONT.VGA share/games/kelvo/KFONT.EGA share/games/kelvo/KPICT.VGA
   share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ share/games/kelvo/KELVO.TXT
   share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6.gz
-  share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop games/kelvo)
+  share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop games/kelvo
+  share/icons/hicolor/scalable/apps/kelvo.svg share/metainfo/org.example.kelvo.metainfo.xml)
 for file in "${installed[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -39,7 +40,7 @@ cmp -s "$build/bin/data/STANDARD.KSZ" "$prefix/share/games/kelvo/STANDARD.KSZ" |
 grep -qx "Exec=\"$prefix/bin/kelvo\"" "$prefix/share/applications/kelvo.desktop" ||
   fail "the desktop entry does not start the installed command"
 grep -qx "Icon=kelvo" "$prefix/share/applications/kelvo.desktop" || fail "no icon in the entry"
-for size in 32 64 128; do
+for size in 32 48 64 128; do
   head -c 24 "$prefix/share/icons/hicolor/${size}x$size/apps/kelvo.png" | od -An -tx1 |
     tr -d ' \n' | grep -q "0000000d49484452$(printf '%08x%08x' "$size" "$size")" ||
     fail "the ${size}x$size icon is not a PNG of that size"
