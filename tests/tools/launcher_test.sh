@@ -5,6 +5,7 @@
 #   launcher_test.sh SOURCE_DIR
 set -eu
 source_dir=$(cd "$1" && pwd)
+umask 022  # the ordinary user below must reach the scratch folders
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwx "$scratch"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
@@ -45,9 +46,11 @@ expect_run() {  # expect_run FOLDER [PARAMETERS...]: what the program saw
   [ "$(cat "$log")" = "$expected" ] ||
     fail "the program ran as [$(cat "$log")], expected [$expected]"
 }
-expect_seeded() {  # expect_seeded FOLDER: STANDARD.KSZ copied there, nothing else left
+expect_seeded() {  # expect_seeded FOLDER: STANDARD.KSZ copied there as a new file, nothing else left
   cmp -s "$scratch/data/STANDARD.KSZ" "$1/STANDARD.KSZ" || fail "$1 got no STANDARD.KSZ"
   [ -z "$(find "$1" -name '.STANDARD.KSZ.*')" ] || fail "a temporary copy stayed in $1"
+  [ "$(stat -c %a "$1/STANDARD.KSZ")" = "$(printf '%o' $((0666 & ~$(umask))))" ] ||
+    fail "the copy in $1 has the mode $(stat -c %a "$1/STANDARD.KSZ"), not that of a new file"
 }
 
 # Where it plays: the player's folder by XDG_DATA_HOME, else ~/.local/share, also when
