@@ -317,14 +317,13 @@ void DispatchEditorKey() {
     e.pendingFlags |= SelectRoomFlag;
     e.continuousMode = ContinuousOff;
   } else if (scan == Scan::A) {
-    if (rooms < kMaxEditorRooms) {
-      for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
-      ResetStore();
-      ReadSceneryHeader();
-      if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
-      e.pendingFlags |= SelectRoomFlag;
-      e.continuousMode = ContinuousOff;
-    }
+    // Reloading adds no room, so a full scenery reloads as any other.
+    for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+    ResetStore();
+    ReadSceneryHeader();
+    if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
+    e.pendingFlags |= SelectRoomFlag;
+    e.continuousMode = ContinuousOff;
   } else if (scan == Scan::O) {
     EditRoomInfo();
     e.statusFlags = AllStatus;

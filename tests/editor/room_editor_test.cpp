@@ -221,18 +221,26 @@ TEST_F(RoomEditor, RoomSequenceKeysKeepTheirLimits) {
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
-TEST_F(RoomEditor, AppendInsertAndReloadAllDoNothingWithTwoHundredRooms) {
+TEST_F(RoomEditor, AppendAndInsertDoNothingWithTwoHundredRoomsButReloadAllStillReloads) {
   std::vector<Elements> rooms(200);
   rooms[0] = {{1, 0, kWall}};
   Open(rooms);
   Press(Key::Space);  // an edit that reloading would drop
   ASSERT_EQ(EditElementCount(), 2);
-  for (std::uint16_t key : {Key::LowerN, Key::LowerF, Key::LowerA}) {
+  for (std::uint16_t key : {Key::LowerN, Key::LowerF}) {
     Press(key);
     EXPECT_EQ(roomStore.roomCount, 200);
     EXPECT_EQ(roomStore.currentRoom, 1);
     EXPECT_EQ(EditElementCount(), 2);
   }
+  Press(Key::Tab);
+  Press(Key::Space);
+  Press(Key::LowerA);
+  EXPECT_EQ(roomStore.roomCount, 200);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::ShiftTab);
+  EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
 TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
