@@ -117,8 +117,13 @@ void AwaitKey() {
   ApplyDueEvents(true);
 }
 
+// The adapter probe found nothing because there is no display to show graphics on.
+bool probeFoundNoDisplay = false;
+
 bool DisplayFound() {
-  return window::IsOpen() || window::DisplayAvailable();
+  const bool found = window::IsOpen() || window::DisplayAvailable();
+  probeFoundNoDisplay = !found;
+  return found;
 }
 
 void EnterGraphics() {
@@ -130,7 +135,13 @@ void EnterGraphics() {
   }
 }
 
-void ShutDown() {
+void ShutDown(int code) {
+  // A program that stops because the probe found no adapter hears why after its own
+  // lines: the attempt to open the window says what is missing.
+  if (code != 0 && probeFoundNoDisplay && !window::IsOpen()) {
+    std::fflush(stdout);
+    window::Open({Machine().options.scale, Machine().options.fullscreen});
+  }
   if (!window::IsOpen()) return;
   PresentIfChanged();
   window::Close();
@@ -138,6 +149,7 @@ void ShutDown() {
 
 void Reset() {
   lastPumpMs = -1e9;
+  probeFoundNoDisplay = false;
 }
 
 constexpr Backend kWindow{RealMs,       CoarseRealMs,  Poll,     SleepUntil, AwaitKey,

@@ -10,6 +10,8 @@ std::string SceneryName = "STANDARD.KSZ";
 std::uint8_t SavedVideoMode = host::kTextMode;
 constinit const auto kDistributor = "Vertrieb: Lumadex"_cp;
 const std::string_view DistributorLine = kDistributor.view();
+constinit const auto kFarewell = "Oh wie öde DOS doch ist !!!"_cp;
+const std::string_view FarewellLine = kFarewell.view();
 int MouseThresholdX = 0;
 int MouseThresholdY = 0;
 std::int32_t PlayfieldHeight = 0;
@@ -105,14 +107,24 @@ int Random(int n) {
       (static_cast<std::uint64_t>(NextRandom()) * static_cast<std::uint64_t>(n)) >> 32);
 }
 
-void FatalStop(std::string_view line, bool restoreMode) {
+namespace {
+
+constexpr int kFatalExitCode = 1;
+
+[[noreturn]] void EndWith(std::string_view line, bool restoreMode, int code) {
   if (restoreMode) host::SetVideoMode(SavedVideoMode);
   host::ConsoleWriteLine(line);
-  host::Exit(0);
+  host::Exit(code);
+}
+
+}  // namespace
+
+void FatalStop(std::string_view line, bool restoreMode) {
+  EndWith(line, restoreMode, kFatalExitCode);
 }
 
 void Farewell() {
-  FatalStop("Oh wie öde DOS doch ist !!!"_cp, true);
+  EndWith(FarewellLine, true, 0);
 }
 
 void ResetProgramState() {

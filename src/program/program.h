@@ -44,8 +44,10 @@ int Random(int n);
 
 // Sets the video mode back to SavedVideoMode, prints the farewell line, ends with code 0.
 [[noreturn]] void Farewell();
-// Prints the lines of a fatal stop (after restoring the start mode when restoreMode) and
-// ends the program with code 0.
+// The farewell line (code page 437), also the last line of the worm-size stop.
+extern const std::string_view FarewellLine;
+// Prints the last line of a fatal stop (after restoring the start mode when restoreMode)
+// and ends the program with code 1, so that a script or a launcher sees the failure.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);
 
 // Puts the module back in its state at program start (for tests that run in any order).
