@@ -30,6 +30,12 @@ bool IsSwitch(std::string_view parameter) {
   return !parameter.empty() && (parameter[0] == '/' || parameter[0] == '-');
 }
 
+// A parameter that starts with "/" like a switch but is longer than one and names a file
+// that exists: a scenery given by its absolute path, taken as it is written.
+bool IsSceneryPath(std::string_view parameter) {
+  return parameter.size() > 2 && parameter[0] == '/' && host::FileExists(parameter);
+}
+
 // A permuted congruential generator: small, fast and good enough for a game.
 std::uint64_t randomState = 0x853C49E6748FEA9Bull;
 
@@ -52,7 +58,8 @@ bool HasSwitchIn(std::span<const std::string> parameters, char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   for (const std::string& parameter : parameters) {
     std::string text = CutAndUpperCase(parameter);
-    if (IsSwitch(text) && text.size() >= 2 && text[1] == letter) return true;
+    if (IsSwitch(text) && text.size() >= 2 && text[1] == letter && !IsSceneryPath(parameter))
+      return true;
   }
   return false;
 }
@@ -66,6 +73,7 @@ std::string SceneryNameFrom(std::span<const std::string> parameters, std::string
   // last one, and the name stays as it was.
   for (const std::string& parameter : parameters) {
     if (parameter.empty()) continue;
+    if (IsSceneryPath(parameter)) return parameter;
     std::string text = CutAndUpperCase(parameter);
     if (!IsSwitch(text)) {
       name = std::move(text);

@@ -20,10 +20,13 @@ extern int MouseThresholdY;
 extern std::int32_t PlayfieldHeight;
 
 // True when a parameter (cut to 20 characters, upper-cased) starts with "/" or "-" and
-// has letter (compared upper-cased) as its second character.
+// has letter (compared upper-cased) as its second character. A parameter of more than two
+// characters that starts with "/" and names an existing file is a scenery's path, not a
+// switch.
 bool HasSwitch(char letter);
 // SceneryName := the first parameter that is not a switch (cut to 20 characters,
-// upper-cased), if any; then ".KSZ" is appended unless the name ends in it.
+// upper-cased), if any; then ".KSZ" is appended unless the name ends in it. A scenery's
+// path (see HasSwitch) is taken whole and unchanged.
 void TakeSceneryName();
 void UpperCaseText(std::string& text);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "program/program.h"
+#include "support/helpers.h"
 
 namespace {
 
@@ -40,6 +41,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SceneryNameTest, NoParametersLeaveTheNameAsItIs) {
   EXPECT_EQ(SceneryNameFrom({}, "EIGEN"), "EIGEN");
   EXPECT_EQ(SceneryNameFrom(std::vector<std::string>{"/V"}, "EIGEN"), "EIGEN.KSZ");
+}
+
+// An absolute path that names a file is the scenery, whole and as written, and counts as
+// no switch (its second character would otherwise make /home/... the help switch); a path
+// that names nothing is an unknown switch, ignored as ever.
+TEST(SceneryNameTest, AnAbsolutePathToAFileIsTheSceneryNotASwitch) {
+  kelvo_test::ScratchDirectory scratch("kelvo-hx");
+  scratch.Write("Mein.ksz", "");
+  const std::string file = scratch.path() + "/Mein.ksz";
+  ASSERT_EQ(file.front(), '/');
+  const std::string missing = scratch.path() + "/Fehlt.ksz";
+  const char letter = file[1];  // t of /tmp/...
+  struct Case {
+    std::vector<std::string> parameters;
+    std::string name;
+    bool hasLetterSwitch;
+  } cases[] = {
+      {{file}, file, false},
+      {{"/V", file, "B"}, file, false},
+      {{"A", file}, "A.KSZ", false},
+      {{missing}, "STANDARD.KSZ", true},
+      {{missing, "B"}, "B.KSZ", true},
+      {{std::string("/") + letter}, "STANDARD.KSZ", true},  // two characters: a switch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.parameters));
+    EXPECT_EQ(SceneryNameFrom(c.parameters, "STANDARD.KSZ"), c.name);
+    EXPECT_EQ(HasSwitchIn(c.parameters, letter), c.hasLetterSwitch);
+  }
 }
 
 struct SwitchCase {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/helpers.h"
+#include "support/scenery_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +169,30 @@ TEST_F(ProgramRunTest, WithoutADisplayTheAdapterStopSaysWhyAndFails) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(output, c.output);
   }
+}
+
+// kelvo /tmp/.../Mein.ksz plays that file (it is neither ignored nor the switch /T):
+// clearing its list in the menu ("L", Enter) writes the clear date into it.
+TEST_F(ProgramRunTest, AnAbsolutePathNamesTheSceneryToPlay) {
+  const fs::path elsewhere = directory_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path file = elsewhere / "Mein.ksz";
+  const std::vector<std::uint8_t> before = kelvo_test::SceneryBytes({});
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(before.data()),
+              static_cast<std::streamsize>(before.size()));
+  }
+  ASSERT_TRUE(file.is_absolute());
+  Outcome run = RunHere({file.string()},
+                        "wait 300\nkey Space\nwait 500\nkey l\nwait 200\nkey Enter\nwait "
+                        "300\nkey Esc\nwait 300\n");
+  EXPECT_EQ(run.code, 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> after{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before) << "the list of this file was cleared";
 }
 
 TEST_F(ProgramRunTest, MissingPictureAndFontFilesStopWithTheirMessages) {
