@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,35 @@
 #include "support/helpers.h"
 
 namespace {
+
+// A readable test name for a command line: its parameters joined by "_", each spelt with
+// letters and digits only ("/V" is SlashV), "None" for no parameter at all.
+std::string CommandLineName(const std::vector<std::string>& parameters) {
+  if (parameters.empty()) return "None";
+  std::string name;
+  for (const std::string& parameter : parameters) {
+    if (!name.empty()) name += "_";
+    if (parameter.empty()) name += "Empty";
+    for (char ch : parameter) {
+      const auto byte = static_cast<unsigned char>(ch);
+      if (std::isalnum(byte) != 0 && byte < 0x80)
+        name += ch;
+      else if (ch == '/')
+        name += "Slash";
+      else if (ch == '-')
+        name += "Dash";
+      else if (ch == '.')
+        name += "Dot";
+      else if (ch == '\\')
+        name += "Backslash";
+      else if (ch == '?')
+        name += "Question";
+      else
+        name += "X" + std::to_string(byte);
+    }
+  }
+  return name;
+}
 
 struct NameCase {
   std::vector<std::string> parameters;
@@ -36,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{{"m\x84rz_1"}, "M\x84RZ_1.KSZ"},
                       NameCase{{"..\\sz\\extra"}, "..\\SZ\\EXTRA.KSZ"},
                       // An empty parameter is not there.
-                      NameCase{{""}, "STANDARD.KSZ"}, NameCase{{"", "b"}, "B.KSZ"}));
+                      NameCase{{""}, "STANDARD.KSZ"}, NameCase{{"", "b"}, "B.KSZ"}),
+    [](const auto& p) { return CommandLineName(p.param.parameters); });
 
 TEST(SceneryNameTest, NoParametersLeaveTheNameAsItIs) {
   EXPECT_EQ(SceneryNameFrom({}, "EIGEN"), "EIGEN");
@@ -94,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{{"/V", "/E"}, 'E', true}, SwitchCase{{"/V", "/E"}, 'V', true},
                       SwitchCase{{"H"}, 'H', false}, SwitchCase{{"/"}, 'H', false},
                       SwitchCase{{"//H"}, 'H', false}, SwitchCase{{"X/H"}, 'H', false},
-                      SwitchCase{{}, 'H', false}, SwitchCase{{""}, 'H', false}));
+                      SwitchCase{{}, 'H', false}, SwitchCase{{""}, 'H', false}),
+    [](const auto& p) {
+      return CommandLineName(p.param.parameters) + "_Has" +
+             CommandLineName({std::string(1, p.param.letter)});
+    });
 
 TEST(UpperCaseTextTest, ChangesOnlyLettersAToZ) {
   std::string text = "aZ09 \x81\x84\xe1-xyz";
