@@ -750,3 +750,42 @@ TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
 
 }  // namespace
 }  // namespace room_editor_test
+
+namespace room_editor_test {
+namespace {
+
+// The teleporter target button is out of the field, so the pointer on it leaves no cursor:
+// the button acts on the cell the cursor was on when the pointer left the field.
+TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
+  WriteBytes(File(), SceneryFile({{{10, 10, kTeleporter}, {3, 3, kWall}, {4, 4, kWall}}}));
+  roomStore.directory = scratch_.path();
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+  const int row3 = 447, question = 147 + 20 + 7;
+  std::string s = "wait 10\nmove " + at(CellX(10), CellY(10));
+  s += "wait 5\nmove " + at(40 + 325 + 3, row3 + 3);  // onto "Ziel fuer Teleporterfeld"
+  s += "wait 5\nclick left " + at(40 + 325 + 3, row3 + 3);
+  s += "wait 300\nkey Right\nwait 300\nkey Enter\n";         // distance 1 -> 2
+  s += "wait 100\nclick left " + at(40 + 40 + 3, row3 + 3);  // "Ende"
+  s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
+  ht::Feed(s);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T"); }), -1);
+  EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1),
+            (Elements{{10, 10, 0x22}, {3, 3, kWall}, {4, 4, kWall}}));
+}
+
+// The help moves the pointer onto its own buttons; back in the editor the pointer and with
+// it the cursor are where they were.
+TEST_F(RoomEditor, AfterTheHelpTheCursorStaysWhereItWas) {
+  Open({{}});
+  PointAt(20, 7);
+  ASSERT_EQ(roomEditor.cursorColumn, 20);
+  Keys({Key::LowerH, Key::Escape});
+  Pass(2);
+  EXPECT_EQ(roomEditor.cursorColumn, 20);
+  EXPECT_EQ(roomEditor.cursorRow, 7);
+  EXPECT_TRUE(StatusReads(22, 2, "20"));
+  EXPECT_TRUE(StatusReads(27, 2, " 7"));
+}
+
+}  // namespace
+}  // namespace room_editor_test
