@@ -217,6 +217,13 @@ void SaveOrSayFailed(bool leaveAfter) {
       e.pendingFlags |= SelectRoomFlag;
     return;
   }
+  if (leaveAfter) {
+    // The end question's box reaches below the message's: the editor first, then the
+    // message over it, as after "Speichern".
+    RebuildScreen();
+    UpdateEditField();
+    UpdateEditorStatus();
+  }
   if (MousePresent) HideMouse();
   ShowSaveFailed();
   if (MousePresent) ShowMouse();

@@ -109,3 +109,47 @@ TEST(PanelTexts, TheSaveFailureMessageHoldsItsTextInTheCodePage) {
 
 }  // namespace
 }  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// A help panel covers the whole list box beneath it, also the taller box of a list that
+// scrolls: no entry and no scroll mark of the list's last row shows below the panel.
+TEST_F(PanelTextsTest, AHelpPanelCoversTheLongListBeneathIt) {
+  struct Case {
+    const char* name;
+    bool ega;
+    std::string open;  // from the selection screen to its help or the chooser's
+  } cases[] = {
+      {"SelectionVga", false, "key h\n"},
+      {"SelectionEga", true, "key h\n"},
+      {"ChooserVga", false, "key v\nwait 200\nkey h\n"},
+      {"ChooserEga", true, "key v\nwait 200\nkey h\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = CaseDir(c.name);
+    // 20 sceneries and 40 folders: both lists scroll (two folders a row).
+    for (int i = 10; i < 50; ++i) {
+      if (i < 30)
+        WriteBytes(dir / ("S" + std::to_string(i) + ".KSZ"),
+                   SceneryBytes(Tagged("Szenerie " + std::to_string(i), "P")));
+      fs::create_directories(dir / ("d" + std::to_string(i)));
+    }
+    std::vector<std::string> args = {"NOPE"};
+    if (c.ega) args.push_back("/E");
+    const ProgramRun run = Run(dir, args,
+                               std::string(kToSelection) + c.open +
+                                   "wait 200\nshot panel\nkey x\nwait 200\nkey Esc\nwait "
+                                   "200\nkey Esc\nwait 200\nkey Esc\nwait 300\n");
+    EXPECT_EQ(run.code, 0);
+    const Shot panel = ReadShotFile(dir / "panel.png");
+    // The list's last text row (the 14th from row 6), where entries and the down arrow are
+    // drawn in colour 2; the panel's own rows end above it.
+    const int rowHeight = c.ega ? 15 : 20, top = 19 * rowHeight;
+    EXPECT_FALSE(panel.Has(24, top, 615, top + rowHeight - 1, 2));
+  }
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -789,3 +789,40 @@ TEST_F(RoomEditor, AfterTheHelpTheCursorStaysWhereItWas) {
 
 }  // namespace
 }  // namespace room_editor_test
+
+namespace room_editor_test {
+namespace {
+
+// A failed save from the end question's "Ja" shows its message over the editor, as after
+// "Speichern": the question's box, which reaches below the message's, is gone.
+TEST_F(RoomEditor, AFailedSaveFromTheEndQuestionLeavesNothingOfTheQuestion) {
+  Open({{{1, 1, kWall}}});
+  kelvo_test::CurrentDirectory here(scratch_.path());
+  std::vector<std::vector<std::uint8_t>> shots;
+  for (bool viaEnd : {false, true}) {
+    ht::FailFileOperation(1);
+    ht::Feed("wait 100\nshot failed\nkey Enter\n");
+    if (viaEnd)
+      Keys({Key::Escape, Key::LowerJ});
+    else
+      Keys({Key::LowerS});
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
+    ASSERT_EQ(width, 640);
+    fs::remove(fs::path(scratch_.path()) / "failed.png");
+    shots.push_back(rgb);
+  }
+  ht::FailFileOperation(0);
+  // The question's frame spans lines 139 to 202 from x = 96 to 511; the message's ends at
+  // line 196.
+  for (int y = 180; y <= 210; ++y)
+    for (int x = 90; x <= 520; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3 + c;
+        ASSERT_EQ(shots[1][at], shots[0][at]) << "x " << x << " y " << y;
+      }
+}
+
+}  // namespace
+}  // namespace room_editor_test
