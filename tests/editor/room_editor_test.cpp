@@ -258,6 +258,63 @@ TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
 }
 
+// The "Raum nachladen" button gives the L key's code: the room as it is in the file.
+TEST_F(RoomEditor, TheReloadButtonDropsTheEditsOfTheRoom) {
+  Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
+  Press(Key::Space);
+  Press(Key::Tab);
+  Press(Key::Space);
+  ASSERT_EQ(EditElementCount(), 2);
+  Click(40 + 140 + 3, 447 + 3, 1);  // "Raum nachladen"
+  Pass();
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
+  Press(Key::ShiftTab);
+  EXPECT_EQ(EditElementCount(), 2) << "the other room keeps its edit";
+}
+
+// Without a mouse nothing puts the cursor back on the field: the keys alone must keep it
+// there, at the edges too.
+TEST_F(RoomEditor, WithoutAMouseTheKeysKeepTheCursorOnTheField) {
+  Start(false);
+  Open({{{10, 10, kWall}}});
+  struct Case {
+    int column, row;
+    bool scrollLock;
+    std::uint16_t key;
+    int toColumn, toRow;
+    Elements after;
+  } cases[] = {
+      {69, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
+      {68, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
+      {0, 19, true, Key::Left, 0, 19, {{9, 10, kWall}}},
+      {34, 39, true, Key::Down, 34, 39, {{10, 11, kWall}}},
+      {34, 0, true, Key::Up, 34, 0, {{10, 9, kWall}}},
+      {69, 19, false, Key::Right, 0, 19, {{10, 10, kWall}}},
+      {0, 0, false, Key::Up, 0, 39, {{10, 10, kWall}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + " key " +
+                 std::to_string(c.key) + (c.scrollLock ? " shifted" : ""));
+    Press(Key::LowerL);  // the room as in the file
+    SetKeyboardFlags(0);
+    roomEditor.cursorColumn = static_cast<std::uint8_t>(c.column);
+    roomEditor.cursorRow = static_cast<std::uint8_t>(c.row);
+    Pass(2);
+    SetKeyboardFlags(c.scrollLock ? host::kScrollLock : 0);
+    Press(c.key);
+    SetKeyboardFlags(0);
+    EXPECT_EQ(roomEditor.cursorColumn, c.toColumn);
+    EXPECT_EQ(roomEditor.cursorRow, c.toRow);
+    EXPECT_EQ(StoreElements(), c.after);
+    EXPECT_TRUE(StatusReads(22, 2, (c.toColumn < 10 ? " " : "") + std::to_string(c.toColumn)));
+  }
+  // Space sets at the cursor the keys brought there.
+  Press(Key::LowerL);
+  Press(Key::Space);
+  EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}, {0, 39, kWall}}));
+}
+
 TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved) {
   Open({{{0, 5, kWall}, {69, 6, kWallLook2}}});
   PointOutside();  // no cursor box in the way
@@ -637,8 +694,12 @@ TEST_F(RoomEditor, TheEndQuestion) {
 
 TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
   Open({{}});
+  const std::vector<std::uint8_t> before = ReadBytes(File());
+  Press(Key::Space);  // an edit that "Ja" would save
   Keys({Key::Escape, Key::Return});
   EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  CloseRoomEditor();
+  EXPECT_EQ(ReadBytes(File()), before) << "Enter answered Ja";
 }
 
 TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
