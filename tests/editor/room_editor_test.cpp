@@ -710,19 +710,8 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   const std::vector<std::uint8_t> before = ReadBytes(File());
   for (bool viaEnd : {false, true}) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
-    ht::FailFileOperation(1);
-    // The message waits for a key: it is on the screen a moment later.
-    kelvo_test::CurrentDirectory here(scratch_.path());
-    ht::Feed("wait 100\nshot failed\nkey Enter\n");
-    if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ});
-    else
-      Keys({Key::LowerS});
-    std::vector<std::uint8_t> rgb;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
+    const std::vector<std::uint8_t> rgb = FailedSaveShot(viaEnd);
     EXPECT_NE(rgb, ht::ShownRgb()) << "the message covered the editor's screen";
-    fs::remove(fs::path(scratch_.path()) / "failed.png");
     EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_EQ(roomStore.currentRoom, 2);
@@ -858,21 +847,10 @@ namespace {
 // "Speichern": the question's box, which reaches below the message's, is gone.
 TEST_F(RoomEditor, AFailedSaveFromTheEndQuestionLeavesNothingOfTheQuestion) {
   Open({{{1, 1, kWall}}});
-  kelvo_test::CurrentDirectory here(scratch_.path());
   std::vector<std::vector<std::uint8_t>> shots;
   for (bool viaEnd : {false, true}) {
-    ht::FailFileOperation(1);
-    ht::Feed("wait 100\nshot failed\nkey Enter\n");
-    if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ});
-    else
-      Keys({Key::LowerS});
-    std::vector<std::uint8_t> rgb;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
-    ASSERT_EQ(width, 640);
-    fs::remove(fs::path(scratch_.path()) / "failed.png");
-    shots.push_back(rgb);
+    shots.push_back(FailedSaveShot(viaEnd));
+    ASSERT_EQ(shots.back().size(), std::size_t{640 * 480 * 3});
   }
   ht::FailFileOperation(0);
   // The question's frame spans lines 139 to 202 from x = 96 to 511; the message's ends at
