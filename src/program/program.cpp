@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/host.h"
@@ -31,9 +32,18 @@ bool IsSwitch(std::string_view parameter) {
 }
 
 // A parameter that starts with "/" like a switch but is longer than one and names a file
-// that exists: a scenery given by its absolute path, taken as it is written.
+// that exists (not a folder): a scenery given by its absolute path, taken as it is written.
 bool IsSceneryPath(std::string_view parameter) {
-  return parameter.size() > 2 && parameter[0] == '/' && host::FileExists(parameter);
+  if (parameter.size() <= 2 || parameter[0] != '/') return false;
+  const std::size_t slash = parameter.find_last_of('/');
+  const std::string_view name = parameter.substr(slash + 1);
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  std::vector<host::FoundFile> found;
+  constexpr std::uint8_t kAnyFile =
+      host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+  return host::FindFiles(parameter.substr(0, std::max<std::size_t>(slash, 1)), name, kAnyFile,
+                         found) == host::kOk &&
+         !found.empty();
 }
 
 // A permuted congruential generator: small, fast and good enough for a game.

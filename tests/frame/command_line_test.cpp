@@ -95,6 +95,8 @@ TEST(SceneryNameTest, AnAbsolutePathToAFileIsTheSceneryNotASwitch) {
       {{missing}, "STANDARD.KSZ", true},
       {{missing, "B"}, "B.KSZ", true},
       {{std::string("/") + letter}, "STANDARD.KSZ", true},  // two characters: a switch
+      {{scratch.path()}, "STANDARD.KSZ", true},             // a folder is no scenery
+      {{scratch.path() + "/*.ksz"}, "STANDARD.KSZ", true},  // nor a pattern
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.parameters));
