@@ -1,6 +1,7 @@
 // The services a safe save needs: flushing, replacing a file in one step, flushing a
 // directory, asking for a name in any case, and the hook that makes a file operation fail.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -159,10 +160,8 @@ TEST(SafeReplace, TheNewFileKeepsThePermissionsOfTheOld) {
 }
 
 // A file the user may not write, or a folder the user may not write in, is refused and
-// stays as it was. (Root may write everything, so there is nothing to refuse.)
-TEST(SafeReplace, WhatTheUserMayNotWriteIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
-  ScratchDirectory dir("kelvo-replace");
+// stays as it was.
+void CheckWhatTheUserMayNotWrite(const ScratchDirectory& dir) {
   dir.Write("RO.KSZ", "old");
   ASSERT_EQ(chmod((dir.path() + "/RO.KSZ").c_str(), 0444), 0);
   int handle = -1;
@@ -178,6 +177,24 @@ TEST(SafeReplace, WhatTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(Replace(dir.path() + "/locked/NEW.KSZ", "new", true), host::kAccessDenied);
   EXPECT_EQ(dir.Read("locked/F.KSZ"), "old");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"RO.KSZ", "locked"}));
+}
+
+// Root may write every file, so there the checks run in a process of the user nobody.
+[[noreturn]] void CheckAsNobody(const ScratchDirectory& dir) {
+  constexpr uid_t kNobody = 65534;
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(3);
+  CheckWhatTheUserMayNotWrite(dir);
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(SafeReplaceDeathTest, WhatTheUserMayNotWriteIsRefused) {
+  ScratchDirectory dir("kelvo-replace");
+  if (geteuid() != 0) {
+    CheckWhatTheUserMayNotWrite(dir);
+    return;
+  }
+  ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  EXPECT_EXIT(CheckAsNobody(dir), ::testing::ExitedWithCode(0), "");
 }
 
 // A file reached through a link (a chain of two, one of them relative) is replaced at its
