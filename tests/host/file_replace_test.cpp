@@ -14,24 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "folder_entries.h"
 #include "host/host.h"
 #include "host/testing.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// The names in a folder.
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 bool IsLink(const std::string& path) {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "folder_entries.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -190,13 +192,6 @@ TEST(Paths, JoinPathAndDataDirectory) {
   EXPECT_EQ(host::JoinPath("/a/b", "C.KSZ"), "/a/b/C.KSZ");
   EXPECT_EQ(host::JoinPath("/a/b/", "C.KSZ"), "/a/b/C.KSZ");
   EXPECT_EQ(host::DataDirectory(), std::string(KELVO_BINARY_DIR) + "/bin/data/");
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 TEST(Paths, APlainNameStandsForAFileInTheFolderAndNothingElse) {
