@@ -204,6 +204,21 @@ TEST(SafeReplace, ALinkedFileIsReplacedAtItsTarget) {
   EXPECT_EQ(other.Read("real.ksz"), "new");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"LINK.KSZ"}));
   EXPECT_EQ(Entries(other.path()), (std::set<std::string>{"real.ksz", "hop.ksz"}));
+
+  // A link put in the file's place while it is written is replaced itself, never followed,
+  // and hands on no permissions of its own.
+  dir.Write("F.KSZ", "old");
+  ASSERT_EQ(chmod((dir.path() + "/F.KSZ").c_str(), 0600), 0);
+  int handle = -1;
+  ASSERT_EQ(host::ReplaceBegin(dir.path() + "/F.KSZ", "F.XXX", handle), host::kOk);
+  ASSERT_EQ(unlink((dir.path() + "/F.KSZ").c_str()), 0);
+  ASSERT_EQ(symlink((other.path() + "/real.ksz").c_str(), (dir.path() + "/F.KSZ").c_str()), 0);
+  const mode_t mask = umask(022);
+  EXPECT_EQ(host::ReplaceCommit(handle, false), host::kOk);
+  umask(mask);
+  EXPECT_FALSE(IsLink(dir.path() + "/F.KSZ"));
+  EXPECT_EQ(Mode(dir.path() + "/F.KSZ"), 0644u);
+  EXPECT_EQ(other.Read("real.ksz"), "new");  // as the first replacement left it
 }
 
 // A new file never takes the place of anything of its name, in any case: not of a file
