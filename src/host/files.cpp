@@ -225,6 +225,9 @@ int ErrnoResult(int error, bool parentFound) {
       return kTooManyFiles;
     case EBADF:
       return kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
     default:
       return kAccessDenied;
   }
