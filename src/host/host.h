@@ -140,23 +140,35 @@ void MouseSetRatio(int horizontal, int vertical);  // 0Fh: mickeys per 8 pixels
 // Paths are the program's texts (code page 437). Where the program joins with "\" the
 // host joins with its own separator (JoinPath); a directory is kept without a trailing
 // separator and the root directory as the empty text. A name that does not exist as
-// written is looked up case-insensitively, one path component at a time.
+// written is looked up case-insensitively, one path component at a time, among the
+// entries whose names code page 437 can write; when two such entries are equal ignoring
+// case and neither is spelt as written, the name is taken for none of them (not found, and
+// refused for a create or a rename onto it). A path that starts with a folder text
+// GetCurrentDirectory gave out (or a leading part of it) goes to the very folder that text
+// stood for, even where the text holds stand-ins for characters the code page lacks.
 // Every call returns a DOS result code: 0 success, 2 file not found, 3 path not found,
-// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more files.
+// 4 too many open files, 5 access denied, 6 invalid handle, 18 no more files, and the two
+// of later DOS versions: 39 disk full, 80 file exists.
 
 inline constexpr int kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4,
                      kAccessDenied = 5, kInvalidHandle = 6, kNoMoreFiles = 18;
+inline constexpr int kDiskFull =
+    39;  // not every byte could be written (ENOSPC, EDQUOT, short write)
+inline constexpr int kFileExists = 80;  // the name is taken (in any case)
 
 enum class OpenMode { Read, Write, ReadWrite };  // Write and ReadWrite never truncate
 
 int FileOpen(std::string_view path, OpenMode mode, int& handle);
 int FileCreate(std::string_view path, int& handle);  // creates or truncates, read/write
 int FileRead(int handle, std::span<std::uint8_t> buffer, std::size_t& got);
-// Fails with kAccessDenied when not every byte could be written (a full disk), so that a
-// file written to be renamed into place is never taken for complete.
+// Fails with kDiskFull when not every byte could be written (a full disk or quota), so that
+// a file written to be renamed into place is never taken for complete; kAccessDenied for
+// any other failure (a handle opened for reading).
 int FileWrite(int handle, std::span<const std::uint8_t> data, std::size_t& written);
 int FileSeek(int handle, std::uint32_t position);
 int FileSize(int handle, std::uint32_t& size);
+// Closes the handle; for a handle of ReplaceBegin it gives the replacement up as
+// ReplaceAbort does.
 int FileClose(int handle);
 int FileDelete(std::string_view path);
 int FileRename(std::string_view from, std::string_view to);
@@ -173,6 +185,48 @@ bool FileExists(std::string_view path);
 
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// True for a name that can stand for a file directly inside a folder: not empty, not "." or
+// "..", and holding no "\", no "/", no control character (below 20h, 7Fh).
+bool IsPlainName(std::string_view name);
+// directory + separator + name for a plain name, the name taken exactly as it stands (never
+// split, never looked up ignoring case when it exists as written); empty for a name that is
+// not plain.
+std::string ChildPath(std::string_view directory, std::string_view name);
+
+// Which file a handle or a path is: device and inode, with size and modification time.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0;
+  bool SameFile(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+  bool operator==(const FileIdentity&) const = default;
+};
+int HandleIdentity(int handle, FileIdentity& id);
+int PathIdentity(std::string_view path,
+                 FileIdentity& id);  // the file path names now, links followed
+
+// Safe replacement of a file. ReplaceBegin creates a new temporary file for path: in the
+// folder of path's final target when path is a symbolic link (so the link stays and the
+// target gets the new contents), else beside path; named temporaryName when no entry of that
+// name exists in any case, else a fresh unique (hidden) name; created exclusively, never an
+// existing file or a link. kAccessDenied when path exists and may not be written by the user
+// (no write permission on the file), is no regular file, or the folder may not be written;
+// kPathNotFound when the folder does not exist. The handle is written with FileWrite like
+// any other.
+int ReplaceBegin(std::string_view path, std::string_view temporaryName, int& handle);
+// Writes the temporary file through to the disk, closes it, gives it the permission bits
+// (and owner and group where the process may set them) of the file it replaces (a new file
+// gets those of FileCreate), and puts it in the place of path's final target in one rename;
+// then flushes the folder. With mustBeNew (a new file) it never replaces anything:
+// kFileExists when an entry of path's name exists in any case, also one created meanwhile.
+// On any failure the temporary file is removed, path's file is untouched and the handle is
+// closed; only a failed flush of the folder (kAccessDenied) comes after the new file is in
+// place, where a crash might still undo it. kInvalidHandle for a handle not of ReplaceBegin
+// (which stays open).
+int ReplaceCommit(int handle, bool mustBeNew);
+// Closes the handle and removes its temporary file (only the file ReplaceBegin created). It
+// counts as a file operation but never fails.
+void ReplaceAbort(int handle);
+
 inline constexpr std::uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                               kAttrDirectory = 0x10, kAttrArchive = 0x20;
 struct FoundFile {
@@ -183,11 +237,16 @@ struct FoundFile {
 // Directory search: the entries of directory whose names match pattern (DOS wildcards
 // "*" and "?", compared case-insensitively; "*.*" matches every name) and whose
 // attributes are allowed by attributes (directories only with kAttrDirectory), sorted by
-// name with "." and ".." first (a root directory has neither). kNoMoreFiles when nothing
-// matches, kPathNotFound when the directory does not exist.
+// name with "." and ".." first (a root directory has neither). Names a DOS name could not
+// hold (a character code page 437 lacks, "\", a control character) are left out, and so is
+// a name whose path is a text GetCurrentDirectory gave out for another folder. kNoMoreFiles
+// when nothing matches, kPathNotFound when the directory does not exist.
 int FindFiles(std::string_view directory, std::string_view pattern, std::uint8_t attributes,
               std::vector<FoundFile>& found);
 
+// The current directory (the empty text for the root). kPathNotFound, with an empty text
+// that must not be taken for the root, when the host cannot tell it (a folder deeper than
+// the host's path limit, a folder removed meanwhile).
 int GetCurrentDirectory(std::string& directory);
 int ChangeDirectory(std::string_view directory);
 

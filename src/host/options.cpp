@@ -201,6 +201,13 @@ void Start(int argc, char** argv) {
     }
   }
   if (!recordPath.empty()) {
+    // The recording would take the place of the script it replays (by any name of it).
+    struct stat script {
+    }, record{};
+    if (!options.scriptPath.empty() && stat(options.scriptPath.c_str(), &script) == 0 &&
+        stat(recordPath.c_str(), &record) == 0 && script.st_dev == record.st_dev &&
+        script.st_ino == record.st_ino)
+      Fail("--record " + recordPath + " is the script being read (" + options.scriptPath + ")");
     // A recording starts from a seed and a whole second that its replay can be given.
     if (!options.haveSeed) {
       options.haveSeed = true;

@@ -1,6 +1,10 @@
 // The recorder: input events written as script lines, timed on the headless clock.
 #include "host/recorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -25,7 +29,8 @@ constexpr std::uint8_t kLocks = kNumLock | kScrollLock;
 
 struct Recorder {
   std::FILE* file = nullptr;
-  std::string path;
+  std::string path;       // where the recording goes when it is complete
+  std::string temporary;  // the file it is written to until then, beside path
   bool failed = false;    // a line could not be written
   bool closed = false;    // the window was closed ('quit' written)
   double clockMs = 0;     // in a window: the headless clock of this point of the program
@@ -159,15 +164,41 @@ std::string ReplayArguments() {
   return args;
 }
 
+// A new file beside path for the recording, made exclusively (never an existing file nor a
+// link), with the permissions a new file gets; empty when none can be made.
+std::FILE* NewFileBeside(const std::string& path, std::string& temporary) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  temporary = folder + "." + name + "-XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const mode_t mask = umask(0);
+  umask(mask);
+  std::FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    errno = error;
+  }
+  return file;
+}
+
 }  // namespace
 
 bool StartRecording(const std::string& path, std::uint32_t seed, const DateTime& clock,
                     std::string& error) {
   ResetRecorder();
   Recorder& r = recorder;
-  r.file = std::fopen(path.c_str(), "w");
+  if (struct stat st{}; stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  r.file = NewFileBeside(path, r.temporary);
   if (r.file == nullptr) {
     error = std::strerror(errno);
+    r.temporary.clear();
     return false;
   }
   r.path = path;
@@ -191,8 +222,10 @@ bool Recording() {
   return recorder.file != nullptr;
 }
 
+// An unfinished recording is dropped: its file goes, whatever was at its path stays.
 void ResetRecorder() {
   if (recorder.file != nullptr) std::fclose(recorder.file);
+  if (!recorder.temporary.empty()) unlink(recorder.temporary.c_str());
   recorder = Recorder{};
 }
 
@@ -280,10 +313,17 @@ void FinishRecording(int code) {
     Write("# the program ended by itself (exit code " + std::to_string(code) + ")");
     Write("wait " + Number(std::max(EventMs() - r.writtenMs, 0.0) + 1000));
   }
-  const bool failed = r.failed || std::fclose(r.file) != 0;
+  // Complete on the disk, it takes the place of whatever was at its path (a link itself,
+  // not the link's target) in one rename.
+  bool failed = r.failed || std::fflush(r.file) != 0 || fsync(fileno(r.file)) != 0;
+  failed = std::fclose(r.file) != 0 || failed;
   r.file = nullptr;
-  if (failed)
-    std::fprintf(stderr, "kelvo: the recording %s could not be written completely\n",
+  if (!failed && std::rename(r.temporary.c_str(), r.path.c_str()) == 0)
+    r.temporary.clear();
+  else
+    std::fprintf(stderr,
+                 "kelvo: the recording %s could not be written completely (a file there before "
+                 "is unchanged)\n",
                  r.path.c_str());
   ResetRecorder();
 }

@@ -1,16 +1,22 @@
 // Recordings made headless: a machine program's run recorded, replayed and recorded again
 // gives the same output, the same picture and the same recording.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "folder_entries.h"
 #include "host/testing.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
@@ -67,6 +73,68 @@ TEST(Recorder, ARecordedRunReplaysToTheSameOutputPictureAndRecording) {
   // The command line's seed counts before the recording's.
   const ProbeRun seeded = Probe(dir, "--script first.txt --seed 9");
   EXPECT_NE(seeded.output.find("seed 9 clock"), std::string::npos) << seeded.output;
+}
+
+// A script of mouse moves long enough for a recording of some kilobytes.
+std::string LongScript() {
+  std::string script = "wait 100\n";
+  for (int i = 0; i < 200; ++i) script += "move " + std::to_string(i) + " 50\nwait 10\n";
+  return script + "key Esc\n";
+}
+
+// Recording onto the script being replayed is refused, by whatever name it is given.
+TEST(Recorder, ARecordingNeverTakesThePlaceOfTheScriptItReplays) {
+  ScratchDirectory dir;
+  const std::string script = "wait 100\nkey Esc\n";
+  dir.Write("s.txt", script);
+  ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("s.txt", (dir.path() + "/link.txt").c_str()), 0);
+  ASSERT_EQ(link((dir.path() + "/s.txt").c_str(), (dir.path() + "/hard.txt").c_str()), 0);
+  for (const std::string& record : std::vector<std::string>{
+           "s.txt", "./s.txt", "sub/../s.txt", "link.txt", "hard.txt", dir.path() + "/s.txt"}) {
+    SCOPED_TRACE(record);
+    const ProbeRun run = Probe(dir, "--script s.txt --record " + Quote(record));
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.output.find("kelvo: --record " + record + " is the script being read (s.txt)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(dir.Read("s.txt"), script);
+  }
+  // The same script may be recorded beside itself.
+  EXPECT_EQ(Probe(dir, "--script link.txt --record other.txt").code, 0);
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"s.txt", "sub", "link.txt", "hard.txt", "other.txt"}));
+}
+
+// A recording goes to a new file that takes the place of a link (not of its target) when
+// it is complete; one that cannot be written completely (here: beyond the file size
+// limit) leaves the file that was there.
+TEST(Recorder, ARecordingReplacesALinkItselfAndAFailedOneLeavesTheOldFile) {
+  ScratchDirectory dir, outside("kelvo-outside");
+  dir.Write("run.txt", LongScript());
+  outside.Write("target.txt", "precious");
+  ASSERT_EQ(symlink((outside.path() + "/target.txt").c_str(), (dir.path() + "/rec.txt").c_str()),
+            0);
+  const ProbeRun linked = Probe(dir, "--script run.txt --record rec.txt");
+  ASSERT_EQ(linked.code, 0) << linked.output;
+  struct stat st {};
+  ASSERT_EQ(lstat((dir.path() + "/rec.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  const std::string recording = dir.Read("rec.txt");
+  EXPECT_EQ(recording.rfind("# Kelvo input recorded", 0), 0u) << recording;
+  EXPECT_GT(recording.size(), 2000u);
+  EXPECT_EQ(outside.Read("target.txt"), "precious");
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"run.txt", "rec.txt"}));
+
+  std::string output;
+  RunCommand("cd " + Quote(dir.path()) + " && trap '' XFSZ && ulimit -f 1 && " + HOST_PROBE +
+                 " --headless --script run.txt --record rec.txt ega pointer",
+             output, true);
+  EXPECT_NE(output.find("kelvo: the recording rec.txt could not be written completely"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(dir.Read("rec.txt"), recording);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"run.txt", "rec.txt"}));
 }
 
 }  // namespace
