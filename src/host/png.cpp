@@ -1,8 +1,11 @@
 #include "host/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace host::png {
 namespace {
@@ -34,9 +37,17 @@ bool WriteRows(std::FILE* file, int width, int height, int bitDepth, int colourT
 
 bool WriteFile(const std::string& path, int width, int height, int bitDepth, int colourType,
                const png_color* palette, int paletteSize, const std::vector<png_byte>& rows) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
+  // A fresh file of our own beside the target (created exclusively, so never an existing
+  // file or a link planted at the name), renamed into place once complete.
+  std::string temporary = path + ".part-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::FILE* file = fchmod(fd, 0644) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    close(fd);
+    std::remove(temporary.c_str());
+    return false;
+  }
   const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);
   bool written = WriteRows(file, width, height, bitDepth, colourType, palette, paletteSize,
                            rows.data(), rowBytes);
