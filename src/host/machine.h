@@ -57,7 +57,7 @@ struct Mouse {
 
 struct State {
   Options options;
-  const Backend* backend = &WindowBackend();  // chosen by Reset from options.headless
+  const Backend* backend = &HeadlessBackend();  // chosen by Reset from options.headless
   // Set by the test support: Exit calls exitHook (which does not return) instead of ending
   // the process, and the console is captured rather than written.
   void (*exitHook)(int code) = nullptr;

@@ -232,6 +232,9 @@ void Start(int argc, char** argv) {
 }
 
 std::string DataDirectory() {
+#ifdef __EMSCRIPTEN__
+  return "/data/";  // the page's program carries its data files there
+#endif
   std::string buffer(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return {};
