@@ -1,0 +1,253 @@
+// The page in real time: keys and the mouse sent through the browser reach the program,
+// the picture keeps a whole scale, the game folder survives a reload, bad uploads are
+// refused.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support');
+
+// The headless program's screens of the same steps, for the parts of the picture that do
+// not depend on the time: the game's pause line and the main menu's high-score list.
+const reference = `wait 2000
+key Space
+wait 1000
+key Enter
+wait 1000
+shot paused
+key Esc
+wait 1000
+shot menu
+`;
+
+let browser, server, dir;
+before(async () => {
+  dir = s.headless(reference, { seed: '1', clock: '2026-12-20T10:00:00' });
+  server = await s.serve(dir);
+  browser = await s.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until rows y0..y1 of the canvas equal those of the headless shot.
+async function rowsMatch(page, shot, y0, y1, what) {
+  const same = () => page.evaluate(async (name, from, to) => {
+    const blob = await (await fetch('/native/' + name + '.png')).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    c.getContext('2d').drawImage(bitmap, 0, 0);
+    const want = c.getContext('2d').getImageData(0, from, 640, to - from).data;
+    const canvas = document.getElementById('canvas');
+    const got = canvas.getContext('2d').getImageData(0, from, 640, to - from).data;
+    for (let i = 0; i < want.length; ++i) if (want[i] !== got[i]) return false;
+    return true;
+  }, shot, y0, y1);
+  for (let i = 0; i < 200; ++i) {
+    if (await same()) return;
+    await sleep(25);
+  }
+  assert.fail(`rows ${y0}..${y1} never showed the headless ${shot}: ${what}`);
+}
+
+// The worm's extent near its start (its two greens), in screen pixels.
+function wormBox(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+    let x0 = 640, x1 = -1;
+    for (let y = 120; y < 352; ++y)
+      for (let x = 200; x < 440; ++x) {
+        const i = 4 * (640 * y + x);
+        const green = (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
+                      (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
+        if (green) { x0 = Math.min(x0, x); x1 = Math.max(x1, x); }
+      }
+    return { x0, x1, width: x1 - x0 + 1 };
+  });
+}
+
+// From the title into a game that has left its first pause.
+async function startGame(page) {
+  await s.started(page);
+  await page.focus('#canvas');
+  let d = await s.canvasDigest(page);
+  await page.keyboard.press('Space');
+  d = await s.canvasChanges(page, d, 'the title ends');
+  await page.keyboard.press('Enter');
+  await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
+  await page.keyboard.press('Space');
+}
+
+test('keys reach the program: the title ends, the menu moves, a game starts, the worm turns, pause and Esc work', async () => {
+  const page = await s.open(browser, s.address(server));
+  await s.started(page);
+  // Whole-number scale, 4:3, crisp pixels.
+  const shape = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height, rendering: getComputedStyle(c).imageRendering };
+  });
+  assert.deepStrictEqual([shape.w, shape.h], [640, 480]);
+  assert.ok(Number.isInteger(shape.cw / 640) && shape.cw / 640 >= 1, `width ${shape.cw}`);
+  assert.strictEqual(shape.ch * 4, shape.cw * 3);
+  assert.match(shape.rendering, /^(pixelated|crisp-edges)$/);
+
+  await page.focus('#canvas');
+  let d = await s.canvasDigest(page);
+  await page.keyboard.press('Space');
+  d = await s.canvasChanges(page, d, 'the title ends');
+  await page.keyboard.press('ArrowDown');
+  d = await s.canvasChanges(page, d, 'the menu moves');
+  await page.keyboard.press('ArrowUp');
+  await s.canvasChanges(page, d, 'the menu moves back');
+  await page.keyboard.press('Enter');
+  await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
+  await page.keyboard.press('Space');
+  await sleep(300);
+  const straight = await wormBox(page);
+  assert.ok(straight.width > 0 && straight.width <= 10, `the worm goes up: ${JSON.stringify(straight)}`);
+  await page.keyboard.press('ArrowRight');
+  await sleep(700);
+  const turned = await wormBox(page);
+  assert.ok(turned.x1 >= straight.x1 + 16, `the worm turned right: ${JSON.stringify(turned)}`);
+  await page.keyboard.press('Space');
+  await rowsMatch(page, 'paused', 0, 20, 'Space pauses the game');
+  const held = await wormBox(page);
+  await sleep(500);
+  assert.deepStrictEqual(await wormBox(page), held, 'the worm stays while the game pauses');
+  await page.keyboard.press('Escape');
+  await rowsMatch(page, 'menu', 40, 330, 'Esc ends the game: the menu and its high scores');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('the mouse steers the worm', async () => {
+  const page = await s.open(browser, s.address(server));
+  await startGame(page);
+  await sleep(300);
+  const straight = await wormBox(page);
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  });
+  await page.mouse.move(r.x, r.y);
+  for (let i = 1; i <= 8; ++i) await page.mouse.move(r.x + 40 * i, r.y, { steps: 2 });
+  await sleep(700);
+  const turned = await wormBox(page);
+  assert.ok(turned.x1 >= straight.x1 + 16, `the worm turned right: ${JSON.stringify(straight)} then ${JSON.stringify(turned)}`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// The folder's files as names and sizes with a digest each.
+function folder(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const n of FS.readdir('/kelvo').filter((f) => f !== '.' && f !== '..').sort()) {
+      const hash = await crypto.subtle.digest('SHA-256', FS.readFile('/kelvo/' + n));
+      out[n] = Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
+    }
+    return out;
+  });
+}
+
+async function waitFor(page, condition, what, arg) {
+  try {
+    await page.waitForFunction(condition, { timeout: 15000 }, arg);
+  } catch (e) {
+    assert.fail(`${what}: ${e.message}`);
+  }
+}
+
+test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
+  const own = await s.launch(profile);
+  try {
+    const page = await s.open(own, s.address(server));
+    await s.started(page);
+    const seeded = await folder(page);
+    assert.deepStrictEqual(Object.keys(seeded), ['STANDARD.KSZ'], 'the first visit gets the scenery');
+    await page.focus('#canvas');
+    let d = await s.canvasDigest(page);
+    await page.keyboard.press('Space');
+    d = await s.canvasChanges(page, d, 'the title ends');
+    // L clears the high-score list (J: yes), which writes the scenery.
+    await page.keyboard.press('KeyL');
+    d = await s.canvasChanges(page, d, 'the question');
+    await page.keyboard.press('KeyJ');
+    await waitFor(page, (before) => {
+      const bytes = FS.readFile('/kelvo/STANDARD.KSZ');
+      return bytes.length > 0 && kelvo.flushes > 0 && !kelvo.dirty && JSON.stringify(Array.from(bytes.slice(0, 400))) !== before;
+    }, 'the cleared list is written and stored', JSON.stringify(Array.from(fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ')).slice(0, 400))));
+    // Kulissar: a new scenery, its name typed on the page (the key that types Z gives Z).
+    await page.keyboard.press('KeyE');
+    await sleep(800);
+    await page.keyboard.press('KeyN');
+    await sleep(500);
+    await page.keyboard.type('Zy3');
+    await page.keyboard.press('Enter');
+    await sleep(400);
+    await page.keyboard.type('Neue Welt');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => FS.readdir('/kelvo').some((n) => n.toUpperCase() === 'ZY3.KSZ') && !kelvo.dirty && kelvo.flushes > 1,
+                  'the new scenery is written and stored');
+    const written = await folder(page);
+    assert.notStrictEqual(written['STANDARD.KSZ'], seeded['STANDARD.KSZ']);
+    await page.close();
+
+    const again = await s.open(own, s.address(server));
+    await s.started(again);
+    assert.deepStrictEqual(await folder(again), written, 'the reloaded page has the same files');
+    assert.deepStrictEqual(again.errors, []);
+  } finally {
+    await own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('uploads that are no scenery are refused with a clear line and change nothing', async () => {
+  const page = await s.open(browser, s.address(server));
+  await s.started(page);
+  const standard = fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ'));
+  const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-uploads-'));
+  const cases = [
+    { file: 'notes.txt', bytes: Buffer.from('Hallo, this is no scenery.\n'), says: /Not added: notes\.txt is not a scenery/ },
+    { file: 'broken.ksz', bytes: standard.subarray(0, standard.length - 100), says: /Not added: broken\.ksz is not a scenery/ },
+    { file: 'empty.ksz', bytes: Buffer.alloc(0), says: /Not added: empty\.ksz is not a scenery/ },
+    { file: 'huge.ksz', bytes: Buffer.concat([standard, Buffer.alloc(3 << 20)]), says: /Not added: huge\.ksz is not a scenery \(3\d+ bytes/ },
+    { file: 'standard.ksz', bytes: standard, says: /Not added: a scenery named STANDARD\.KSZ is already there/ },
+    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\.$/, adds: 'MYOWNWOR.KSZ' },
+  ];
+  try {
+    const input = await page.$('#upload');
+    for (const c of cases) {
+      const before = await folder(page);
+      const file = path.join(work, c.file);
+      fs.writeFileSync(file, c.bytes);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await input.uploadFile(file);
+      await waitFor(page, () => document.getElementById('status').textContent !== '', `a line for ${c.file}`);
+      const line = await page.$eval('#status', (e) => e.textContent);
+      assert.match(line, c.says, c.file);
+      const now = await folder(page);
+      const expected = { ...before };
+      if (c.adds) expected[c.adds] = before['STANDARD.KSZ'];
+      assert.deepStrictEqual(now, expected, c.file);
+    }
+    // The program goes on.
+    await page.focus('#canvas');
+    const d = await s.canvasDigest(page);
+    await page.keyboard.press('Space');
+    await s.canvasChanges(page, d, 'the title ends after the uploads');
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+    await page.close();
+  }
+});
