@@ -93,6 +93,8 @@ mergeInto(LibraryManager.library, {
       words[p] = colours[HEAPU8[indices + p] & 15];
     ctx.putImageData(k.image, 0, 0, 0, first, 640, last - first + 1);
     k.presents = (k.presents || 0) + 1;
+    if (!k.firstPictureMs) k.firstPictureMs = performance.now();
+    if (k.presentLog) k.presentLog.push([performance.now(), first, last]);
     if (k.pointerShown !== !!pointerShown) {
       k.pointerShown = !!pointerShown;
       if (k.pointerChanged) k.pointerChanged(k.pointerShown);
