@@ -92,17 +92,22 @@
   canvas.addEventListener('pointermove', function (e) { pointer(e, 3); });
   canvas.addEventListener('pointerdown', function (e) {
     canvas.focus();
-    // A game hides the program's pointer: the page holds the pointer for the steering.
-    if (!k.pointerShown && !locked() && query.get('mouse') !== 'off' && k.persist &&
-        canvas.requestPointerLock)
-      canvas.requestPointerLock();
+    if (k.steering) hold();
     pointer(e, 4);
     e.preventDefault();
   });
   canvas.addEventListener('pointerup', function (e) { pointer(e, 5); e.preventDefault(); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-  k.pointerChanged = function (shown) {
-    if (shown && locked()) document.exitPointerLock();
+  // While a game steers by the mouse the page holds the pointer (the key or click that
+  // started the game lets it); a pause, Esc or the end of the game gives it back.
+  function hold() {
+    if (locked() || !canvas.requestPointerLock) return;
+    var asked = canvas.requestPointerLock();
+    if (asked && asked.catch) asked.catch(function () {});
+  }
+  k.steeringChanged = function (on) {
+    if (on) hold();
+    else if (locked()) document.exitPointerLock();
   };
 
   function toggleFullscreen() {

@@ -53,6 +53,7 @@ struct Mouse {
   std::array<int, kMouseButtonCount> releaseX{}, releaseY{};
   double mickeyX = 0, mickeyY = 0;  // collected motion, fractions kept
   int ratioX = 8, ratioY = 16;      // mickeys per 8 pixels
+  double motionReadMs = -1e9;       // machine time of the program's last motion read
 };
 
 struct State {

@@ -116,8 +116,10 @@ test('keys reach the program: the title ends, the menu moves, a game starts, the
   await sleep(700);
   const turned = await wormBox(page);
   assert.ok(turned.x1 >= straight.x1 + 16, `the worm turned right: ${JSON.stringify(turned)}`);
+  await waitFor(page, () => kelvo.steering, 'the running game steers by the mouse');
   await page.keyboard.press('Space');
   await rowsMatch(page, 'paused', 0, 20, 'Space pauses the game');
+  await waitFor(page, () => !kelvo.steering, 'the paused game gives the pointer back');
   const held = await wormBox(page);
   await sleep(500);
   assert.deepStrictEqual(await wormBox(page), held, 'the worm stays while the game pauses');

@@ -30,6 +30,9 @@ int kelvo_page_next_input(PageInput* input);
 void kelvo_page_wait(double ms);
 // Stores the game folder's changes in the browser's database now. Waits.
 void kelvo_page_flush();
+// The program steers by the mouse's motion (it reads the motion with its pointer hidden)
+// or stopped doing so: the page holds the pointer while it does.
+void kelvo_page_steering(int steering);
 // A shot of the script: the picture (640 x height RGB) under its name.
 void kelvo_page_shot(const char* name, const std::uint8_t* rgb, int width, int height);
 }

@@ -150,6 +150,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  kelvo_page_steering__deps: ['$kelvoPage'],
+  kelvo_page_steering: function (steering) {
+    var k = Module.kelvo;
+    k.steering = !!steering;
+    if (k.steeringChanged) k.steeringChanged(k.steering);
+  },
+
   kelvo_page_shot__deps: ['$kelvoPage'],
   kelvo_page_shot: function (name, rgb, width, height) {
     var k = Module.kelvo;

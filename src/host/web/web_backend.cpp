@@ -16,6 +16,18 @@ namespace {
 
 // How many input events the machine has taken, to tell a sleep that input arrived.
 std::size_t inputsTaken = 0;
+// The program reads the mouse's motion with its pointer hidden (a game steered by the
+// mouse reads it every frame): the page holds the pointer meanwhile.
+constexpr double kSteeringMs = 400;
+bool steering = false;
+
+void TellSteering(double now) {
+  const Mouse& mouse = Machine().mouse;
+  const bool steeringNow = mouse.level < 0 && now - mouse.motionReadMs < kSteeringMs;
+  if (steeringNow == steering) return;
+  steering = steeringNow;
+  kelvo_page_steering(steering ? 1 : 0);
+}
 
 std::size_t TakeInput() {
   const State& m = Machine();
@@ -42,6 +54,7 @@ void Sleep(double deadlineMs, bool untilInput) {
     ApplyDueEvents(false);
     const bool scripted = m.nextEvent != eventsBefore;
     if (window::IsOpen() && now - LastPresentMs() >= kFrameMs) PresentInSlot(now);
+    TellSteering(now);
     if (untilInput && (inputsTaken != before || scripted)) return;
     now = RealMs();
     if (now >= deadlineMs) return;
@@ -96,6 +109,7 @@ void ShutDown() {
 
 void Reset() {
   inputsTaken = 0;
+  steering = false;
 }
 
 constexpr Backend kWeb{NowMs,        NowMs,         Poll,     RunUntil, AwaitKey,
