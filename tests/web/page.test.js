@@ -253,3 +253,56 @@ test('uploads that are no scenery are refused with a clear line and change nothi
     await page.close();
   }
 });
+
+// Kulissar saves (S) a room with one element more; the browser is killed at once or a
+// moment later. After a restart the stored scenery is the old or the new one, whole.
+test('a browser killed in the middle of a save leaves the old or the new scenery', async () => {
+  const os = require('node:os');
+  const crypto = require('node:crypto');
+  const digest = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+  const old = digest(fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ')));
+  let saved = null;
+  for (const delay of [3000, 0, 5, 20, 60]) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-'));
+    try {
+      let own = await s.launch(profile);
+      const page = await s.open(own, s.address(server));
+      await s.started(page);
+      await page.focus('#canvas');
+      let d = await s.canvasDigest(page);
+      await page.keyboard.press('Space');
+      d = await s.canvasChanges(page, d, 'the title ends');
+      await page.keyboard.press('KeyE');
+      d = await s.canvasChanges(page, d, 'the selection screen');
+      await sleep(300);
+      await page.keyboard.press('KeyE');
+      d = await s.canvasChanges(page, d, 'the room editor');
+      await sleep(300);
+      await page.keyboard.press('Space');
+      await sleep(200);
+      await page.keyboard.press('KeyS');
+      if (delay > 0) await sleep(delay);
+      own.process().kill('SIGKILL');
+      await new Promise((r) => own.process().once('exit', r));
+      own = await s.launch(profile);
+      try {
+        const again = await s.open(own, s.address(server));
+        await s.started(again);
+        const files = await folder(again);
+        assert.deepStrictEqual(Object.keys(files).filter((n) => /\.ksz$/i.test(n)), ['STANDARD.KSZ'], `after ${delay} ms`);
+        const stored = files['STANDARD.KSZ'];
+        if (saved === null) {
+          assert.notStrictEqual(stored, old, 'a finished save is stored');
+          saved = stored;
+        } else {
+          assert.ok(stored === old || stored === saved, `after ${delay} ms the scenery is neither the old nor the new one`);
+        }
+        assert.deepStrictEqual(again.errors, []);
+      } finally {
+        await own.close();
+      }
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+});
