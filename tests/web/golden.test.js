@@ -4,31 +4,22 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
+const path = require('node:path');
 const s = require('./support');
 
 const clock = '2026-12-20T10:00:00';
+// The README's pictures are drawn by docs/screenshots.sh from its own scripts: the page
+// runs the same ones.
+function screenshotScript(name) {
+  const text = fs.readFileSync(path.join(__dirname, '../../docs/screenshots.sh'), 'utf8');
+  const found = new RegExp(`cat >"\\$work/${name}\\.txt" <<'SCRIPT'\n([^]*?)\nSCRIPT\n`).exec(text);
+  if (!found) throw new Error(`docs/screenshots.sh has no script ${name}`);
+  return found[1] + '\n';
+}
+
 const scripts = [
-  { name: 'title, menu and a game', seed: '7', script: `wait 3000
-shot title
-key Space
-wait 1000
-key Tab
-key Tab
-key Up
-key Up
-key Up
-wait 3000
-shot menu
-key Enter
-wait 1000
-key Space
-wait 1800
-key Right
-wait 500
-key Up
-wait 400
-shot game
-` },
+  { name: 'title, menu and a game (the README\'s pictures)', seed: '7', script: screenshotScript('shots') },
+  { name: 'Kulissar\'s room editor (the README\'s picture)', seed: '7', script: screenshotScript('kulissar') },
   { name: 'the help pages', seed: '3', script: `wait 2000
 key Space
 wait 800
@@ -74,7 +65,7 @@ for (const c of scripts) {
   test(`the page's pictures equal the headless ones: ${c.name}`, async () => {
     const dir = s.headless(c.script, { seed: c.seed, clock, args: c.args });
     const names = fs.readdirSync(dir).filter((f) => f.endsWith('.png')).map((f) => f.slice(0, -4)).sort();
-    assert.ok(names.length >= 2, `the headless run wrote its shots (${names})`);
+    assert.ok(names.length >= 1, `the headless run wrote its shots (${names})`);
     const server = await s.serve(dir);
     try {
       const q = new URLSearchParams({ seed: c.seed, clock, script: c.script });

@@ -72,13 +72,18 @@ function wormBox(page) {
   });
 }
 
-// From the title into a game that has left its first pause.
-async function startGame(page) {
+// A key on the focused canvas ends the title screen; the menu's picture's digest.
+async function leaveTitle(page) {
   await s.started(page);
   await page.focus('#canvas');
-  let d = await s.canvasDigest(page);
+  const d = await s.canvasDigest(page);
   await page.keyboard.press('Space');
-  d = await s.canvasChanges(page, d, 'the title ends');
+  return s.canvasChanges(page, d, 'the title ends');
+}
+
+// From the title into a game that has left its first pause.
+async function startGame(page) {
+  await leaveTitle(page);
   await page.keyboard.press('Enter');
   await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
   await page.keyboard.press('Space');
@@ -98,10 +103,7 @@ test('keys reach the program: the title ends, the menu moves, a game starts, the
   assert.strictEqual(shape.ch * 4, shape.cw * 3);
   assert.match(shape.rendering, /^(pixelated|crisp-edges)$/);
 
-  await page.focus('#canvas');
-  let d = await s.canvasDigest(page);
-  await page.keyboard.press('Space');
-  d = await s.canvasChanges(page, d, 'the title ends');
+  let d = await leaveTitle(page);
   await page.keyboard.press('ArrowDown');
   d = await s.canvasChanges(page, d, 'the menu moves');
   await page.keyboard.press('ArrowUp');
@@ -175,10 +177,7 @@ test('a scenery made in Kulissar and a cleared high-score list survive a reload'
     await s.started(page);
     const seeded = await folder(page);
     assert.deepStrictEqual(Object.keys(seeded), ['STANDARD.KSZ'], 'the first visit gets the scenery');
-    await page.focus('#canvas');
-    let d = await s.canvasDigest(page);
-    await page.keyboard.press('Space');
-    d = await s.canvasChanges(page, d, 'the title ends');
+    let d = await leaveTitle(page);
     // L clears the high-score list (J: yes), which writes the scenery.
     await page.keyboard.press('KeyL');
     d = await s.canvasChanges(page, d, 'the question');
@@ -243,10 +242,7 @@ test('uploads that are no scenery are refused with a clear line and change nothi
       assert.deepStrictEqual(now, expected, c.file);
     }
     // The program goes on.
-    await page.focus('#canvas');
-    const d = await s.canvasDigest(page);
-    await page.keyboard.press('Space');
-    await s.canvasChanges(page, d, 'the title ends after the uploads');
+    await leaveTitle(page);
     assert.deepStrictEqual(page.errors, []);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
@@ -267,11 +263,7 @@ test('a browser killed in the middle of a save leaves the old or the new scenery
     try {
       let own = await s.launch(profile);
       const page = await s.open(own, s.address(server));
-      await s.started(page);
-      await page.focus('#canvas');
-      let d = await s.canvasDigest(page);
-      await page.keyboard.press('Space');
-      d = await s.canvasChanges(page, d, 'the title ends');
+      let d = await leaveTitle(page);
       await page.keyboard.press('KeyE');
       d = await s.canvasChanges(page, d, 'the selection screen');
       await sleep(300);
