@@ -44,8 +44,18 @@ async function launch(profile) {
   if (!fs.existsSync(chromium)) throw new Error(`no browser at ${chromium} (./check installs chromium)`);
   const args = ['--disable-gpu', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium, headless: 'new', args,
-                            userDataDir: profile || fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-')) });
+  const own = profile ? null : fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-'));
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: 'new', args,
+                                           userDataDir: profile || own });
+  // A profile of its own goes with the browser.
+  if (own) {
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      try { fs.rmSync(own, { recursive: true, force: true, maxRetries: 5 }); } catch (e) { /* left in tmp */ }
+    };
+  }
+  return browser;
 }
 
 // A new tab; errors on the page fail the test that reads page.errors.
