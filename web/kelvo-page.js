@@ -184,9 +184,11 @@
       .replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
     return (base || 'SCENERY') + '.KSZ';
   }
+  function tooBig(name, size) {
+    return 'Not added: ' + name + ' is not a scenery (' + size + ' bytes; a scenery has less than 64 KiB).';
+  }
   k.addScenery = function (name, bytes) {
-    if (bytes.length > kMaxScenery)
-      return 'Not added: ' + name + ' is not a scenery (' + bytes.length + ' bytes; a scenery has less than 64 KiB).';
+    if (bytes.length > kMaxScenery) return tooBig(name, bytes.length);
     var at = Module._malloc(Math.max(bytes.length, 1));
     HEAPU8.set(bytes, at);
     var usable = Module._kelvo_scenery_usable(at, bytes.length);
@@ -205,7 +207,7 @@
     var file = e.target.files[0];
     e.target.value = '';
     if (!file) return;
-    if (file.size > kMaxScenery) return say(k.addScenery(file.name, new Uint8Array(file.size > 1 << 20 ? 65536 : file.size)).replace(/\(\d+ bytes/, '(' + file.size + ' bytes'));
+    if (file.size > kMaxScenery) return say(tooBig(file.name, file.size));  // never read whole
     file.arrayBuffer().then(function (buffer) {
       say(k.addScenery(file.name, new Uint8Array(buffer)));
     }, function () { say('Not added: ' + file.name + ' cannot be read.'); });

@@ -298,3 +298,42 @@ test('a browser killed in the middle of a save leaves the old or the new scenery
     }
   }
 });
+
+// A button held on the room editor's "Raum:" steps through the rooms again and again;
+// when the canvas loses the focus no button is held any more, so the stepping stops.
+test('focus lost: no button is held any more', async () => {
+  const page = await s.open(browser, s.address(server));
+  let d = await leaveTitle(page);
+  await page.keyboard.press('KeyE');
+  d = await s.canvasChanges(page, d, 'the selection screen');
+  await sleep(300);
+  await page.keyboard.press('KeyE');
+  await s.canvasChanges(page, d, 'the room editor');
+  await sleep(300);
+  const rows = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return Array.from(c.getContext('2d').getImageData(0, 355, 640, 25).data.filter((v, i) => i % 4 === 1)).join('');
+  });
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left + 70 * b.width / 640, y: b.top + 369 * b.height / 480 };
+  });
+  await page.mouse.move(r.x, r.y);
+  await sleep(200);
+  const before = await rows();
+  await page.mouse.down();
+  let stepping = false;
+  for (let i = 0; i < 120 && !stepping; ++i) {
+    await sleep(25);
+    stepping = (await rows()) !== before;
+  }
+  assert.ok(stepping, 'the held button steps the rooms');
+  await page.focus('#scale');
+  await sleep(600);
+  const after = await rows();
+  await sleep(1200);
+  assert.strictEqual(await rows(), after, 'the rooms still step after the focus was lost');
+  await page.mouse.up();
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
