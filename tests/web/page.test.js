@@ -20,10 +20,42 @@ key Esc
 wait 1000
 shot menu
 `;
+// Kulissar's selection screen with a scenery made in an earlier run, and that scenery
+// chosen and played.
+const made = `wait 2000
+key Space
+wait 800
+key e
+wait 800
+key n
+wait 500
+type Zy3
+key Enter
+wait 400
+type Neue Welt
+key Enter
+wait 1000
+`;
+const listed = `wait 2000
+key Space
+wait 800
+key e
+wait 800
+shot listed
+key Down
+wait 300
+key Space
+wait 1000
+key Enter
+wait 1000
+shot playing
+`;
 
 let browser, server, dir;
 before(async () => {
   dir = s.headless(reference, { seed: '1', clock: '2026-12-20T10:00:00' });
+  s.headless(made, { seed: '1', clock: '2026-12-20T10:00:00', dir });
+  s.headless(listed, { seed: '1', clock: '2026-12-20T10:00:00', dir });
   server = await s.serve(dir);
   browser = await s.launch();
 });
@@ -35,19 +67,19 @@ after(async () => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Waits until rows y0..y1 of the canvas equal those of the headless shot.
-async function rowsMatch(page, shot, y0, y1, what) {
-  const same = () => page.evaluate(async (name, from, to) => {
+// Waits until rows y0..y1 of the canvas (columns x0..x1) equal those of the headless shot.
+async function rowsMatch(page, shot, y0, y1, what, x0 = 0, x1 = 640) {
+  const same = () => page.evaluate(async (name, from, to, left, w) => {
     const blob = await (await fetch('/native/' + name + '.png')).blob();
     const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
     c.getContext('2d').drawImage(bitmap, 0, 0);
-    const want = c.getContext('2d').getImageData(0, from, 640, to - from).data;
+    const want = c.getContext('2d').getImageData(left, from, w, to - from).data;
     const canvas = document.getElementById('canvas');
-    const got = canvas.getContext('2d').getImageData(0, from, 640, to - from).data;
+    const got = canvas.getContext('2d').getImageData(left, from, w, to - from).data;
     for (let i = 0; i < want.length; ++i) if (want[i] !== got[i]) return false;
     return true;
-  }, shot, y0, y1);
+  }, shot, y0, y1, x0, x1 - x0);
   for (let i = 0; i < 200; ++i) {
     if (await same()) return;
     await sleep(25);
@@ -205,6 +237,18 @@ test('a scenery made in Kulissar and a cleared high-score list survive a reload'
     const again = await s.open(own, s.address(server));
     await s.started(again);
     assert.deepStrictEqual(await folder(again), written, 'the reloaded page has the same files');
+    // Kulissar lists it; chosen, it plays.
+    await leaveTitle(again);
+    await again.keyboard.press('KeyE');
+    // (Inside the list's frame: the background around it is drawn at random.)
+    await rowsMatch(again, 'listed', 95, 160, 'the selection screen lists the new scenery', 30, 600);
+    await again.keyboard.press('ArrowDown');
+    await sleep(300);
+    await again.keyboard.press('Space');
+    await sleep(1000);
+    await again.keyboard.press('Enter');
+    await rowsMatch(again, 'playing', 0, 20, 'a game starts');
+    await rowsMatch(again, 'playing', 378, 418, "in the new scenery's room", 0, 400);
     assert.deepStrictEqual(again.errors, []);
   } finally {
     await own.close();

@@ -95,10 +95,11 @@ async function canvasChanges(page, before, what) {
 }
 
 // Runs the native program headless on a script in a fresh folder with the program's
-// scenery; returns the folder (its shots are NAME.png there).
+// scenery (or in options.dir, as an earlier run left it); returns the folder (its shots
+// are NAME.png there).
 function headless(script, options) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-headless-'));
-  fs.copyFileSync(path.join(bin, 'data', 'STANDARD.KSZ'), path.join(dir, 'STANDARD.KSZ'));
+  const dir = options.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-headless-'));
+  if (!options.dir) fs.copyFileSync(path.join(bin, 'data', 'STANDARD.KSZ'), path.join(dir, 'STANDARD.KSZ'));
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   execFileSync(path.join(bin, 'kelvo'), ['--headless', '--seed', options.seed, '--clock', options.clock,
     '--script', 'script.txt', ...(options.args || [])], { cwd: dir, stdio: 'ignore' });
