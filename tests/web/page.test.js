@@ -87,19 +87,35 @@ async function rowsMatch(page, shot, y0, y1, what, x0 = 0, x1 = 640) {
   assert.fail(`rows ${y0}..${y1} never showed the headless ${shot}: ${what}`);
 }
 
-// The worm's extent near its start (its two greens), in screen pixels.
+// The worm's extent: the green pixels connected (within 2 pixels) to the lowest green one
+// in the start column, the end of its tail in the first seconds of a game.
 function wormBox(page) {
   return page.evaluate(() => {
     const c = document.getElementById('canvas');
     const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-    let x0 = 640, x1 = -1;
-    for (let y = 120; y < 352; ++y)
-      for (let x = 200; x < 440; ++x) {
-        const i = 4 * (640 * y + x);
-        const green = (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
-                      (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
-        if (green) { x0 = Math.min(x0, x); x1 = Math.max(x1, x); }
-      }
+    const green = (x, y) => {
+      if (x < 36 || x >= 604 || y < 36 || y >= 354) return false;
+      const i = 4 * (640 * y + x);
+      return (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
+             (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
+    };
+    let start = null;
+    for (let y = 353; y >= 36 && !start; --y)
+      for (let x = 304; x < 322 && !start; ++x) if (green(x, y)) start = [x, y];
+    if (!start) return { x0: 640, x1: -1, width: 0 };
+    const seen = new Set([start[1] * 640 + start[0]]);
+    const todo = [start];
+    let x0 = start[0], x1 = start[0];
+    while (todo.length) {
+      const [x, y] = todo.pop();
+      x0 = Math.min(x0, x);
+      x1 = Math.max(x1, x);
+      for (let dy = -2; dy <= 2; ++dy)
+        for (let dx = -2; dx <= 2; ++dx) {
+          const key = (y + dy) * 640 + x + dx;
+          if (!seen.has(key) && green(x + dx, y + dy)) { seen.add(key); todo.push([x + dx, y + dy]); }
+        }
+    }
     return { x0, x1, width: x1 - x0 + 1 };
   });
 }
@@ -108,9 +124,12 @@ function wormBox(page) {
 async function leaveTitle(page) {
   await s.started(page);
   await page.focus('#canvas');
-  const d = await s.canvasDigest(page);
+  // Between the title's moving logo and its last lines only "Viel Spass !" stands; the
+  // menu puts its high-score list there.
+  const d = await s.canvasDigest(page, 120, 330);
   await page.keyboard.press('Space');
-  return s.canvasChanges(page, d, 'the title ends');
+  await s.canvasChanges(page, d, 'the title ends', 120, 330);
+  return s.canvasDigest(page);
 }
 
 // From the title into a game that has left its first pause.
@@ -136,10 +155,12 @@ test('keys reach the program: the title ends, the menu moves, a game starts, the
   assert.match(shape.rendering, /^(pixelated|crisp-edges)$/);
 
   let d = await leaveTitle(page);
+  // The menu's entries lie below its high-score list.
+  d = await s.canvasDigest(page, 340, 480);
   await page.keyboard.press('ArrowDown');
-  d = await s.canvasChanges(page, d, 'the menu moves');
+  d = await s.canvasChanges(page, d, 'the menu moves', 340, 480);
   await page.keyboard.press('ArrowUp');
-  await s.canvasChanges(page, d, 'the menu moves back');
+  await s.canvasChanges(page, d, 'the menu moves back', 340, 480);
   await page.keyboard.press('Enter');
   await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
   await page.keyboard.press('Space');

@@ -74,20 +74,21 @@ async function started(page) {
   await page.waitForFunction(() => window.kelvo && kelvo.presents > 0, { timeout: 30000 });
 }
 
-// The canvas's pixels as a hex digest (changes when anything on it changes).
-function canvasDigest(page) {
-  return page.evaluate(async () => {
+// A digest of the canvas's rows y0..y1, by default those below the logo (whose spark
+// moves by itself in the menu and the game).
+function canvasDigest(page, y0 = 40, y1 = 480) {
+  return page.evaluate(async (from, to) => {
     const c = document.getElementById('canvas');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const data = c.getContext('2d').getImageData(0, from, c.width, Math.min(to, c.height) - from).data;
     const hash = await crypto.subtle.digest('SHA-256', data);
     return Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
-  });
+  }, y0, y1);
 }
 
-// Waits until the canvas differs from the digest before.
-async function canvasChanges(page, before, what) {
+// Waits until the rows differ from the digest before.
+async function canvasChanges(page, before, what, y0 = 40, y1 = 480) {
   for (let i = 0; i < 200; ++i) {
-    const now = await canvasDigest(page);
+    const now = await canvasDigest(page, y0, y1);
     if (now !== before) return now;
     await new Promise((r) => setTimeout(r, 25));
   }
