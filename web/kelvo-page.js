@@ -46,7 +46,11 @@
   fit();
 
   function wake() { if (k.wake) k.wake(); }
-  function push(e) { k.inputs.push(e); wake(); }
+  function push(e) {
+    k.inputs.push(e);
+    if (k.inputsWaiting) HEAP32[k.inputsWaiting >> 2] = 1;
+    wake();
+  }
 
   // Keys: what the program needs of each event; the page keeps none of them for itself
   // while the canvas has the focus (Tab, F1, the cursor keys would act on the page).

@@ -17,6 +17,9 @@ namespace host::window {
 namespace {
 
 bool open = false;
+// Set by the page when it has queued input (see kelvo_page_open); 1 at first, so that
+// what arrived before the canvas opened is taken too.
+std::int32_t inputsWaiting = 1;
 
 void UpdateShiftFlags(std::int32_t flags) {
   machine::State& m = machine::Machine();
@@ -128,7 +131,7 @@ bool DisplayAvailable() {
 
 bool Open(const Settings&) {
   open = true;
-  kelvo_page_open(machine::ShownHeight());
+  kelvo_page_open(machine::ShownHeight(), &inputsWaiting);
   return true;
 }
 
@@ -141,6 +144,7 @@ void Close() {
 }
 
 void Pump() {
+  if (inputsWaiting == 0) return;
   PageInput e{};
   while (kelvo_page_next_input(&e) != 0) {
     e.code[sizeof e.code - 1] = 0;

@@ -18,8 +18,11 @@ struct PageInput {
   char key[32];         // key events: KeyboardEvent.key (UTF-8)
 };
 
-// The page's canvas gets ready for pictures of the given height.
-void kelvo_page_open(int height);
+// The page's canvas gets ready for pictures of the given height. The page sets
+// *inputsWaiting to 1 whenever it queues input, kelvo_page_next_input to 0 when the queue
+// is empty: the program looks at the flag in its memory rather than asking the page at
+// every poll.
+void kelvo_page_open(int height, std::int32_t* inputsWaiting);
 // Lines first..last of 640 x height colour indices through 16 RGB colours (48 bytes).
 void kelvo_page_present(const std::uint8_t* indices, int height, const std::uint8_t* rgb, int first,
                         int last, int pointerShown);

@@ -64,8 +64,10 @@ mergeInto(LibraryManager.library, {
   },
 
   kelvo_page_open__deps: ['$kelvoPage'],
-  kelvo_page_open: function (height) {
+  kelvo_page_open: function (height, inputsWaiting) {
     var k = Module.kelvo;
+    k.inputsWaiting = inputsWaiting;
+    if (k.inputs.length) HEAP32[inputsWaiting >> 2] = 1;
     if (k.open) k.open(height);
   },
 
@@ -104,7 +106,10 @@ mergeInto(LibraryManager.library, {
   kelvo_page_next_input__deps: ['$kelvoPage'],
   kelvo_page_next_input: function (input) {
     var k = Module.kelvo;
-    if (!k.inputs.length) return 0;
+    if (!k.inputs.length) {
+      if (k.inputsWaiting) HEAP32[k.inputsWaiting >> 2] = 0;
+      return 0;
+    }
     var e = k.inputs.shift();
     HEAP32[input >> 2] = e.kind;
     HEAP32[(input + 4) >> 2] = e.button || 0;
