@@ -402,3 +402,42 @@ test('focus lost: no button is held any more', async () => {
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
+
+test('the EGA screen keeps its 350 lines and is shown at 4:3 in whole pixels across', async () => {
+  const page = await s.open(browser, s.address(server, '?adapter=ega'));
+  await s.started(page);
+  const shape = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height };
+  });
+  assert.deepStrictEqual([shape.w, shape.h], [640, 350]);
+  assert.ok(Number.isInteger(shape.cw / 640) && shape.cw / 640 >= 1, `width ${shape.cw}`);
+  assert.strictEqual(shape.ch * 4, shape.cw * 3);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('"Download this scenery" saves the bytes of the scenery in the folder', async () => {
+  const os = require('node:os');
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-downloads-'));
+  const page = await s.open(browser, s.address(server));
+  try {
+    await s.started(page);
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.select('#sceneries', 'STANDARD.KSZ');
+    await page.click('#download');
+    const file = path.join(downloads, 'STANDARD.KSZ');
+    for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await sleep(25);
+    const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/kelvo/STANDARD.KSZ'))));
+    for (let i = 0; i < 200 && (!fs.existsSync(file) || fs.statSync(file).size !== stored.length); ++i) await sleep(25);
+    assert.ok(fs.existsSync(file), 'the download arrived');
+    assert.ok(fs.readFileSync(file).equals(stored), 'the downloaded bytes are the stored ones');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /^Downloaded STANDARD\.KSZ\.$/);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
