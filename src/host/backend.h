@@ -1,5 +1,6 @@
-// The two backends the machine runs on: a window (real time, paced, the SDL2 window in
-// sdl/) or headless (virtual time, input from the script only). One is chosen when the
+// The backends the machine runs on: a window (real time, paced, the SDL2 window in sdl/),
+// headless (virtual time, input from the script only) or, built for a browser, the page
+// (real time, paced, the canvas; web/). One is chosen when the
 // machine is reset and serves every call until the next reset.
 #pragma once
 
@@ -29,5 +30,6 @@ struct Backend {
 
 const Backend& HeadlessBackend();
 const Backend& WindowBackend();
+const Backend& WebBackend();
 
 }  // namespace host::machine

@@ -83,6 +83,60 @@ constexpr std::array<std::pair<std::string_view, Named>, 23> kNames = {{
     {"kpslash", Named::KpSlash},
 }};
 
+// Where the named keys lie: each key's USB usage (the window's scan codes count the same
+// way) and its code name in a browser's keyboard events. One table for both backends.
+struct KeyPlace {
+  Named key;
+  std::uint16_t usage;
+  std::string_view code;
+};
+constexpr std::array<KeyPlace, 44> kKeyPlaces = {{
+    {Named::Enter, 0x28, "Enter"},
+    {Named::Esc, 0x29, "Escape"},
+    {Named::Backspace, 0x2A, "Backspace"},
+    {Named::Tab, 0x2B, "Tab"},
+    {Named::F1, 0x3A, "F1"},
+    {Named::F2, 0x3B, "F2"},
+    {Named::F3, 0x3C, "F3"},
+    {Named::F4, 0x3D, "F4"},
+    {Named::F5, 0x3E, "F5"},
+    {Named::F6, 0x3F, "F6"},
+    {Named::F7, 0x40, "F7"},
+    {Named::F8, 0x41, "F8"},
+    {Named::F9, 0x42, "F9"},
+    {Named::F10, 0x43, "F10"},
+    {Named::F11, 0x44, "F11"},
+    {Named::F12, 0x45, "F12"},
+    {Named::Ins, 0x49, "Insert"},
+    {Named::Home, 0x4A, "Home"},
+    {Named::PgUp, 0x4B, "PageUp"},
+    {Named::Del, 0x4C, "Delete"},
+    {Named::End, 0x4D, "End"},
+    {Named::PgDn, 0x4E, "PageDown"},
+    {Named::Right, 0x4F, "ArrowRight"},
+    {Named::Left, 0x50, "ArrowLeft"},
+    {Named::Down, 0x51, "ArrowDown"},
+    {Named::Up, 0x52, "ArrowUp"},
+    {Named::KpSlash, 0x54, "NumpadDivide"},
+    {Named::KpStar, 0x55, "NumpadMultiply"},
+    {Named::KpMinus, 0x56, "NumpadSubtract"},
+    {Named::KpPlus, 0x57, "NumpadAdd"},
+    {Named::KpEnter, 0x58, "NumpadEnter"},
+    {Named::Kp1, 0x59, "Numpad1"},
+    {Named::Kp2, 0x5A, "Numpad2"},
+    {Named::Kp3, 0x5B, "Numpad3"},
+    {Named::Kp4, 0x5C, "Numpad4"},
+    {Named::Kp5, 0x5D, "Numpad5"},
+    {Named::Kp6, 0x5E, "Numpad6"},
+    {Named::Kp7, 0x5F, "Numpad7"},
+    {Named::Kp8, 0x60, "Numpad8"},
+    {Named::Kp9, 0x61, "Numpad9"},
+    {Named::Kp0, 0x62, "Numpad0"},
+    {Named::KpDot, 0x63, "NumpadDecimal"},
+    {Named::KpDot, 0x85, "NumpadComma"},
+    {Named::KpDot, 0xDC, ""},
+}};
+
 }  // namespace
 
 std::uint16_t ForChar(std::uint8_t ch) {
@@ -177,6 +231,18 @@ std::uint16_t ForNamed(Named key, std::uint8_t modifiers) {
     return Word(c.scan, 0);
   }
   return 0;
+}
+
+Named ForUsage(int usage) {
+  for (const KeyPlace& k : kKeyPlaces)
+    if (k.usage == usage) return k.key;
+  return Named::None;
+}
+
+Named ForCode(std::string_view code) {
+  for (const KeyPlace& k : kKeyPlaces)
+    if (!k.code.empty() && k.code == code) return k.key;
+  return Named::None;
 }
 
 Named FromName(std::string_view name) {

@@ -75,6 +75,11 @@ std::uint16_t ForModified(std::uint8_t ch, std::uint8_t modifiers);
 // unshifted): 'a' gives 'A', '3' gives the paragraph sign, 0x84 (a umlaut) gives 0x8E.
 std::uint8_t Shifted(std::uint8_t ch);
 
+// The named key at a USB usage (the window's scan codes) or of a browser's key code name
+// ("ArrowUp", "Numpad5"); None for any other key.
+Named ForUsage(int usage);
+Named ForCode(std::string_view code);
+
 // The key of a script name (Enter, Esc, ..., F1..F12, Kp0..Kp9; case ignored).
 Named FromName(std::string_view name);
 

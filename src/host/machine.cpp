@@ -2,7 +2,9 @@
 // buffer, the console and the end of the program.
 #include "host/machine.h"
 
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -30,7 +32,12 @@ void Reset(const Options& options) {
   State& m = state;
   m = State{};
   m.options = options;
-  m.backend = options.headless ? &HeadlessBackend() : &WindowBackend();
+#ifdef __EMSCRIPTEN__
+  const Backend& live = WebBackend();
+#else
+  const Backend& live = WindowBackend();
+#endif
+  m.backend = options.headless ? &HeadlessBackend() : &live;
   m.palette = kDefaultPalette;
   m.backend->reset();
   ResetRecorder();
@@ -41,7 +48,9 @@ void Reset(const Options& options) {
   // script always gives the same screens.
   ResetClock(options.haveClock, options.clock, !options.headless && !options.recording);
   ResetMouseDriver();
+#ifndef __EMSCRIPTEN__
   prctl(PR_SET_TIMERSLACK, 50'000UL, 0, 0, 0);
+#endif
 }
 
 double NowMs() {

@@ -53,11 +53,12 @@ struct Mouse {
   std::array<int, kMouseButtonCount> releaseX{}, releaseY{};
   double mickeyX = 0, mickeyY = 0;  // collected motion, fractions kept
   int ratioX = 8, ratioY = 16;      // mickeys per 8 pixels
+  double motionReadMs = -1e9;       // machine time of the program's last motion read
 };
 
 struct State {
   Options options;
-  const Backend* backend = &WindowBackend();  // chosen by Reset from options.headless
+  const Backend* backend = &HeadlessBackend();  // chosen by Reset from options.headless
   // Set by the test support: Exit calls exitHook (which does not return) instead of ending
   // the process, and the console is captured rather than written.
   void (*exitHook)(int code) = nullptr;

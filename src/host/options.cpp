@@ -52,7 +52,7 @@ constexpr std::string_view kUsage =
   std::exit(2);
 }
 
-bool ParseNumber(std::string_view text, long min, long max, long& value) {
+bool ParseNumber(std::string_view text, long long min, long long max, long long& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && value >= min && value <= max;
 }
@@ -62,7 +62,7 @@ bool ParseClock(std::string_view text, DateTime& clock) {
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
       (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':')
     return false;
-  long y, mo, d, h, mi, s;
+  long long y, mo, d, h, mi, s;
   if (!ParseNumber(text.substr(0, 4), 1980, 2099, y) ||
       !ParseNumber(text.substr(5, 2), 1, 12, mo) || !ParseNumber(text.substr(8, 2), 1, 31, d) ||
       !ParseNumber(text.substr(11, 2), 0, 23, h) || !ParseNumber(text.substr(14, 2), 0, 59, mi) ||
@@ -123,7 +123,7 @@ void Start(int argc, char** argv) {
       if (i + 1 >= argc) Fail(option + " needs a value (try --help)");
       value = argv[++i];
     }
-    long number = 0;
+    long long number = 0;
     if (option == "--help") {
       std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
       std::exit(0);
@@ -140,7 +140,7 @@ void Start(int argc, char** argv) {
       if (value.empty()) Fail("--record needs a file name (try --help)");
       recordPath = value;
     } else if (option == "--seed") {
-      if (!ParseNumber(value, 0, 0xFFFFFFFFL, number))
+      if (!ParseNumber(value, 0, 0xFFFFFFFFLL, number))
         Fail("--seed expects a number from 0 to 4294967295, not '" + value + "'");
       options.haveSeed = true;
       options.seed = static_cast<std::uint32_t>(number);
@@ -184,9 +184,9 @@ void Start(int argc, char** argv) {
       Fail("script " + options.scriptPath + ", " + error);
     // A script's seed and clock (a recording's) count unless the command line gives them.
     const std::string where = "script " + options.scriptPath + ", line ";
-    long number = 0;
+    long long number = 0;
     if (!settings.seed.empty() && !options.haveSeed) {
-      if (!ParseNumber(settings.seed, 0, 0xFFFFFFFFL, number))
+      if (!ParseNumber(settings.seed, 0, 0xFFFFFFFFLL, number))
         Fail(where + std::to_string(settings.seedLine) +
              ": 'seed' expects a number from 0 to 4294967295, not '" + settings.seed + "'");
       options.haveSeed = true;
@@ -239,6 +239,9 @@ void Start(int argc, char** argv) {
 }
 
 std::string DataDirectory() {
+#ifdef __EMSCRIPTEN__
+  return "/data/";  // the page's program carries its data files there
+#endif
   std::string buffer(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return {};

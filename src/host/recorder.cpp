@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -64,8 +65,18 @@ double EventMs() {
 
 std::string Number(double value) {
   std::array<char, 32> text{};
+#ifdef __EMSCRIPTEN__
+  // The browser build's library writes no floating point with to_chars: the shortest
+  // precision that reads back the same.
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text.data(), text.size(), "%.*g", digits, value);
+    if (std::strtod(text.data(), nullptr) == value) break;
+  }
+  return std::string(text.data());
+#else
   auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() ? std::string(text.data(), end) : std::string("0");
+#endif
 }
 
 void Write(const std::string& text) {
@@ -83,8 +94,12 @@ void Line(const std::string& text) {
     const std::string wait = Number(at - r.writtenMs);
     Write("wait " + wait);
     // The replay adds up the waits as written.
+#ifdef __EMSCRIPTEN__
+    const double ms = std::strtod(wait.c_str(), nullptr);
+#else
     double ms = 0;
     std::from_chars(wait.data(), wait.data() + wait.size(), ms);
+#endif
     r.writtenMs += ms;
   }
   Write(text);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "host/cp437.h"
 
@@ -51,9 +53,17 @@ bool ParseCoordinate(std::string_view text, int& value) {
 bool ParseDecimal(std::string_view text, double& value) {
   if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
     return false;
+#ifdef __EMSCRIPTEN__
+  // The browser build's library reads no floating point with from_chars.
+  const std::string copy(text);
+  char* end = nullptr;
+  value = std::strtod(copy.c_str(), &end);
+  const bool whole = end == copy.c_str() + copy.size();
+#else
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-         std::fabs(value) < 1e12;
+  const bool whole = ec == std::errc() && end == text.data() + text.size();
+#endif
+  return whole && std::isfinite(value) && std::fabs(value) < 1e12;
 }
 
 // One UTF-8 character in code page 437; -1 when text is not exactly one such character.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/keys.h"
 #include "host/testing.h"
 
 namespace {
@@ -68,6 +69,35 @@ TEST(Keyboard, KeysGiveTheWordsOfAGermanKeyboard) {
     std::uint16_t expected = c.word != 0 ? c.word : 0x011B;
     EXPECT_EQ(host::ReadKey(), expected) << c.script;
   }
+}
+
+// The window finds a named key by its USB usage, the browser by its code name: both from
+// one table, so both give the same word for the same key.
+TEST(Keyboard, TheWindowAndTheBrowserFindTheSameNamedKeys) {
+  using host::keys::Named;
+  struct Place {
+    int usage;
+    const char* code;
+    Named key;
+  };
+  const Place places[] = {
+      {0x28, "Enter", Named::Enter},       {0x29, "Escape", Named::Esc},
+      {0x2B, "Tab", Named::Tab},           {0x52, "ArrowUp", Named::Up},
+      {0x50, "ArrowLeft", Named::Left},    {0x4B, "PageUp", Named::PgUp},
+      {0x4C, "Delete", Named::Del},        {0x3A, "F1", Named::F1},
+      {0x45, "F12", Named::F12},           {0x5D, "Numpad5", Named::Kp5},
+      {0x62, "Numpad0", Named::Kp0},       {0x63, "NumpadDecimal", Named::KpDot},
+      {0x85, "NumpadComma", Named::KpDot}, {0x58, "NumpadEnter", Named::KpEnter},
+      {0x57, "NumpadAdd", Named::KpPlus},  {0x04, "KeyA", Named::None},
+      {0x2C, "Space", Named::None},        {0x47, "ScrollLock", Named::None},
+  };
+  for (const Place& p : places) {
+    EXPECT_EQ(host::keys::ForUsage(p.usage), p.key) << p.code;
+    EXPECT_EQ(host::keys::ForCode(p.code), p.key) << p.code;
+  }
+  // A key without a code name is never found by an empty one.
+  EXPECT_EQ(host::keys::ForCode(""), Named::None);
+  EXPECT_EQ(host::keys::ForUsage(0xDC), Named::KpDot);
 }
 
 TEST(Keyboard, TypeGivesOneWordPerCharacterInOrder) {

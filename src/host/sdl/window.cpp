@@ -47,79 +47,6 @@ void FlushPendingKeypad() {
   if (word != 0) machine::PressKey(word);
 }
 
-keys::Named NamedKey(SDL_Keycode sym) {
-  using keys::Named;
-  switch (sym) {
-    case SDLK_RETURN:
-      return Named::Enter;
-    case SDLK_ESCAPE:
-      return Named::Esc;
-    case SDLK_TAB:
-      return Named::Tab;
-    case SDLK_BACKSPACE:
-      return Named::Backspace;
-    case SDLK_UP:
-      return Named::Up;
-    case SDLK_DOWN:
-      return Named::Down;
-    case SDLK_LEFT:
-      return Named::Left;
-    case SDLK_RIGHT:
-      return Named::Right;
-    case SDLK_HOME:
-      return Named::Home;
-    case SDLK_END:
-      return Named::End;
-    case SDLK_PAGEUP:
-      return Named::PgUp;
-    case SDLK_PAGEDOWN:
-      return Named::PgDn;
-    case SDLK_INSERT:
-      return Named::Ins;
-    case SDLK_DELETE:
-      return Named::Del;
-    case SDLK_KP_0:
-      return Named::Kp0;
-    case SDLK_KP_1:
-      return Named::Kp1;
-    case SDLK_KP_2:
-      return Named::Kp2;
-    case SDLK_KP_3:
-      return Named::Kp3;
-    case SDLK_KP_4:
-      return Named::Kp4;
-    case SDLK_KP_5:
-      return Named::Kp5;
-    case SDLK_KP_6:
-      return Named::Kp6;
-    case SDLK_KP_7:
-      return Named::Kp7;
-    case SDLK_KP_8:
-      return Named::Kp8;
-    case SDLK_KP_9:
-      return Named::Kp9;
-    case SDLK_KP_PERIOD:
-    case SDLK_KP_COMMA:
-    case SDLK_KP_DECIMAL:
-      return Named::KpDot;
-    case SDLK_KP_PLUS:
-      return Named::KpPlus;
-    case SDLK_KP_MINUS:
-      return Named::KpMinus;
-    case SDLK_KP_MULTIPLY:
-      return Named::KpStar;
-    case SDLK_KP_DIVIDE:
-      return Named::KpSlash;
-    case SDLK_KP_ENTER:
-      return Named::KpEnter;
-    default:
-      break;
-  }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12)
-    return static_cast<keys::Named>(static_cast<int>(keys::Named::F1) + (sym - SDLK_F1));
-  return Named::None;
-}
-
 void UpdateShiftFlags(Uint16 mod) {
   machine::State& m = machine::Machine();
   std::uint8_t bits = 0;
@@ -251,7 +178,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   const bool altGr = (mod & KMOD_RALT) || (mod & KMOD_MODE);
   if ((mod & KMOD_CTRL) && !altGr) modifiers |= keys::kCtrl;
   if (mod & KMOD_LALT) modifiers |= keys::kAlt;
-  keys::Named named = NamedKey(sym);
+  keys::Named named = keys::ForUsage(e.keysym.scancode);
   const bool keypadDigit = named >= keys::Named::Kp0 && named <= keys::Named::KpDot;
   if (keypadDigit && !(modifiers & (keys::kCtrl | keys::kAlt))) {
     pendingKeypad = named;

@@ -1,0 +1,175 @@
+// The page's side of the browser backend (page.h): the canvas, the input queue, the
+// turns given to the browser and the game folder in the browser's database. The page
+// (web/index.html) creates Module.kelvo before the program starts; this library fills
+// in the rest.
+mergeInto(LibraryManager.library, {
+  $kelvoPage__postset: 'kelvoPage.init();',
+  $kelvoPage__deps: ['$FS', '$IDBFS'],
+  $kelvoPage: {
+    // The game folder: in the browser's database (IndexedDB) when the page keeps files,
+    // otherwise in memory only (a script's run starts from the program's own files).
+    folder: '/kelvo',
+    init: function () {
+      var k = (Module.kelvo = Module.kelvo || {});
+      k.inputs = k.inputs || [];
+      k.shots = k.shots || {};
+      k.dirty = false;
+      k.wake = null;
+      k.flush = function (done) {
+        k.dirty = false;
+        FS.syncfs(false, function (error) {
+          if (error) k.storeError = String(error);
+          k.flushes = (k.flushes || 0) + 1;
+          done();
+        });
+      };
+      if (!Module.preRun) Module.preRun = [];
+      if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
+      Module.preRun.push(kelvoPage.mount);
+      addOnPreMain(kelvoPage.seed);
+    },
+    mount: function () {
+      var k = Module.kelvo;
+      FS.mkdir(kelvoPage.folder);
+      if (!k.persist) return;
+      FS.mount(IDBFS, {}, kelvoPage.folder);
+      addRunDependency('kelvo-folder');
+      FS.syncfs(true, function (error) {
+        if (error) k.storeError = String(error);
+        removeRunDependency('kelvo-folder');
+      });
+    },
+    // The first visit gets the program's scenery; every change to a file is stored at the
+    // program's next turn (kelvo_page_wait) in one transaction of the database, so the
+    // stored folder is always one the program left between two of its own steps.
+    seed: function () {
+      var k = Module.kelvo;
+      var folder = kelvoPage.folder;
+      var names = FS.readdir(folder);
+      if (!names.some(function (n) { return n.toUpperCase() === 'STANDARD.KSZ'; })) {
+        FS.writeFile(folder + '/STANDARD.KSZ', FS.readFile('/data/STANDARD.KSZ'));
+        k.dirty = !!k.persist;
+      }
+      FS.chdir(folder);
+      if (!k.persist) return;
+      var changes = ['write', 'ftruncate', 'truncate', 'rename', 'unlink', 'rmdir', 'mkdir'];
+      changes.forEach(function (name) {
+        var original = FS[name];
+        FS[name] = function () {
+          k.dirty = true;
+          return original.apply(FS, arguments);
+        };
+      });
+    },
+  },
+
+  kelvo_page_open__deps: ['$kelvoPage'],
+  kelvo_page_open: function (height, inputsWaiting) {
+    var k = Module.kelvo;
+    k.inputsWaiting = inputsWaiting;
+    if (k.inputs.length) HEAP32[inputsWaiting >> 2] = 1;
+    if (k.open) k.open(height);
+  },
+
+  kelvo_page_present__deps: ['$kelvoPage'],
+  kelvo_page_present: function (indices, height, rgb, first, last, pointerShown) {
+    var k = Module.kelvo;
+    if (!k.canvas) return;
+    var ctx = k.context || (k.context = k.canvas.getContext('2d', { alpha: false }));
+    if (k.canvas.height !== height || !k.image || k.image.height !== height) {
+      k.canvas.width = 640;
+      k.canvas.height = height;
+      k.image = ctx.createImageData(640, height);
+      k.words = new Uint32Array(k.image.data.buffer);
+      first = 0;
+      last = height - 1;
+      if (k.resized) k.resized(height);
+    }
+    // The colours as the canvas's words (little-endian RGBA).
+    var colours = new Uint32Array(16);
+    for (var i = 0; i < 16; ++i)
+      colours[i] = (0xff000000 | (HEAPU8[rgb + 3 * i + 2] << 16) |
+                    (HEAPU8[rgb + 3 * i + 1] << 8) | HEAPU8[rgb + 3 * i]) >>> 0;
+    var words = k.words;
+    for (var p = first * 640, end = (last + 1) * 640; p < end; ++p)
+      words[p] = colours[HEAPU8[indices + p] & 15];
+    ctx.putImageData(k.image, 0, 0, 0, first, 640, last - first + 1);
+    k.presents = (k.presents || 0) + 1;
+    if (!k.firstPictureMs) k.firstPictureMs = performance.now();
+    if (k.presentLog) k.presentLog.push([performance.now(), first, last]);
+    if (k.pointerShown !== !!pointerShown) {
+      k.pointerShown = !!pointerShown;
+      if (k.pointerChanged) k.pointerChanged(k.pointerShown);
+    }
+  },
+
+  kelvo_page_next_input__deps: ['$kelvoPage'],
+  kelvo_page_next_input: function (input) {
+    var k = Module.kelvo;
+    if (!k.inputs.length) {
+      if (k.inputsWaiting) HEAP32[k.inputsWaiting >> 2] = 0;
+      return 0;
+    }
+    var e = k.inputs.shift();
+    HEAP32[input >> 2] = e.kind;
+    HEAP32[(input + 4) >> 2] = e.button || 0;
+    HEAP32[(input + 8) >> 2] = e.flags || 0;
+    HEAPF64[(input + 16) >> 3] = e.x || 0;
+    HEAPF64[(input + 24) >> 3] = e.y || 0;
+    HEAPF64[(input + 32) >> 3] = e.dx || 0;
+    HEAPF64[(input + 40) >> 3] = e.dy || 0;
+    stringToUTF8(e.code || '', input + 48, 32);
+    stringToUTF8(e.key || '', input + 80, 32);
+    return 1;
+  },
+
+  kelvo_page_wait__deps: ['$kelvoPage'],
+  kelvo_page_wait: function (ms) {
+    var k = Module.kelvo;
+    return Asyncify.handleSleep(function (wakeUp) {
+      var woken = false;
+      var timer = 0;
+      var wake = function () {
+        if (woken) return;
+        woken = true;
+        k.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      var sleep = function () {
+        if (k.inputs.length) return wake();
+        k.wake = wake;
+        timer = setTimeout(wake, Math.max(0, ms - 0.5));
+      };
+      if (k.dirty) k.flush(sleep);
+      else sleep();
+    });
+  },
+
+  kelvo_page_flush__deps: ['$kelvoPage'],
+  kelvo_page_flush: function () {
+    var k = Module.kelvo;
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (k.dirty) k.flush(wakeUp);
+      else wakeUp();
+    });
+  },
+
+  kelvo_page_steering__deps: ['$kelvoPage'],
+  kelvo_page_steering: function (steering) {
+    var k = Module.kelvo;
+    k.steering = !!steering;
+    if (k.steeringChanged) k.steeringChanged(k.steering);
+  },
+
+  kelvo_page_shot__deps: ['$kelvoPage'],
+  kelvo_page_shot: function (name, rgb, width, height) {
+    var k = Module.kelvo;
+    k.shots[UTF8ToString(name)] = {
+      width: width,
+      height: height,
+      rgb: HEAPU8.slice(rgb, rgb + width * height * 3),
+    };
+    if (k.shotTaken) k.shotTaken(UTF8ToString(name));
+  },
+});

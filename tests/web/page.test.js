@@ -1,0 +1,443 @@
+// The page in real time: keys and the mouse sent through the browser reach the program,
+// the picture keeps a whole scale, the game folder survives a reload, bad uploads are
+// refused.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./support');
+
+// The headless program's screens of the same steps, for the parts of the picture that do
+// not depend on the time: the game's pause line and the main menu's high-score list.
+const reference = `wait 2000
+key Space
+wait 1000
+key Enter
+wait 1000
+shot paused
+key Esc
+wait 1000
+shot menu
+`;
+// Kulissar's selection screen with a scenery made in an earlier run, and that scenery
+// chosen and played.
+const made = `wait 2000
+key Space
+wait 800
+key e
+wait 800
+key n
+wait 500
+type Zy3
+key Enter
+wait 400
+type Neue Welt
+key Enter
+wait 1000
+`;
+const listed = `wait 2000
+key Space
+wait 800
+key e
+wait 800
+shot listed
+key Down
+wait 300
+key Space
+wait 1000
+key Enter
+wait 1000
+shot playing
+`;
+
+let browser, server, dir;
+before(async () => {
+  dir = s.headless(reference, { seed: '1', clock: '2026-12-20T10:00:00' });
+  s.headless(made, { seed: '1', clock: '2026-12-20T10:00:00', dir });
+  s.headless(listed, { seed: '1', clock: '2026-12-20T10:00:00', dir });
+  server = await s.serve(dir);
+  browser = await s.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until rows y0..y1 of the canvas (columns x0..x1) equal those of the headless shot.
+async function rowsMatch(page, shot, y0, y1, what, x0 = 0, x1 = 640) {
+  const same = () => page.evaluate(async (name, from, to, left, w) => {
+    const blob = await (await fetch('/native/' + name + '.png')).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    c.getContext('2d').drawImage(bitmap, 0, 0);
+    const want = c.getContext('2d').getImageData(left, from, w, to - from).data;
+    const canvas = document.getElementById('canvas');
+    const got = canvas.getContext('2d').getImageData(left, from, w, to - from).data;
+    for (let i = 0; i < want.length; ++i) if (want[i] !== got[i]) return false;
+    return true;
+  }, shot, y0, y1, x0, x1 - x0);
+  for (let i = 0; i < 200; ++i) {
+    if (await same()) return;
+    await sleep(25);
+  }
+  assert.fail(`rows ${y0}..${y1} never showed the headless ${shot}: ${what}`);
+}
+
+// The worm's extent: the green pixels connected (within 2 pixels) to the lowest green one
+// in the start column, the end of its tail in the first seconds of a game.
+function wormBox(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const green = (x, y) => {
+      if (x < 36 || x >= 604 || y < 36 || y >= 354) return false;
+      const i = 4 * (640 * y + x);
+      return (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
+             (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
+    };
+    let start = null;
+    for (let y = 353; y >= 36 && !start; --y)
+      for (let x = 304; x < 322 && !start; ++x) if (green(x, y)) start = [x, y];
+    if (!start) return { x0: 640, x1: -1, width: 0 };
+    const seen = new Set([start[1] * 640 + start[0]]);
+    const todo = [start];
+    let x0 = start[0], x1 = start[0];
+    while (todo.length) {
+      const [x, y] = todo.pop();
+      x0 = Math.min(x0, x);
+      x1 = Math.max(x1, x);
+      for (let dy = -2; dy <= 2; ++dy)
+        for (let dx = -2; dx <= 2; ++dx) {
+          const key = (y + dy) * 640 + x + dx;
+          if (!seen.has(key) && green(x + dx, y + dy)) { seen.add(key); todo.push([x + dx, y + dy]); }
+        }
+    }
+    return { x0, x1, width: x1 - x0 + 1 };
+  });
+}
+
+// A key on the focused canvas ends the title screen; the menu's picture's digest.
+async function leaveTitle(page) {
+  await s.started(page);
+  await page.focus('#canvas');
+  // Between the title's moving logo and its last lines only "Viel Spass !" stands; the
+  // menu puts its high-score list there.
+  const d = await s.canvasDigest(page, 120, 330);
+  await page.keyboard.press('Space');
+  await s.canvasChanges(page, d, 'the title ends', 120, 330);
+  return s.canvasDigest(page);
+}
+
+// From the title into a game that has left its first pause.
+async function startGame(page) {
+  await leaveTitle(page);
+  await page.keyboard.press('Enter');
+  await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
+  await page.keyboard.press('Space');
+}
+
+test('keys reach the program: the title ends, the menu moves, a game starts, the worm turns, pause and Esc work', async () => {
+  const page = await s.open(browser, s.address(server));
+  await s.started(page);
+  // Whole-number scale, 4:3, crisp pixels.
+  const shape = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height, rendering: getComputedStyle(c).imageRendering };
+  });
+  assert.deepStrictEqual([shape.w, shape.h], [640, 480]);
+  assert.ok(Number.isInteger(shape.cw / 640) && shape.cw / 640 >= 1, `width ${shape.cw}`);
+  assert.strictEqual(shape.ch * 4, shape.cw * 3);
+  assert.match(shape.rendering, /^(pixelated|crisp-edges)$/);
+
+  let d = await leaveTitle(page);
+  // The menu's entries lie below its high-score list.
+  d = await s.canvasDigest(page, 340, 480);
+  await page.keyboard.press('ArrowDown');
+  d = await s.canvasChanges(page, d, 'the menu moves', 340, 480);
+  await page.keyboard.press('ArrowUp');
+  await s.canvasChanges(page, d, 'the menu moves back', 340, 480);
+  await page.keyboard.press('Enter');
+  await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
+  await page.keyboard.press('Space');
+  await sleep(300);
+  const straight = await wormBox(page);
+  assert.ok(straight.width > 0 && straight.width <= 10, `the worm goes up: ${JSON.stringify(straight)}`);
+  await page.keyboard.press('ArrowRight');
+  await sleep(700);
+  const turned = await wormBox(page);
+  assert.ok(turned.x1 >= straight.x1 + 16, `the worm turned right: ${JSON.stringify(turned)}`);
+  await waitFor(page, () => kelvo.steering, 'the running game steers by the mouse');
+  await page.keyboard.press('Space');
+  await rowsMatch(page, 'paused', 0, 20, 'Space pauses the game');
+  await waitFor(page, () => !kelvo.steering, 'the paused game gives the pointer back');
+  const held = await wormBox(page);
+  await sleep(500);
+  assert.deepStrictEqual(await wormBox(page), held, 'the worm stays while the game pauses');
+  await page.keyboard.press('Escape');
+  await rowsMatch(page, 'menu', 40, 330, 'Esc ends the game: the menu and its high scores');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('the mouse steers the worm', async () => {
+  const page = await s.open(browser, s.address(server));
+  await startGame(page);
+  await sleep(300);
+  const straight = await wormBox(page);
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+  });
+  await page.mouse.move(r.x, r.y);
+  for (let i = 1; i <= 8; ++i) await page.mouse.move(r.x + 40 * i, r.y, { steps: 2 });
+  await sleep(700);
+  const turned = await wormBox(page);
+  assert.ok(turned.x1 >= straight.x1 + 16, `the worm turned right: ${JSON.stringify(straight)} then ${JSON.stringify(turned)}`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+// The folder's files as names and sizes with a digest each.
+function folder(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const n of FS.readdir('/kelvo').filter((f) => f !== '.' && f !== '..').sort()) {
+      const hash = await crypto.subtle.digest('SHA-256', FS.readFile('/kelvo/' + n));
+      out[n] = Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
+    }
+    return out;
+  });
+}
+
+async function waitFor(page, condition, what, arg) {
+  try {
+    await page.waitForFunction(condition, { timeout: 15000 }, arg);
+  } catch (e) {
+    assert.fail(`${what}: ${e.message}`);
+  }
+}
+
+test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
+  const own = await s.launch(profile);
+  try {
+    const page = await s.open(own, s.address(server));
+    await s.started(page);
+    const seeded = await folder(page);
+    assert.deepStrictEqual(Object.keys(seeded), ['STANDARD.KSZ'], 'the first visit gets the scenery');
+    let d = await leaveTitle(page);
+    // L clears the high-score list (J: yes), which writes the scenery.
+    await page.keyboard.press('KeyL');
+    d = await s.canvasChanges(page, d, 'the question');
+    await page.keyboard.press('KeyJ');
+    await waitFor(page, (before) => {
+      const bytes = FS.readFile('/kelvo/STANDARD.KSZ');
+      return bytes.length > 0 && kelvo.flushes > 0 && !kelvo.dirty && JSON.stringify(Array.from(bytes.slice(0, 400))) !== before;
+    }, 'the cleared list is written and stored', JSON.stringify(Array.from(fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ')).slice(0, 400))));
+    // Kulissar: a new scenery, its name typed on the page (the key that types Z gives Z).
+    await page.keyboard.press('KeyE');
+    await sleep(800);
+    await page.keyboard.press('KeyN');
+    await sleep(500);
+    await page.keyboard.type('Zy3');
+    await page.keyboard.press('Enter');
+    await sleep(400);
+    await page.keyboard.type('Neue Welt');
+    await page.keyboard.press('Enter');
+    await waitFor(page, () => FS.readdir('/kelvo').some((n) => n.toUpperCase() === 'ZY3.KSZ') && !kelvo.dirty && kelvo.flushes > 1,
+                  'the new scenery is written and stored');
+    const written = await folder(page);
+    assert.notStrictEqual(written['STANDARD.KSZ'], seeded['STANDARD.KSZ']);
+    await page.close();
+
+    const again = await s.open(own, s.address(server));
+    await s.started(again);
+    assert.deepStrictEqual(await folder(again), written, 'the reloaded page has the same files');
+    // Kulissar lists it; chosen, it plays.
+    await leaveTitle(again);
+    await again.keyboard.press('KeyE');
+    // (Inside the list's frame: the background around it is drawn at random.)
+    await rowsMatch(again, 'listed', 95, 160, 'the selection screen lists the new scenery', 30, 600);
+    await again.keyboard.press('ArrowDown');
+    await sleep(300);
+    await again.keyboard.press('Space');
+    await sleep(1000);
+    await again.keyboard.press('Enter');
+    await rowsMatch(again, 'playing', 0, 20, 'a game starts');
+    await rowsMatch(again, 'playing', 378, 418, "in the new scenery's room", 0, 400);
+    assert.deepStrictEqual(again.errors, []);
+  } finally {
+    await own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('uploads that are no scenery are refused with a clear line and change nothing', async () => {
+  const page = await s.open(browser, s.address(server));
+  await s.started(page);
+  const standard = fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ'));
+  const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-uploads-'));
+  const cases = [
+    { file: 'notes.txt', bytes: Buffer.from('Hallo, this is no scenery.\n'), says: /Not added: notes\.txt is not a scenery/ },
+    { file: 'broken.ksz', bytes: standard.subarray(0, standard.length - 100), says: /Not added: broken\.ksz is not a scenery/ },
+    { file: 'empty.ksz', bytes: Buffer.alloc(0), says: /Not added: empty\.ksz is not a scenery/ },
+    { file: 'huge.ksz', bytes: Buffer.concat([standard, Buffer.alloc(3 << 20)]), says: /Not added: huge\.ksz is not a scenery \(3\d+ bytes/ },
+    { file: 'standard.ksz', bytes: standard, says: /Not added: a scenery named STANDARD\.KSZ is already there/ },
+    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\.$/, adds: 'MYOWNWOR.KSZ' },
+  ];
+  try {
+    const input = await page.$('#upload');
+    for (const c of cases) {
+      const before = await folder(page);
+      const file = path.join(work, c.file);
+      fs.writeFileSync(file, c.bytes);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await input.uploadFile(file);
+      await waitFor(page, () => document.getElementById('status').textContent !== '', `a line for ${c.file}`);
+      const line = await page.$eval('#status', (e) => e.textContent);
+      assert.match(line, c.says, c.file);
+      const now = await folder(page);
+      const expected = { ...before };
+      if (c.adds) expected[c.adds] = before['STANDARD.KSZ'];
+      assert.deepStrictEqual(now, expected, c.file);
+    }
+    // The program goes on.
+    await leaveTitle(page);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+    await page.close();
+  }
+});
+
+// Kulissar saves (S) a room with one element more; the browser is killed at once or a
+// moment later. After a restart the stored scenery is the old or the new one, whole.
+test('a browser killed in the middle of a save leaves the old or the new scenery', async () => {
+  const os = require('node:os');
+  const crypto = require('node:crypto');
+  const digest = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+  const old = digest(fs.readFileSync(path.join(s.bin, 'data', 'STANDARD.KSZ')));
+  let saved = null;
+  for (const delay of [3000, 0, 5, 20, 60]) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-'));
+    try {
+      let own = await s.launch(profile);
+      const page = await s.open(own, s.address(server));
+      let d = await leaveTitle(page);
+      await page.keyboard.press('KeyE');
+      d = await s.canvasChanges(page, d, 'the selection screen');
+      await sleep(300);
+      await page.keyboard.press('KeyE');
+      d = await s.canvasChanges(page, d, 'the room editor');
+      await sleep(300);
+      await page.keyboard.press('Space');
+      await sleep(200);
+      await page.keyboard.press('KeyS');
+      if (delay > 0) await sleep(delay);
+      own.process().kill('SIGKILL');
+      await new Promise((r) => own.process().once('exit', r));
+      own = await s.launch(profile);
+      try {
+        const again = await s.open(own, s.address(server));
+        await s.started(again);
+        const files = await folder(again);
+        assert.deepStrictEqual(Object.keys(files).filter((n) => /\.ksz$/i.test(n)), ['STANDARD.KSZ'], `after ${delay} ms`);
+        const stored = files['STANDARD.KSZ'];
+        if (saved === null) {
+          assert.notStrictEqual(stored, old, 'a finished save is stored');
+          saved = stored;
+        } else {
+          assert.ok(stored === old || stored === saved, `after ${delay} ms the scenery is neither the old nor the new one`);
+        }
+        assert.deepStrictEqual(again.errors, []);
+      } finally {
+        await own.close();
+      }
+    } finally {
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+});
+
+// A button held on the room editor's "Raum:" steps through the rooms again and again;
+// when the canvas loses the focus no button is held any more, so the stepping stops.
+test('focus lost: no button is held any more', async () => {
+  const page = await s.open(browser, s.address(server));
+  let d = await leaveTitle(page);
+  await page.keyboard.press('KeyE');
+  d = await s.canvasChanges(page, d, 'the selection screen');
+  await sleep(300);
+  await page.keyboard.press('KeyE');
+  await s.canvasChanges(page, d, 'the room editor');
+  await sleep(300);
+  const rows = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return Array.from(c.getContext('2d').getImageData(0, 355, 640, 25).data.filter((v, i) => i % 4 === 1)).join('');
+  });
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left + 70 * b.width / 640, y: b.top + 369 * b.height / 480 };
+  });
+  await page.mouse.move(r.x, r.y);
+  await sleep(200);
+  const before = await rows();
+  await page.mouse.down();
+  let stepping = false;
+  for (let i = 0; i < 120 && !stepping; ++i) {
+    await sleep(25);
+    stepping = (await rows()) !== before;
+  }
+  assert.ok(stepping, 'the held button steps the rooms');
+  await page.focus('#scale');
+  await sleep(600);
+  const after = await rows();
+  await sleep(1200);
+  assert.strictEqual(await rows(), after, 'the rooms still step after the focus was lost');
+  await page.mouse.up();
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('the EGA screen keeps its 350 lines and is shown at 4:3 in whole pixels across', async () => {
+  const page = await s.open(browser, s.address(server, '?adapter=ega'));
+  await s.started(page);
+  const shape = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cw: r.width, ch: r.height };
+  });
+  assert.deepStrictEqual([shape.w, shape.h], [640, 350]);
+  assert.ok(Number.isInteger(shape.cw / 640) && shape.cw / 640 >= 1, `width ${shape.cw}`);
+  assert.strictEqual(shape.ch * 4, shape.cw * 3);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('"Download this scenery" saves the bytes of the scenery in the folder', async () => {
+  const os = require('node:os');
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-downloads-'));
+  const page = await s.open(browser, s.address(server));
+  try {
+    await s.started(page);
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.select('#sceneries', 'STANDARD.KSZ');
+    await page.click('#download');
+    const file = path.join(downloads, 'STANDARD.KSZ');
+    for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await sleep(25);
+    const stored = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/kelvo/STANDARD.KSZ'))));
+    for (let i = 0; i < 200 && (!fs.existsSync(file) || fs.statSync(file).size !== stored.length); ++i) await sleep(25);
+    assert.ok(fs.existsSync(file), 'the download arrived');
+    assert.ok(fs.readFileSync(file).equals(stored), 'the downloaded bytes are the stored ones');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /^Downloaded STANDARD\.KSZ\.$/);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await page.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
