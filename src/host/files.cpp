@@ -610,12 +610,23 @@ namespace {
 
 // Puts a new file at name without replacing anything that is there.
 int PlaceNew(const std::string& from, const std::string& name) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return kOk;
   if (errno == EEXIST) return kFileExists;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return ErrnoResult(errno, true);
+#endif
   // A file system without the exclusive rename: a hard link never replaces either.
-  if (link(from.c_str(), name.c_str()) != 0)
-    return errno == EEXIST ? kFileExists : ErrnoResult(errno, true);
+  if (link(from.c_str(), name.c_str()) != 0) {
+    if (errno == EEXIST) return kFileExists;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither, and no other process shares it: a look
+    // before the rename is enough there.
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0) return kFileExists;
+    if (rename(from.c_str(), name.c_str()) == 0) return kOk;
+#endif
+    return ErrnoResult(errno, true);
+  }
   unlink(from.c_str());
   return kOk;
 }

@@ -14,9 +14,9 @@ build="$top/build/web/cmake"
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$build" "$out"
 emcmake cmake -S "$here" -B "$build" -DKELVO_DATA_DIR="$data" >"$build/configure.log" 2>&1 ||
-  { cat "$build/configure.log"; exit 1; }
+  { cat "$build/configure.log" >&2; exit 1; }
 if ! cmake --build "$build" -j "${KELVO_WEB_JOBS:-8}" >"$build/build.log" 2>&1; then
-  cat "$build/build.log"; exit 1
+  cat "$build/build.log" >&2; exit 1
 fi
 cp "$build/kelvo.js" "$build/kelvo.wasm" "$top/web/index.html" "$top/web/kelvo-page.js" "$out/"
 echo "$out"

@@ -101,7 +101,7 @@ void EnterGraphics() {
   if (!window::IsOpen()) window::Open({});
 }
 
-void ShutDown() {
+void ShutDown(int /*code*/) {
   PresentIfChanged();
   kelvo_page_flush();
   window::Close();
