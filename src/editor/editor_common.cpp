@@ -63,6 +63,8 @@ void WaitForKeyOrClick() {
   for (;;) {
     if (KeyPressed()) break;
     if (MousePresent && PollMouse().Buttons != 0) break;
+    // A close of the window that waits for an answer (the room editor's) ends the wait.
+    if (host::CloseRequested()) return;
   }
   FlushKeyboard();
   if (MousePresent)

@@ -58,7 +58,8 @@ void ShowMessageBox(const MessageRows& rows);
 void ShowSaveFailed(bool creating = false);
 
 // Waits until a key is pressed or, while the mouse is in use, a mouse button is down;
-// then empties the keyboard buffer and waits for the mouse buttons' release.
+// then empties the keyboard buffer and waits for the mouse buttons' release. A close of
+// the window that waits for the program's answer ends the wait at once.
 void WaitForKeyOrClick();
 
 // The list box of the selection screen and the directory chooser: its picture origin line,

@@ -189,7 +189,8 @@ void EditTeleporterTarget() {
       }
     }
     Delay(1);
-  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape);
+  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape &&
+           !host::CloseRequested());
   if (KeyPressed()) ReadKey();
   if (MousePresent) {
     MouseState state{};

@@ -300,7 +300,7 @@ std::vector<SelectionCase> Cases() {
          EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"A.KSZ", "B.KSZ"}));
          EXPECT_TRUE(ShowsText(c.shot("after"), 2, 7, 4, "Beta")) << "the screen goes on";
        }},
-      {"AFolderAtTheTemporaryNameDoesNotStopANewScenery",
+      {"WhatIsAtTheTemporaryNameStaysAndDoesNotStopANewScenery",
        {},
        {"NOPE"},
        std::string(kToSelection) +
@@ -309,10 +309,11 @@ std::vector<SelectionCase> Cases() {
            quitSelection,
        [](const Context& c) {
          EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 4, "Lang"));
-         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"NEU.KSZ", "NEU.XXX"}));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"NEU.KSZ", "NEU.XXX", "neu.xxx"}));
          EXPECT_TRUE(fs::is_directory(c.dir / "NEU.XXX"));
+         EXPECT_EQ(c.bytes("neu.xxx"), c.before.at("neu.xxx")) << "an unrelated file stays";
        },
-       {},
+       {{"neu.xxx", "fremde Datei"}},
        {"NEU.XXX"}},
       {"AClickMarksAndTheEndButtonChooses",
        Three(),
@@ -413,6 +414,15 @@ std::vector<SelectionCase> Cases() {
            quitSelection,
        [](const Context& c) {
          EXPECT_EQ(FirstRoomCount(c.bytes("A.KSZ")), FirstRoomCount(c.before.at("A.KSZ")) + 2);
+       }},
+      {"AWindowCloseDuringTheEditorsHelpAsksToo",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "key h\nwait 300\nquit\nwait 300\nkey j\nwait 500\nshot back\n" + quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(FirstRoomCount(c.bytes("A.KSZ")), FirstRoomCount(c.before.at("A.KSZ")) + 1);
+         EXPECT_TRUE(ShowsText(c.shot("back"), 2, 6, 4, "Alpha"));
        }},
       {"ASecondCloseWhileAskingEndsWithoutSaving",
        Three(),
