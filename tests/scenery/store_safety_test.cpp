@@ -181,4 +181,21 @@ TEST_F(StoreSafetyTest, ANameThatCouldLeaveTheDirectoryIsNeitherReadNorWritten) 
   EXPECT_EQ(ReadFile("..\\TEST.KSZ"), bytes);
 }
 
+// The held file is given back whenever the store is reset, so that reading sceneries again
+// and again never runs out of the machine's file handles.
+TEST_F(StoreSafetyTest, TheHeldFileIsClosedWhenTheStoreIsReset) {
+  ASSERT_EQ(Open(kThree), HeaderStatus::Ok);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(ReadSceneryHeader(), HeaderStatus::Ok) << i;
+  ResetStore();
+  EXPECT_EQ(roomStore.heldHandle, -1);
+  std::vector<int> handles;
+  for (int i = 0; i < 10; ++i) {
+    int handle = -1;
+    ASSERT_EQ(host::FileOpen(Path("TEST.KSZ").string(), host::OpenMode::Read, handle), host::kOk)
+        << "handle " << i;
+    handles.push_back(handle);
+  }
+  for (int handle : handles) host::FileClose(handle);
+}
+
 }  // namespace
