@@ -556,9 +556,13 @@ void RunSceneryEditor(std::string& sceneryName) {
   BuildSceneryList();
   std::string wanted = sceneryName.substr(0, 100);
   StripPath(wanted);
+  // The scenery being played is marked: the file of exactly its name, else the first one of
+  // its name in any case.
   for (int i = EntryCount(); i >= 1; --i)
     if (SameNameIgnoringCase(sceneryList[static_cast<std::size_t>(i - 1)].fileName, wanted))
       markedIndex = i;
+  for (int i = EntryCount(); i >= 1; --i)
+    if (sceneryList[static_cast<std::size_t>(i - 1)].fileName == wanted) markedIndex = i;
   DrawSelectionScreen();
   markedEntry = EntryCount() > 0 ? 1 : 0;
 

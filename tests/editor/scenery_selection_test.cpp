@@ -374,6 +374,16 @@ std::vector<SelectionCase> Cases() {
          EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"STANDARD.KSZ", "sTANDARD.ksz"}));
          EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzZ"));
        }},
+      {"TheSceneryPlayedIsMarkedByItsExactName",
+       {{"STANDARD.KSZ", Tagged("Erste", "PlatzE")}, {"sTANDARD.ksz", Tagged("Zweite", "PlatzZ")}},
+       {"NOPE"},
+       // The second one chosen, then from the menu into Kulissar again.
+       std::string(kToSelection) + "key Down\nkey Space\nwait 1500\nkey e\nwait 300\nshot list\n" +
+           quitSelection + "wait 500\n",
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 2, "Erste"));
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 7, 4, "Zweite"));
+       }},
       {"ANameWithABackslashIsNotListedAndNothingOutsideIsTouched",
        {{"A.KSZ", Tagged("Alpha", "PlatzA")}, {"B.KSZ", Tagged("Beta", "PlatzB")}},
        {"NOPE"},
