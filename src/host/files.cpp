@@ -225,6 +225,9 @@ int ErrnoResult(int error, bool parentFound) {
       return kTooManyFiles;
     case EBADF:
       return kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
     default:
       return kAccessDenied;
   }
@@ -624,7 +627,9 @@ int Commit(OpenFile& file, bool mustBeNew) {
   if (mustBeNew && (exists || file.entry != target || Exists(file.entry) ||
                     AnyEntryIgnoringCase(FolderOf(file.entry), NameOf(file.entry))))
     return kFileExists;
-  if (exists && !mustBeNew) {
+  // Only a regular file hands on its permissions (what else took its place meanwhile is
+  // replaced as it is, a link never followed).
+  if (exists && !mustBeNew && S_ISREG(old.st_mode)) {
     // Owner and group only where the process may give them; the permission bits after, as
     // a change of owner may clear some of them.
     if (fchown(file.fd, old.st_uid, old.st_gid) != 0)

@@ -1,6 +1,7 @@
 // The services a safe save needs: flushing, replacing a file in one step, flushing a
 // directory, asking for a name in any case, and the hook that makes a file operation fail.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,24 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "folder_entries.h"
 #include "host/host.h"
 #include "host/testing.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// The names in a folder.
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 bool IsLink(const std::string& path) {
@@ -159,10 +154,8 @@ TEST(SafeReplace, TheNewFileKeepsThePermissionsOfTheOld) {
 }
 
 // A file the user may not write, or a folder the user may not write in, is refused and
-// stays as it was. (Root may write everything, so there is nothing to refuse.)
-TEST(SafeReplace, WhatTheUserMayNotWriteIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
-  ScratchDirectory dir("kelvo-replace");
+// stays as it was.
+void CheckWhatTheUserMayNotWrite(const ScratchDirectory& dir) {
   dir.Write("RO.KSZ", "old");
   ASSERT_EQ(chmod((dir.path() + "/RO.KSZ").c_str(), 0444), 0);
   int handle = -1;
@@ -180,6 +173,24 @@ TEST(SafeReplace, WhatTheUserMayNotWriteIsRefused) {
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"RO.KSZ", "locked"}));
 }
 
+// Root may write every file, so there the checks run in a process of the user nobody.
+[[noreturn]] void CheckAsNobody(const ScratchDirectory& dir) {
+  constexpr uid_t kNobody = 65534;
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(3);
+  CheckWhatTheUserMayNotWrite(dir);
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(SafeReplaceDeathTest, WhatTheUserMayNotWriteIsRefused) {
+  ScratchDirectory dir("kelvo-replace");
+  if (geteuid() != 0) {
+    CheckWhatTheUserMayNotWrite(dir);
+    return;
+  }
+  ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  EXPECT_EXIT(CheckAsNobody(dir), ::testing::ExitedWithCode(0), "");
+}
+
 // A file reached through a link (a chain of two, one of them relative) is replaced at its
 // target, in the target's folder: the links stay links.
 TEST(SafeReplace, ALinkedFileIsReplacedAtItsTarget) {
@@ -193,6 +204,21 @@ TEST(SafeReplace, ALinkedFileIsReplacedAtItsTarget) {
   EXPECT_EQ(other.Read("real.ksz"), "new");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"LINK.KSZ"}));
   EXPECT_EQ(Entries(other.path()), (std::set<std::string>{"real.ksz", "hop.ksz"}));
+
+  // A link put in the file's place while it is written is replaced itself, never followed,
+  // and hands on no permissions of its own.
+  dir.Write("F.KSZ", "old");
+  ASSERT_EQ(chmod((dir.path() + "/F.KSZ").c_str(), 0600), 0);
+  int handle = -1;
+  ASSERT_EQ(host::ReplaceBegin(dir.path() + "/F.KSZ", "F.XXX", handle), host::kOk);
+  ASSERT_EQ(unlink((dir.path() + "/F.KSZ").c_str()), 0);
+  ASSERT_EQ(symlink((other.path() + "/real.ksz").c_str(), (dir.path() + "/F.KSZ").c_str()), 0);
+  const mode_t mask = umask(022);
+  EXPECT_EQ(host::ReplaceCommit(handle, false), host::kOk);
+  umask(mask);
+  EXPECT_FALSE(IsLink(dir.path() + "/F.KSZ"));
+  EXPECT_EQ(Mode(dir.path() + "/F.KSZ"), 0644u);
+  EXPECT_EQ(other.Read("real.ksz"), "new");  // as the first replacement left it
 }
 
 // A new file never takes the place of anything of its name, in any case: not of a file

@@ -3,15 +3,21 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "folder_entries.h"
 #include "host/cp437.h"
 #include "host/host.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -186,6 +192,152 @@ TEST(Paths, JoinPathAndDataDirectory) {
   EXPECT_EQ(host::JoinPath("/a/b", "C.KSZ"), "/a/b/C.KSZ");
   EXPECT_EQ(host::JoinPath("/a/b/", "C.KSZ"), "/a/b/C.KSZ");
   EXPECT_EQ(host::DataDirectory(), std::string(KELVO_BINARY_DIR) + "/bin/data/");
+}
+
+TEST(Paths, APlainNameStandsForAFileInTheFolderAndNothingElse) {
+  for (std::string_view name : {"STANDARD.KSZ", "a", "Übung.ksz", "..KSZ", ".hidden", "A B"})
+    EXPECT_TRUE(host::IsPlainName(name)) << name;
+  for (std::string_view name : {"", ".", "..", "..\\VICTIM.KSZ", "../VICTIM.KSZ", "SUB\\X", "\\",
+                                "/", "A\nB", "A\x01", "A\x1f", "A\x7f"})
+    EXPECT_FALSE(host::IsPlainName(name)) << name;
+  EXPECT_EQ(host::ChildPath("/a/b", "C.KSZ"), "/a/b/C.KSZ");
+  EXPECT_EQ(host::ChildPath("", "C.KSZ"), "/C.KSZ");
+  EXPECT_EQ(host::ChildPath("/a/b", "..\\C.KSZ"), "");
+  EXPECT_EQ(host::ChildPath("/a/b", ".."), "");
+}
+
+// A file literally named "..\VICTIM.KSZ" (and others a DOS name could not hold) is not
+// listed, and no path can be made of it: the file outside the folder that its name would
+// lead to is never reached.
+TEST(Paths, ANameHoldingABackslashOrAControlCharacterIsNeitherListedNorJoined) {
+  ScratchDirectory base("kelvo-outside");
+  ASSERT_EQ(mkdir((base.path() + "/scenes").c_str(), 0755), 0);
+  base.Write("VICTIM.KSZ", "victim");
+  const std::string scenes = base.path() + "/scenes";
+  for (const char* name : {"..\\VICTIM.KSZ", "TAB\tNAME.KSZ", "BELL\x07.KSZ", "DEL\x7f.KSZ"})
+    base.Write(std::string("scenes/") + name, "trap");
+  base.Write("scenes/GOOD.KSZ", "good");
+  std::vector<host::FoundFile> found;
+  ASSERT_EQ(host::FindFiles(scenes, "*.*", 0, found), host::kOk);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "GOOD.KSZ");
+  const std::string path = host::ChildPath(scenes, "..\\VICTIM.KSZ");
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(host::FileDelete(path), host::kPathNotFound);
+  int handle = -1;
+  EXPECT_EQ(host::FileCreate(path, handle), host::kPathNotFound);
+  EXPECT_EQ(base.Read("VICTIM.KSZ"), "victim");
+  EXPECT_EQ(Entries(scenes).size(), 5u);
+}
+
+// Names equal ignoring case: the one spelt as written is taken, else none (never the first
+// in the folder's order); a name code page 437 cannot write is never taken for its stand-in.
+TEST_F(Files, CaseTwinsAndNamesWithoutCodeAreNeverGuessed) {
+  dir.Write("TWIN.KSZ", "upper");
+  dir.Write("twin.ksz", "lower");
+  dir.Write("€X.KSZ", "euro");
+  ASSERT_EQ(mkdir((dir.path() + "/DIR").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/dir").c_str(), 0755), 0);
+  dir.Write("DIR/IN.KSZ", "");
+  int handle = -1;
+  std::array<std::uint8_t, 8> buffer{};
+  std::size_t got = 0;
+  for (auto [name, contents] : {std::pair{"TWIN.KSZ", "upper"}, std::pair{"twin.ksz", "lower"}}) {
+    ASSERT_EQ(host::FileOpen(Path(name), host::OpenMode::Read, handle), host::kOk);
+    host::FileRead(handle, buffer, got);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(got)), contents);
+    host::FileClose(handle);
+  }
+  EXPECT_EQ(host::FileOpen(Path("Twin.Ksz"), host::OpenMode::Read, handle), host::kFileNotFound);
+  EXPECT_EQ(host::FileCreate(Path("Twin.Ksz"), handle), host::kAccessDenied);
+  EXPECT_EQ(host::FileDelete(Path("Twin.Ksz")), host::kFileNotFound);
+  EXPECT_EQ(host::FileRename(Path("README.TXT"), Path("Twin.Ksz")), host::kAccessDenied);
+  EXPECT_EQ(host::ReplaceBegin(Path("Twin.Ksz"), "TWIN.XXX", handle), host::kAccessDenied);
+  EXPECT_TRUE(host::FileExists(Path("Twin.Ksz")));
+  EXPECT_EQ(host::FileOpen(Path("Dir/IN.KSZ"), host::OpenMode::Read, handle), host::kPathNotFound);
+  EXPECT_EQ(dir.Read("TWIN.KSZ"), "upper");
+  EXPECT_EQ(dir.Read("twin.ksz"), "lower");
+
+  EXPECT_EQ(host::FileOpen(Path("?X.KSZ"), host::OpenMode::Read, handle), host::kFileNotFound);
+  EXPECT_EQ(host::FileDelete(Path("?x.ksz")), host::kFileNotFound);
+  EXPECT_EQ(dir.Read("€X.KSZ"), "euro");
+}
+
+// The folder text the host gives out for a folder whose name code page 437 cannot write
+// stands for that folder, not for a sibling whose name is the stand-in text.
+TEST(Paths, AFolderWhoseNameHasNoCodeIsTheFolderItsTextStandsFor) {
+  struct Case {
+    const char* real;   // the folder's name on disk
+    const char* decoy;  // a sibling named like the text the program gets for it
+  };
+  for (Case c : {Case{"€dir", "?dir"}, Case{"caf\xe9", "caf?"}}) {
+    SCOPED_TRACE(c.decoy);
+    ScratchDirectory base("kelvo-folders");
+    const std::string real = base.path() + "/" + c.real, decoy = base.path() + "/" + c.decoy;
+    ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(decoy.c_str(), 0755), 0);
+    base.Write(real + "/IN.KSZ", "real");
+    base.Write(decoy + "/IN.KSZ", "decoy");
+    kelvo_test::CurrentDirectory inside(real);
+
+    std::string text;
+    ASSERT_EQ(host::GetCurrentDirectory(text), host::kOk);
+    EXPECT_EQ(text, base.path() + "/" + c.decoy);
+    std::vector<host::FoundFile> found;
+    ASSERT_EQ(host::FindFiles(text, "*.KSZ", 0, found), host::kOk);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size, 4u);  // "real"
+    int handle = -1;
+    ASSERT_EQ(host::FileCreate(text + "\\NEW.KSZ", handle), host::kOk);
+    EXPECT_EQ(host::FileClose(handle), host::kOk);
+    EXPECT_EQ(host::FileRename(text + "\\new.ksz", text + "\\REN.KSZ"), host::kOk);
+    EXPECT_EQ(host::FileDelete(text + "\\in.ksz"), host::kOk);
+    EXPECT_EQ(Entries(real), (std::set<std::string>{"REN.KSZ"}));
+    // The parent's listing leaves out the sibling that cannot be told apart from it.
+    ASSERT_EQ(host::FindFiles(base.path(), "*.*", host::kAttrDirectory, found), host::kOk);
+    for (const auto& f : found) EXPECT_NE(f.name, c.decoy);
+    // Away and back by the text: into the real folder again.
+    ASSERT_EQ(host::ChangeDirectory(base.path()), host::kOk);
+    ASSERT_EQ(host::ChangeDirectory(text), host::kOk);
+    EXPECT_EQ(std::filesystem::current_path().string(), real);
+
+    EXPECT_EQ(Entries(decoy), (std::set<std::string>{"IN.KSZ"}));
+    EXPECT_EQ(base.Read(decoy + "/IN.KSZ"), "decoy");
+  }
+}
+
+// When the host cannot tell the current folder, the call fails: the empty text it leaves
+// must not be taken for the root.
+TEST(Paths, ACurrentFolderThatCannotBeToldIsNoFolder) {
+  ScratchDirectory base("kelvo-cwd");
+  const std::string gone = base.path() + "/gone";
+  ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+  std::string text = "unchanged";
+  {
+    kelvo_test::CurrentDirectory inside(gone);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    EXPECT_EQ(host::GetCurrentDirectory(text), host::kPathNotFound);
+    EXPECT_EQ(text, "");
+  }
+
+  // Deeper than the host's path limit: made and removed relative to the current folder.
+  kelvo_test::CurrentDirectory inside(base.path());
+  const std::string level(200, 'd');
+  int depth = 0;
+  for (std::size_t length = base.path().size(); length <= PATH_MAX; length += level.size() + 1) {
+    ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+    ++depth;
+  }
+  text = "unchanged";
+  EXPECT_EQ(host::GetCurrentDirectory(text), host::kPathNotFound);
+  EXPECT_EQ(text, "");
+  for (; depth > 0; --depth) {
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(level.c_str()), 0);
+  }
+  EXPECT_EQ(host::GetCurrentDirectory(text), host::kOk);
+  EXPECT_EQ(text, base.path());
 }
 
 }  // namespace

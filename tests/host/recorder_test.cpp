@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "folder_entries.h"
 #include "host/testing.h"
 #include "support/helpers.h"
 
 namespace {
 
+using kelvo_test::Entries;
 using kelvo_test::Quote;
 using kelvo_test::RunCommand;
 using kelvo_test::ScratchDirectory;
@@ -78,13 +80,6 @@ std::string LongScript() {
   std::string script = "wait 100\n";
   for (int i = 0; i < 200; ++i) script += "move " + std::to_string(i) + " 50\nwait 10\n";
   return script + "key Esc\n";
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 // Recording onto the script being replayed is refused, by whatever name it is given.
