@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteInput(kFile, fuzz::Bytes(data, size));
   ResetRoomStore();
   roomStore.directory = kFolder;
-  roomStore.baseName = "FUZZ";
+  roomStore.fileName = "FUZZ.KSZ";
   const HeaderStatus status = ReadSceneryHeader();
   if (roomStore.roomCount > kMaxEditorRooms) std::abort();
   if (status == HeaderStatus::Unreadable && roomStore.roomCount != 0) std::abort();

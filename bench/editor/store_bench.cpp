@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
   ResetRoomStore();
   roomStore.directory = directory;
-  roomStore.baseName = "BENCH";
+  roomStore.fileName = "BENCH.KSZ";
   bool ok = true;
   auto open = [] {
     ResetStore();

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = editor_bench::FreshFolder("room-editor");
   WriteFullRoom(dir / "VOLL.KSZ");
   roomStore.directory = dir.string();
-  OpenRoomEditor("VOLL");
+  OpenRoomEditor("VOLL.KSZ");
   RunEditorPass();
   std::printf("room editor, headless, one room of %u elements\n", EditElementCount());
 

@@ -19,7 +19,12 @@
 namespace {
 
 constexpr auto kDetail = "die Datei ist unverändert."_cp;
+constexpr auto kCreateFailed = "Anlegen fehlgeschlagen -"_cp;
+constexpr auto kCannotEdit = "Bearbeiten nicht möglich -"_cp;
+constexpr auto kUnknownDirectory = "Verzeichnis unbekannt!"_cp;
 constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
+
+bool directoryKnown = true;
 
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
@@ -31,6 +36,9 @@ int listBoxFrameRow = 0;
 }  // namespace
 
 const std::string_view kSaveFailedDetail = kDetail.view();
+const std::string_view kCreateFailedLine = kCreateFailed.view();
+const std::string_view kCannotEditLine = kCannotEdit.view();
+const std::string_view kUnknownDirectoryLine = kUnknownDirectory.view();
 
 int BackgroundPattern = 1;
 
@@ -41,13 +49,26 @@ int ChooseBackgroundPattern() {
 
 void InitEditorDirectory() {
   std::string current;
-  if (host::GetCurrentDirectory(current) == host::kOk) roomStore.directory = current;
+  // The empty text is the root: an unknown directory never becomes it.
+  directoryKnown = host::GetCurrentDirectory(current) == host::kOk;
+  roomStore.directory = directoryKnown ? current : std::string();
+}
+
+bool EditorDirectoryKnown() {
+  return directoryKnown;
+}
+
+void SetEditorDirectory(std::string_view directory) {
+  roomStore.directory = std::string(directory);
+  directoryKnown = true;
 }
 
 void WaitForKeyOrClick() {
   for (;;) {
     if (KeyPressed()) break;
     if (MousePresent && PollMouse().Buttons != 0) break;
+    // A close of the window that waits for an answer (the room editor's) ends the wait.
+    if (host::CloseRequested()) return;
   }
   FlushKeyboard();
   if (MousePresent)
@@ -55,25 +76,77 @@ void WaitForKeyOrClick() {
     }
 }
 
-void ShowSaveFailed() {
+MessageRows SaveFailureRows(SaveFailure why, std::uint16_t room, std::string_view title) {
+  MessageRows rows{title, {}};
+  auto say = [&rows](std::string_view first, std::string_view second = {}) {
+    rows.detail = {std::string(first), std::string(second)};
+  };
+  switch (why) {
+    case SaveFailure::DiskFull:
+      say("der Datenträger ist voll."_cp);
+      break;
+    case SaveFailure::NotWritable:
+      say("keine Schreibrechte für"_cp, "Datei oder Verzeichnis.");
+      break;
+    case SaveFailure::ChangedElsewhere:
+      say("die Datei wurde von einem", "anderen Programm geändert."_cp);
+      break;
+    case SaveFailure::TooLarge:
+      say("die Szenerie wäre zu groß"_cp, "(64 KB oder mehr).");
+      break;
+    case SaveFailure::DamagedRoom:
+      say("Raum " + std::to_string(room) + " ist unlesbar -", "löschen oder nachladen."_cp);
+      break;
+    case SaveFailure::TooManyRooms:
+      say("mehr als 200 Räume kann"_cp, "Kulissar nicht bearbeiten.");
+      break;
+    case SaveFailure::LongNameTooLong:
+      say("der lange Name ist länger"_cp, "als 50 Zeichen.");
+      break;
+    case SaveFailure::Unreadable:
+      say("die Datei ist unlesbar.");
+      break;
+    case SaveFailure::NameTaken:
+      say("der Dateiname ist schon", "vergeben.");
+      break;
+    case SaveFailure::BadName:
+      say("ungültiger Dateiname."_cp);
+      break;
+    case SaveFailure::None:
+    case SaveFailure::Failed:
+      say(title == kCreateFailedLine ? std::string_view("es wurde nichts angelegt.")
+                                     : kSaveFailedDetail);
+      break;
+  }
+  return rows;
+}
+
+void ShowMessageBox(const MessageRows& rows) {
   TextOriginX = kOriginX;
   TextOriginY = kOriginY;
   PlayfieldX = kOriginX;
   PlayfieldY = kOriginY - 3;
-  const int buttonY = PlayfieldY + 2 * TextRowHeight + 7;
+  const int textRows = rows.detail[1].empty() ? 2 : 3;
+  const int buttonY = PlayfieldY + textRows * TextRowHeight + 7;
   // Down to the button's bottom edge (7 or 5 lines of the mini font plus 7) and a margin.
   const int lastRow = (buttonY + (AdapterKind == 1 ? 14 : 12) + 3 - PlayfieldY) / TileHeight;
   {
     HiddenPointer hidden;
     FillPattern(-1, 0, kLastColumn, lastRow, 1, 0);
     DrawFrame(-2, -1, kLastColumn + 1, lastRow + 1, 3);
-    DrawText(0, 0, 4, kSaveFailedLine);
-    DrawText(0, 1, 2, kSaveFailedDetail);
+    DrawText(0, 0, 4, rows.title);
+    DrawText(0, 1, 2, rows.detail[0]);
+    if (!rows.detail[1].empty()) DrawText(0, 2, 2, rows.detail[1]);
   }
   ButtonCount = 0;
   AddButton(8 * PlayfieldX, buttonY, 3, 1, 4, Key::Return, NoCode, 1, "OK");
   WaitForKeyOrClick();
   ButtonCount = 0;
+}
+
+void ShowSaveFailed(bool creating) {
+  ShowMessageBox(SaveFailureRows(LastSaveFailure(), LastSaveFailureRoom(),
+                                 creating ? kCreateFailedLine : kSaveFailedLine));
 }
 
 void DrawEditorBackground() {
@@ -168,4 +241,5 @@ void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
 void ResetEditorCommon() {
   BackgroundPattern = 1;
   listBoxFrameRow = 0;
+  directoryKnown = true;
 }

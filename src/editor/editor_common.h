@@ -5,10 +5,13 @@
 // screen and the directory chooser have in common.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "scenery/room_store.h"
 
 // The background pattern (1..PatternCount) drawn behind the editor's screens. The
 // selection screen and the directory chooser draw a new one each time they are built; the
@@ -19,22 +22,44 @@ extern int BackgroundPattern;
 int ChooseBackgroundPattern();
 
 // The editor's scenery directory (roomStore.directory) starts as the process's current
-// directory.
+// directory. When the host cannot tell it, the directory stays unknown (never the root):
+// EditorDirectoryKnown() is false, the selection screen lists nothing and says so.
 void InitEditorDirectory();
+bool EditorDirectoryKnown();
+// A directory the user chose (or one the program can name) makes it known.
+void SetEditorDirectory(std::string_view directory);
+// The line the selection screen shows while the directory is unknown.
+extern const std::string_view kUnknownDirectoryLine;
 
-// The two rows every screen that saves shows when a save failed; the file on disk is
-// unchanged and every edit is still held.
+// The first row every screen that saves shows when a save failed; the file on disk is
+// unchanged and every edit is still held. The rows below it say why.
 inline constexpr std::string_view kSaveFailedLine = "Speichern fehlgeschlagen -";
 extern const std::string_view kSaveFailedDetail;  // "die Datei ist unverändert." (cp437)
+// The first row when a new scenery could not be created, and when E or A cannot open one.
+extern const std::string_view kCreateFailedLine;  // "Anlegen fehlgeschlagen -"
+extern const std::string_view kCannotEditLine;    // "Bearbeiten nicht möglich -" (cp437)
+// The widest row the message box holds, in text cells.
+inline constexpr std::size_t kMessageColumns = 26;
 
-// Shows the save-failure message in a box in the middle of the screen (text origin 10,
-// 120) with an "OK" button and waits for a key or a mouse button (and its release). The
-// caller redraws what the box covered; the button table is left empty and the text and
-// picture origins are moved.
-void ShowSaveFailed();
+// The message box's rows (code page 437; an empty second detail row is not drawn).
+struct MessageRows {
+  std::string_view title;
+  std::array<std::string, 2> detail;
+};
+// Why the store did not save (or create, or open) the scenery, in the box's rows; room is
+// the damaged room of SaveFailure::DamagedRoom.
+MessageRows SaveFailureRows(SaveFailure why, std::uint16_t room, std::string_view title);
+
+// Shows rows in a box in the middle of the screen (text origin 10, 120) with an "OK" button
+// and waits for a key or a mouse button (and its release). The caller redraws what the box
+// covered; the button table is left empty and the text and picture origins are moved.
+void ShowMessageBox(const MessageRows& rows);
+// The box for the last failed save (LastSaveFailure); creating: a new scenery.
+void ShowSaveFailed(bool creating = false);
 
 // Waits until a key is pressed or, while the mouse is in use, a mouse button is down;
-// then empties the keyboard buffer and waits for the mouse buttons' release.
+// then empties the keyboard buffer and waits for the mouse buttons' release. A close of
+// the window that waits for the program's answer ends the wait at once.
 void WaitForKeyOrClick();
 
 // The list box of the selection screen and the directory chooser: its picture origin line,

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/host.h"
 #include "platform/font.h"
+#include "platform/font_codes.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "screens/buttons.h"
-#include "platform/font_codes.h"
 
 int EditorHelpPage = 0;
 
@@ -134,6 +135,8 @@ void ShowEditorHelp() {
   for (;;) {
     std::uint16_t key = KeyPressed() ? ReadKey() : NoCode;
     if (key == NoCode) key = HitTestButtons(PollMouse());
+    // A close of the window goes to the room editor's end question.
+    if (host::CloseRequested()) break;
     if (key == NoCode) continue;
     if (IsPagingKey(key)) {
       EditorHelpPage = (EditorHelpPage + 1) % kPageCount;

@@ -7,6 +7,7 @@
 #include "editor/editor_common.h"
 #include "game/status.h"
 #include "host/cp437.h"
+#include "host/host.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kFieldX = 5;          // PlayfieldX of the field
 constexpr int kPaletteColumn = 72;  // two cells right of the frame
-constexpr std::size_t kMaxBaseName = 50;
 constexpr std::uint8_t kCursorColour = 14;
 constexpr std::uint8_t kStatusColour = 2;
 
@@ -252,12 +252,12 @@ void DrawEditorScreen() {
   if (MousePresent) ShowMouse();
 }
 
-void OpenRoomEditor(std::string_view baseName) {
+void OpenRoomEditor(std::string_view fileName) {
   SetVideoMode(VideoMode);
   ResetRoomEditor();
   DrawEditorScreen();
 
-  roomStore.baseName = std::string(baseName.substr(0, kMaxBaseName));
+  roomStore.fileName = std::string(fileName);
   roomStore.newFileName.clear();
   ResetStore();
   ReadSceneryHeader();
@@ -273,6 +273,8 @@ void OpenRoomEditor(std::string_view baseName) {
     ShowMouse();
   }
   if (MouseDriverFound) MovePointerToCursor();
+  // Closing the window first asks whether the edits are saved.
+  host::SetCloseAsks(true);
 }
 
 void RunEditorPass() {
@@ -289,18 +291,20 @@ void RunEditorPass() {
   if (e.repeatCountdown > 0) --e.repeatCountdown;
   if (MousePresent) ReadEditorMouse();
   if (e.key != NoCode) DispatchEditorKey();
+  AnswerWindowClose();
   ApplyLineLock();
 }
 
 void CloseRoomEditor() {
+  host::SetCloseAsks(false);
   TextOriginX = 0;
   TextOriginY = 0;
   ButtonCount = 0;
   for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
 }
 
-void EditRooms(std::string_view baseName) {
-  OpenRoomEditor(baseName);
+void EditRooms(std::string_view fileName) {
+  OpenRoomEditor(fileName);
   while ((roomEditor.pendingFlags & LeaveEditorFlag) == 0) RunEditorPass();
   CloseRoomEditor();
 }

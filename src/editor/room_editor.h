@@ -78,15 +78,15 @@ struct RoomEditorState {
 
 extern RoomEditorState roomEditor;
 
-// Runs the room editor on the scenery directory + "\" + baseName + ".KSZ" (the name
-// without extension, at most 50 characters) until the user leaves it with the end
-// question. The store's directory must be set; every room buffer is released on leaving.
-void EditRooms(std::string_view baseName);
+// Runs the room editor on the file fileName (exactly as listed, with its extension) in the
+// scenery directory until the user leaves it with the end question. The store's directory
+// must be set; every room buffer is released on leaving.
+void EditRooms(std::string_view fileName);
 
 // The three steps of EditRooms. OpenRoomEditor builds the screen, reads the scenery's
 // header into the store and starts the state; CloseRoomEditor puts the text origin back,
 // empties the button table and releases every room.
-void OpenRoomEditor(std::string_view baseName);
+void OpenRoomEditor(std::string_view fileName);
 void RunEditorPass();
 void CloseRoomEditor();
 
@@ -101,6 +101,11 @@ void UpdateEditorStatus();
 
 // Acts on roomEditor.key (the dispatch of one pass).
 void DispatchEditorKey();
+// A close of the window that waits (host::TakeCloseRequest): without unsaved edits the
+// program ends; with them the end question comes (Ja saves and leaves, Nein drops and
+// leaves, Zurück goes on editing), and a second close while it is shown ends the program
+// without saving.
+void AnswerWindowClose();
 
 // The kind byte palette entry p places, -1 for an entry that places nothing (p outside
 // 1..24). Entry p shows wall picture p and places an element drawn as picture p.

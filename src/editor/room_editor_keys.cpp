@@ -193,7 +193,8 @@ void EditTeleporterTarget() {
       }
     }
     Delay(1);
-  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape);
+  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape &&
+           !host::CloseRequested());
   if (KeyPressed()) ReadKey();
   if (MousePresent) {
     MouseState state{};
@@ -253,6 +254,8 @@ void AskEnd() {
   if (MousePresent) ShowMouse();
   std::uint8_t scan = 0;
   do {
+    // Closing the window while the question is shown ends the program without saving.
+    if (host::TakeCloseRequest()) host::Exit(0);
     std::uint16_t key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
     if (key == NoCode && KeyPressed()) key = ReadKey();
     if (key == NoCode) continue;
@@ -270,9 +273,17 @@ void AskEnd() {
   } else {
     e.pendingFlags |= LeaveEditorFlag;
   }
+  // Still editing: the next close asks again.
+  if ((e.pendingFlags & LeaveEditorFlag) == 0) host::SetCloseAsks(true);
 }
 
 }  // namespace
+
+void AnswerWindowClose() {
+  if (!host::TakeCloseRequest()) return;
+  if (!StoreHasEdits()) host::Exit(0);
+  AskEnd();
+}
 
 void DispatchEditorKey() {
   RoomEditorState& e = roomEditor;

@@ -7,6 +7,7 @@
 #include "editor/room_editor.h"
 #include "game/status.h"
 #include "host/cp437.h"
+#include "host/host.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -664,7 +665,8 @@ bool RunRoomInfoPass() {
 
 void EditRoomInfo() {
   OpenRoomInfoForm();
-  while (RunRoomInfoPass()) {
+  // A close of the window leaves the form for the room editor's end question.
+  while (RunRoomInfoPass() && !host::CloseRequested()) {
   }
   roomEditor.key = NoCode;
 }

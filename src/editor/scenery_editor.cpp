@@ -111,21 +111,18 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The path of a listed file: exactly that name inside the directory; empty for a name that
+// could step out of it (such a name is never listed, read, written or deleted).
 std::string PathOf(std::string_view fileName) {
-  return roomStore.directory + "\\" + std::string(fileName);
-}
-
-// The file name without its extension (cut at the last ".").
-std::string BaseNameOf(std::string_view fileName) {
-  const std::size_t dot = fileName.rfind('.');
-  return std::string(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
+  return host::ChildPath(roomStore.directory, fileName);
 }
 
 // Reads the magic, the format version and the long name; false when the file cannot be
 // read that far or is not a scenery.
 bool ReadListEntry(const host::FoundFile& file, SceneryListEntry& entry) {
+  const std::string path = PathOf(file.name);
   int handle = 0;
-  if (host::FileOpen(PathOf(file.name), host::OpenMode::Read, handle) != host::kOk) return false;
+  if (path.empty() || host::FileOpen(path, host::OpenMode::Read, handle) != host::kOk) return false;
   std::array<std::uint8_t, kLongNameOffset> head{};
   std::size_t got = 0;
   bool ok = host::FileRead(handle, head, got) == host::kOk && got == head.size() &&
@@ -145,7 +142,9 @@ bool ReadListEntry(const host::FoundFile& file, SceneryListEntry& entry) {
 void BuildSceneryList() {
   sceneryList.clear();
   std::vector<host::FoundFile> found;
-  host::FindFiles(roomStore.directory, kSearchPattern, host::kAttrHidden, found);
+  // A directory that cannot be told is not the root: nothing is listed.
+  if (EditorDirectoryKnown())
+    host::FindFiles(roomStore.directory, kSearchPattern, host::kAttrHidden, found);
   for (const host::FoundFile& file : found) {
     if ((file.attributes & host::kAttrDirectory) != 0) continue;
     SceneryListEntry entry;
@@ -200,9 +199,11 @@ void DrawSelectionScreen() {
   }
   DrawEditorBackground();
 
-  const int rows = ShownRows();
+  // An unknown directory takes one row to say so.
+  const int rows = EditorDirectoryKnown() ? ShownRows() : 1;
   DrawEditorListBox(rows + 3);
   DrawText(2, 5, 7, kChooseText);
+  if (!EditorDirectoryKnown()) DrawText(2, 6, 4, kUnknownDirectoryLine);
   ScrollTo(markedIndex);
   DrawShownEntries();
   for (int x = 24; x <= 616; ++x) PutPixel(x, (rows + 1) * TextRowHeight + PlayfieldY + 6, 2);
@@ -255,24 +256,35 @@ const SceneryListEntry* MarkedEntry() {
   return &sceneryList[static_cast<std::size_t>(markedEntry - 1)];
 }
 
-// Prepares the store for the marked scenery and reads its header; false when the store
-// cannot hold it whole (then the room editor and the change of the long name leave it
-// alone, since saving it would lose rooms or cut the name).
-bool ReadMarkedHeader() {
+// Prepares the store for the marked scenery and reads its header; SaveFailure::None when
+// the store can hold it whole. Otherwise the room editor and the change of the long name
+// leave it alone (saving it would lose rooms or cut the name) and say why.
+SaveFailure ReadMarkedHeader() {
   const SceneryListEntry* entry = MarkedEntry();
-  if (entry == nullptr) return false;
-  const std::string base = BaseNameOf(entry->fileName);
-  if (base.empty() || base.size() > kEditorLongNameLength) return false;
+  if (entry == nullptr) return SaveFailure::Unreadable;
   roomStore.newFileName.clear();
-  roomStore.baseName = base;
-  ResetStore();
-  return ReadSceneryHeader() == HeaderStatus::Ok;
+  roomStore.fileName = entry->fileName;
+  ReadSceneryHeader();
+  const SaveFailure why = SaveBlocker();
+  // A damaged room is read as far as it goes and can be deleted or read again.
+  return why == SaveFailure::DamagedRoom ? SaveFailure::None : why;
+}
+
+// Says why the marked scenery cannot be opened, over the selection screen.
+void SayCannotEdit(SaveFailure why) {
+  ShowMessageBox(SaveFailureRows(why, 0, kCannotEditLine));
+  RedrawSelectionScreen();
 }
 
 void EditMarked() {
-  if (!ReadMarkedHeader()) return;
+  if (const SaveFailure why = ReadMarkedHeader(); why != SaveFailure::None) {
+    ResetStore();
+    SayCannotEdit(why);
+    return;
+  }
   ResetStore();
-  EditRooms(roomStore.baseName);
+  EditRooms(roomStore.fileName);
+  ResetStore();
   RedrawSelectionScreen();
 }
 
@@ -306,7 +318,10 @@ void AskDelete() {
     if (Key::Scan(key) == Scan::J || Key::Scan(key) == Scan::N || Key::Char(key) == 0x1B) break;
   }
   if (Key::Scan(key) == Scan::J) {
-    if (const SceneryListEntry* entry = MarkedEntry()) host::FileDelete(PathOf(entry->fileName));
+    if (const SceneryListEntry* entry = MarkedEntry()) {
+      const std::string path = PathOf(entry->fileName);
+      if (!path.empty()) host::FileDelete(path);
+    }
     if (markedIndex > 1) --markedIndex;
     FreeSceneryList();
     BuildSceneryList();
@@ -318,6 +333,9 @@ void AskDelete() {
 void DrawFormBox(int rows) {
   HiddenPointer hidden;
   ButtonCount = 0;
+  // A message box may have moved the text origin.
+  TextOriginX = 0;
+  TextOriginY = 0;
   PlayfieldX = 0;
   PlayfieldY = 0;
   FillPattern(1, 9, 77, 46, BackgroundPattern, 1);
@@ -330,13 +348,14 @@ void AddFormButtons(int row) {
   AddEditButtons(32, (row + 1) * TextRowHeight + 4);
 }
 
-// Rebuilds the list after a save, which changed the directory; or says that it failed.
-void AfterSave(bool saved) {
+// Rebuilds the list after a save, which changed the directory; or says that it failed and
+// why (creating: a new scenery, of which no file was written).
+void AfterSave(bool saved, bool creating = false) {
   if (saved) {
     FreeSceneryList();
     BuildSceneryList();
   } else {
-    ShowSaveFailed();
+    ShowSaveFailed(creating);
   }
 }
 
@@ -349,8 +368,10 @@ bool Cancelled() {
   return Key::Scan(LastEditKey) == Scan::Escape;
 }
 
-// Asks for the file name, then the long name, and writes the new scenery with one room.
-void CreateScenery() {
+// Asks for the file name, then the long name, and writes the new scenery with one room;
+// true when it is written or the user cancelled. The names typed stay in fileName and
+// longName (for the next attempt after a failure).
+bool CreateSceneryOnce(std::string& fileName, std::string& longName) {
   DrawFormBox(6);
   {
     HiddenPointer hidden;
@@ -360,46 +381,59 @@ void CreateScenery() {
   AddFormButtons(8);
   if (MousePresent) SetMousePos(32, 8 * TextRowHeight + 4);
 
-  std::string fileName;
-  do {
-    fileName.assign(8, ' ');
-    LineEdit(12, 6, 1, 2, 4, 8, 8, fileName);
-  } while (!Cancelled() && !IsValidNewFileName(fileName));
-
-  std::string longName;
-  if (!Cancelled()) {
-    PlayfieldY = 6 * TextRowHeight;
-    {
-      HiddenPointer hidden;
-      FillPattern(-1, 0, 73, (2 * TextRowHeight) / TileHeight + AdapterKind - 3, 1, 0);
-      DrawText(2, 6, 2, kLongNamePrompt);
-    }
-    do {
-      longName.assign(kEditorLongNameLength, ' ');
-      LineEdit(2, 7, 1, 2, 4, 35, 35, longName);
-      longName = TrimmedRight(longName);
-    } while (longName.empty() && !Cancelled());
+  // A name that is refused is asked for again, from an empty field.
+  for (;;) {
+    std::string typed = fileName;
+    typed.resize(8, ' ');
+    LineEdit(12, 6, static_cast<int>(fileName.size()) + 1, 2, 4, 8, 8, typed);
+    if (Cancelled()) return true;
+    fileName = typed;
+    if (IsValidNewFileName(fileName)) break;
+    fileName.clear();
   }
 
-  if (!Cancelled()) {
-    ResetStore();
-    roomStore.newFileName = fileName;
-    roomStore.baseName = fileName;
-    roomStore.longName = longName;
-    UseHighScoreBuffer(roomStore.lastClearDate, roomStore.highScores);
-    ResetHighScores(true);
-    UseSceneryHighScores();
-    roomStore.roomCount = 1;
-    RoomSlot& slot = roomStore.slots[1];
-    slot.buffer.assign(defaultRoomInfo.begin(), defaultRoomInfo.end());
-    slot.capacity = 0;
-    slot.elementCount = 0;
-    slot.fileElementCount = -1;
-    slot.fileOffset = 0;
-    const bool saved = SaveScenery();
-    roomStore.newFileName.clear();
-    ResetStore();
-    AfterSave(saved);
+  PlayfieldY = 6 * TextRowHeight;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, 73, (2 * TextRowHeight) / TileHeight + AdapterKind - 3, 1, 0);
+    DrawText(2, 6, 2, kLongNamePrompt);
+  }
+  do {
+    std::string line = longName;
+    line.resize(kEditorLongNameLength, ' ');
+    LineEdit(2, 7, static_cast<int>(longName.size()) + 1, 2, 4, 35, 35, line);
+    longName = TrimmedRight(line);
+    if (Cancelled()) return true;
+  } while (longName.empty());
+
+  ResetStore();
+  roomStore.newFileName = fileName;
+  roomStore.fileName = fileName + std::string(kSceneryExtension);
+  roomStore.longName = longName;
+  UseHighScoreBuffer(roomStore.lastClearDate, roomStore.highScores);
+  ResetHighScores(true);
+  UseSceneryHighScores();
+  roomStore.roomCount = 1;
+  RoomSlot& slot = roomStore.slots[1];
+  slot.buffer.assign(defaultRoomInfo.begin(), defaultRoomInfo.end());
+  slot.capacity = 0;
+  slot.elementCount = 0;
+  slot.fileElementCount = -1;
+  slot.fileOffset = 0;
+  const bool saved = SaveScenery();
+  roomStore.newFileName.clear();
+  ResetStore();
+  AfterSave(saved, true);
+  return saved;
+}
+
+// A new scenery; after a failure the form comes back with the names typed, until the
+// scenery is written or the user cancels.
+void CreateScenery() {
+  // Nowhere to write while the directory cannot be told.
+  if (!EditorDirectoryKnown()) return;
+  std::string fileName, longName;
+  while (!CreateSceneryOnce(fileName, longName)) {
   }
   roomStore.newFileName.clear();
   RedrawSelectionScreen();
@@ -407,7 +441,11 @@ void CreateScenery() {
 
 // Lets the user change the marked scenery's long name and saves the whole scenery.
 void ChangeLongName() {
-  if (!ReadMarkedHeader()) return;
+  if (const SaveFailure why = ReadMarkedHeader(); why != SaveFailure::None) {
+    ResetStore();
+    SayCannotEdit(why);
+    return;
+  }
   DrawFormBox(5);
   {
     HiddenPointer hidden;
@@ -426,10 +464,13 @@ void ChangeLongName() {
     AfterSave(SaveScenery());
   }
   roomStore.newFileName.clear();
+  ResetStore();
   RedrawSelectionScreen();
 }
 
 void ChangeSceneryDirectory() {
+  // The chooser starts in the scenery directory; an unknown one is never the root.
+  if (!EditorDirectoryKnown()) return;
   FreeSceneryList();
   ChooseDirectory();
   BuildSceneryList();
@@ -515,9 +556,13 @@ void RunSceneryEditor(std::string& sceneryName) {
   BuildSceneryList();
   std::string wanted = sceneryName.substr(0, 100);
   StripPath(wanted);
+  // The scenery being played is marked: the file of exactly its name, else the first one of
+  // its name in any case.
   for (int i = EntryCount(); i >= 1; --i)
     if (SameNameIgnoringCase(sceneryList[static_cast<std::size_t>(i - 1)].fileName, wanted))
       markedIndex = i;
+  for (int i = EntryCount(); i >= 1; --i)
+    if (sceneryList[static_cast<std::size_t>(i - 1)].fileName == wanted) markedIndex = i;
   DrawSelectionScreen();
   markedEntry = EntryCount() > 0 ? 1 : 0;
 
@@ -540,6 +585,7 @@ void RunSceneryEditor(std::string& sceneryName) {
     if (const SceneryListEntry* entry = MarkedEntry()) sceneryName = PathOf(entry->fileName);
   }
   FreeSceneryList();
+  ResetStore();
 }
 
 bool IsValidNewFileName(std::string& name) {

@@ -37,7 +37,7 @@ void RunUntil(double deadlineMs) {
 // Nothing to read: the machine's time jumps to the next event; with none left the input
 // has ended, as when the window is closed.
 void AwaitKey() {
-  if (!EventsLeft()) CloseWindow();
+  if (!EventsLeft()) EndInput();
   RunUntil(std::max(NowMs(), NextEventMs()));
 }
 

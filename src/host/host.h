@@ -32,6 +32,14 @@ const std::vector<std::string>& ProgramArgs();
 // (Under the test support it throws host::testing::ExitCalled instead, see testing.h.)
 [[noreturn]] void Exit(int code);
 
+// Closing the window. With asks on (the program holds work the user has not saved), the
+// first close does not end the program: it waits as a request until the program takes it
+// (TakeCloseRequest, which also tells whether one waits) and answers it; any further close
+// ends the program as usual. SetCloseAsks starts afresh, with no close come.
+void SetCloseAsks(bool asks);
+bool CloseRequested();
+bool TakeCloseRequest();
+
 // The folder that holds the program's data files (font, pictures, sceneries): data/
 // beside the program, or PREFIX/share/games/kelvo/ for a program installed as
 // PREFIX/libexec/kelvo/kelvo (or in PREFIX/bin, PREFIX/games); ending in the host's

@@ -78,6 +78,17 @@ void RunUntil(double deadlineMs) {
 
 void CloseWindow() {
   RecordClose();
+  State& m = state;
+  if (m.closeAsks && !m.closeCame) {
+    m.closeCame = true;
+    m.closeWaiting = true;
+    return;
+  }
+  host::Exit(0);
+}
+
+void EndInput() {
+  RecordClose();
   host::Exit(0);
 }
 
@@ -100,6 +111,24 @@ void Exit(int code) {
   m.backend->shutDown(code);
   std::fflush(stdout);
   std::exit(code);
+}
+
+void SetCloseAsks(bool asks) {
+  machine::State& m = Machine();
+  m.closeAsks = asks;
+  m.closeCame = false;
+  m.closeWaiting = false;
+}
+
+bool CloseRequested() {
+  return Machine().closeWaiting;
+}
+
+bool TakeCloseRequest() {
+  machine::State& m = Machine();
+  const bool waiting = m.closeWaiting;
+  m.closeWaiting = false;
+  return waiting;
 }
 
 const std::vector<std::string>& ProgramArgs() {

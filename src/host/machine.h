@@ -83,6 +83,12 @@ struct State {
   std::deque<std::uint16_t> keys;
   std::uint8_t flags = 0;
 
+  // Closing the window (see SetCloseAsks): asks on, a close came and waits to be taken, a
+  // close came since asks was switched on.
+  bool closeAsks = false;
+  bool closeWaiting = false;
+  bool closeCame = false;
+
   // Mouse
   Mouse mouse;
 
@@ -120,8 +126,12 @@ void RunUntil(double deadlineMs);
 void CloseAllFiles();
 // The mouse driver's state after service 00h.
 void ResetMouseDriver();
-// Ends the program the way closing the window does.
-[[noreturn]] void CloseWindow();
+// The window is closed (the SDL close, the script's quit): ends the program, unless the
+// program asked to be told first (SetCloseAsks) and this is the first close since.
+void CloseWindow();
+// The input has ended (the script is over, the machine's time limit): ends the program
+// the way closing the window does, without asking.
+[[noreturn]] void EndInput();
 
 // Input as it arrives from the window, the script or a test.
 void PressKey(std::uint16_t word);  // into the BIOS buffer (dropped when it is full)

@@ -56,6 +56,7 @@ void ApplyEvent(const ScriptEvent& e) {
     }
     case ScriptEvent::Kind::Quit:
       CloseWindow();
+      break;
     case ScriptEvent::Kind::Pass:
       break;
   }
@@ -109,9 +110,9 @@ void ApplyDueEvents(bool inputPoll) {
   // After the script's last event the window closes at the first input poll that finds
   // the keyboard buffer empty: keys typed ahead are still read.
   if (inputPoll && m.closeAtScriptEnd && m.nextEvent >= m.events.size() && m.keys.empty())
-    CloseWindow();
+    EndInput();
   // Only the headless clock is virtual; it stops the machine at its limit.
-  if (m.maxVirtualMs > 0 && m.virtualMs > m.maxVirtualMs) CloseWindow();
+  if (m.maxVirtualMs > 0 && m.virtualMs > m.maxVirtualMs) EndInput();
 }
 
 void QueueEvents(std::vector<ScriptEvent> events) {

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
-#include "program/program.h"
 #include "host/host.h"
+#include "program/program.h"
 #include "scenery/scenery.h"
 
 namespace {
 
 std::span<std::uint8_t> lastClearDate;  // 4 bytes or empty
 std::span<std::uint8_t> highScores;     // 308 bytes or empty
+// The loaded scenery's area as its file last held it (as loaded, or as last written).
+std::vector<std::uint8_t> landedArea;
 
 // The name as 20 characters; blanks where there is no entry.
 std::string NameOf(std::span<const std::uint8_t> entries, int index) {
@@ -30,6 +33,7 @@ void UseHighScoreBuffer(std::span<std::uint8_t, kLastClearDateSize> clearDate,
 
 void UseSceneryHighScores() {
   std::span<std::uint8_t> area = SceneryHighScoreArea();
+  landedArea.assign(area.begin(), area.end());
   if (area.size() == kHighScoreAreaSize) {
     lastClearDate = area.first(kLastClearDateSize);
     highScores = area.subspan(kLastClearDateSize, kHighScoreBlockSize);
@@ -110,31 +114,30 @@ void ResetHighScores(bool onlyInMemory) {
   }
 }
 
-void WriteHighScores() {
+bool WriteHighScores() {
   std::span<std::uint8_t> area = SceneryHighScoreArea();
   // Only the loaded scenery's own list goes back into its file.
   if (area.size() != kHighScoreAreaSize || lastClearDate.data() != area.data() ||
       highScores.data() != area.data() + kLastClearDateSize)
-    return;
+    return false;
   std::span<const std::uint8_t> loaded = SceneryBlock();
-  std::size_t at = LastClearDateOffset(loaded[kNameLengthOffset]);
+  const std::size_t at = LastClearDateOffset(loaded[kNameLengthOffset]);
 
+  bool landed = false;
   int handle = 0;
-  if (host::FileOpen(sceneryFileName, host::OpenMode::ReadWrite, handle) != host::kOk) return;
-  // The file must still begin as the loaded scenery does, so that the 312 bytes land on its
-  // high-score area and nowhere else.
-  std::array<std::uint8_t, kLongNameOffset> head{};
-  std::size_t got = 0;
-  std::uint32_t size = 0;
-  bool sameHead = host::FileRead(handle, head, got) == host::kOk && got == head.size() &&
-                  std::equal(head.begin(), head.begin() + 2, loaded.begin()) &&
-                  head[kNameLengthOffset] == loaded[kNameLengthOffset] &&
-                  host::FileSize(handle, size) == host::kOk && size >= at + kHighScoreAreaSize;
-  if (sameHead && host::FileSeek(handle, static_cast<std::uint32_t>(at)) == host::kOk) {
-    std::size_t written = 0;
-    host::FileWrite(handle, area, written);
+  if (host::FileOpen(sceneryFileName, host::OpenMode::ReadWrite, handle) == host::kOk) {
+    if (HandleHoldsLoadedScenery(handle) &&
+        host::FileSeek(handle, static_cast<std::uint32_t>(at)) == host::kOk) {
+      std::size_t written = 0;
+      landed = host::FileWrite(handle, area, written) == host::kOk && written == area.size();
+    }
+    landed = host::FileClose(handle) == host::kOk && landed;
   }
-  host::FileClose(handle);
+  if (landed)
+    landedArea.assign(area.begin(), area.end());
+  else if (landedArea.size() == area.size())
+    std::copy(landedArea.begin(), landedArea.end(), area.begin());
+  return landed;
 }
 
 PackedDateTime ClockNow() {

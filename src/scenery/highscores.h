@@ -54,9 +54,11 @@ void ResetHighScores(bool onlyInMemory);
 
 // Writes lastClearDate and the eleven entries in place into the file the scenery was loaded
 // from (312 bytes at 5 + the long name's length); nothing else in the file is touched.
-// Silent when it cannot: the file is missing, unwritable or no longer has the loaded
-// scenery's header, or the references do not point into the loaded scenery.
-void WriteHighScores();
+// Only into that scenery (HandleHoldsLoadedScenery): when the file at the name is missing,
+// unwritable or holds another scenery, or the references do not point into the loaded
+// scenery, no file changes, the loaded list goes back to what its file last held (so that
+// no screen shows a list that is not on disk) and the result is false.
+bool WriteHighScores();
 
 // The same field access on an explicit 308-byte block, for programs that build scenery files.
 HighScoreEntry ReadHighScoreEntry(std::span<const std::uint8_t> entries, int index);

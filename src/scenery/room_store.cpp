@@ -15,16 +15,20 @@ namespace {
 
 constexpr std::string_view kTemporaryExtension = ".XXX";
 constexpr std::int16_t kMaxElementCount = 32767;
+constexpr std::size_t kDigestChunk = 16384;
 
-std::string StorePath(std::string_view name) {
-  std::string path = roomStore.directory;
-  path += '\\';
-  path += name;
-  return path;
+SaveFailure lastFailure = SaveFailure::None;
+std::uint16_t lastFailureRoom = 0;
+
+// The path of the scenery's own file; empty when its name could step out of the directory.
+std::string SceneryPath() {
+  return host::ChildPath(roomStore.directory, roomStore.fileName);
 }
 
-std::string SceneryPath() {
-  return StorePath(roomStore.baseName + std::string(kSceneryExtension));
+// The name without its extension (cut at the last ".").
+std::string_view StemOf(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
 RoomSlot* SlotOf(std::uint16_t n) {
@@ -57,16 +61,76 @@ void EmptySlot(RoomSlot& slot) {
   slot = RoomSlot{};
 }
 
-// Reads up to bytes.size() bytes of the old file from offset. got tells how many came; the
-// result is true only when every byte came and every file operation succeeded.
-bool ReadFromScenery(std::uint32_t offset, std::span<std::uint8_t> bytes, std::size_t& got) {
+// Closes the held file. A handle the machine has given to another file since (a machine
+// reset closes every file) is left alone.
+void ReleaseHeldFile() {
+  RoomStore& s = roomStore;
+  if (s.heldHandle >= 0) {
+    host::FileIdentity now{};
+    if (host::HandleIdentity(s.heldHandle, now) == host::kOk && now.SameFile(s.heldIdentity))
+      host::FileClose(s.heldHandle);
+  }
+  s.heldHandle = -1;
+  s.heldIdentity = {};
+  s.heldSize = 0;
+  s.heldDigest = 0;
+  s.heldNameLength = 0;
+}
+
+// Reads up to bytes.size() bytes of the held file from offset. got tells how many came;
+// the result is true only when every byte came and every file operation succeeded.
+bool ReadFromHeld(std::uint32_t offset, std::span<std::uint8_t> bytes, std::size_t& got) {
   got = 0;
-  int handle = -1;
-  if (host::FileOpen(SceneryPath(), host::OpenMode::Read, handle) != host::kOk) return false;
-  bool ok = host::FileSeek(handle, offset) == host::kOk &&
-            host::FileRead(handle, bytes, got) == host::kOk;
-  ok = host::FileClose(handle) == host::kOk && ok;
-  return ok && got == bytes.size();
+  const int handle = roomStore.heldHandle;
+  if (handle < 0) return false;
+  std::size_t filled = 0;
+  if (host::FileSeek(handle, offset) != host::kOk) return false;
+  while (filled < bytes.size()) {
+    std::size_t part = 0;
+    if (host::FileRead(handle, bytes.subspan(filled), part) != host::kOk) break;
+    if (part == 0) break;
+    filled += part;
+  }
+  got = filled;
+  return got == bytes.size();
+}
+
+// FNV-1a over every byte of the held file except the high-score area of a scenery whose
+// long name has nameLength characters; false when the file cannot be read to its end.
+bool DigestOfHeld(std::size_t nameLength, std::uint32_t size, std::uint64_t& digest) {
+  const std::size_t areaFrom = LastClearDateOffset(nameLength);
+  const std::size_t areaTo = areaFrom + kHighScoreAreaSize;
+  std::vector<std::uint8_t> chunk(kDigestChunk);
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint32_t at = 0; at < size;) {
+    const std::size_t want = std::min<std::size_t>(chunk.size(), size - at);
+    std::size_t got = 0;
+    if (!ReadFromHeld(at, std::span(chunk).first(want), got)) return false;
+    for (std::size_t i = 0; i < want; ++i) {
+      const std::size_t offset = at + i;
+      if (offset >= areaFrom && offset < areaTo) continue;
+      h = (h ^ chunk[i]) * 1099511628211ull;
+    }
+    at += static_cast<std::uint32_t>(want);
+  }
+  digest = h;
+  return true;
+}
+
+// The held file is still the file at the scenery's name, and nothing outside its
+// high-score area changed since the header was read.
+bool HeldFileUnchanged() {
+  const RoomStore& s = roomStore;
+  if (s.heldHandle < 0) return false;
+  host::FileIdentity atName{}, held{};
+  if (host::PathIdentity(SceneryPath(), atName) != host::kOk ||
+      host::HandleIdentity(s.heldHandle, held) != host::kOk)
+    return false;
+  if (!atName.SameFile(s.heldIdentity) || !held.SameFile(s.heldIdentity)) return false;
+  std::uint32_t size = 0;
+  if (host::FileSize(s.heldHandle, size) != host::kOk || size != s.heldSize) return false;
+  std::uint64_t digest = 0;
+  return DigestOfHeld(s.heldNameLength, size, digest) && digest == s.heldDigest;
 }
 
 // Fills buffer (100 + 3 x fileElementCount bytes at least) with the room's record. A record
@@ -75,7 +139,7 @@ bool ReadFromScenery(std::uint32_t offset, std::span<std::uint8_t> bytes, std::s
 std::int16_t LoadRecord(const RoomSlot& slot, std::span<std::uint8_t> buffer, bool& complete) {
   const std::size_t size = RoomSize(static_cast<std::size_t>(slot.fileElementCount));
   std::size_t got = 0;
-  ReadFromScenery(slot.fileOffset, buffer.first(size), got);
+  ReadFromHeld(slot.fileOffset, buffer.first(size), got);
   complete = got == size;
   if (complete) return slot.fileElementCount;
   for (std::size_t i = got; i < kRoomInfoSize; ++i) buffer[i] = defaultRoomInfo[i];
@@ -88,9 +152,12 @@ void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-bool WriteAll(int handle, std::span<const std::uint8_t> bytes) {
+// Writes every byte; the host's result code, kDiskFull for a short write.
+int WriteAll(int handle, std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
-  return host::FileWrite(handle, bytes, written) == host::kOk && written == bytes.size();
+  const int result = host::FileWrite(handle, bytes, written);
+  if (result != host::kOk) return result;
+  return written == bytes.size() ? host::kOk : host::kDiskFull;
 }
 
 // The room table: startRoomCount 0, roomCount, then the counts.
@@ -119,7 +186,7 @@ bool RoomRecordForSave(const RoomSlot& slot, std::vector<std::uint8_t>& record,
     count = static_cast<std::size_t>(slot.fileElementCount);
     fromFile.resize(RoomSize(count));
     std::size_t got = 0;
-    if (!ReadFromScenery(slot.fileOffset, fromFile, got)) return false;
+    if (!ReadFromHeld(slot.fileOffset, fromFile, got)) return false;
     source = fromFile;
   }
   record.assign(source.begin(), source.begin() + kRoomInfoSize);
@@ -134,52 +201,100 @@ bool RoomRecordForSave(const RoomSlot& slot, std::vector<std::uint8_t>& record,
   return true;
 }
 
-// Writes the whole scenery into the open temporary file. counts receives what each room
-// holds after the elements outside the field were dropped.
-bool WriteScenery(int handle, std::vector<std::uint16_t>& counts) {
+SaveFailure ResultFailure(int result) {
+  switch (result) {
+    case host::kOk:
+      return SaveFailure::None;
+    case host::kDiskFull:
+      return SaveFailure::DiskFull;
+    case host::kAccessDenied:
+      return SaveFailure::NotWritable;
+    case host::kFileExists:
+      return SaveFailure::NameTaken;
+    default:
+      return SaveFailure::Failed;
+  }
+}
+
+// How a save went so far: the first failure ends it.
+struct SaveRun {
+  SaveFailure failure = SaveFailure::None;
+  std::uint16_t room = 0;  // the room that could not be read
+  std::uint64_t size = 0;  // bytes written
+
+  bool Fail(SaveFailure why) {
+    if (failure == SaveFailure::None) failure = why;
+    return false;
+  }
+  bool Written(int result, std::size_t bytes) {
+    if (result == host::kOk) {
+      size += bytes;
+      return true;
+    }
+    return Fail(ResultFailure(result));
+  }
+};
+
+// Writes the whole scenery into the open temporary file, with highScoreArea (lastClearDate
+// and the list) after the long name. counts receives what each room holds after the
+// elements outside the field were dropped.
+bool WriteScenery(int handle, std::span<const std::uint8_t> highScoreArea,
+                  std::vector<std::uint16_t>& counts, SaveRun& run) {
   const RoomStore& s = roomStore;
   std::vector<std::uint8_t> header(kSceneryMagic.begin(), kSceneryMagic.end());
   AppendWord(header, kEditorFormatVersion);
   header.push_back(static_cast<std::uint8_t>(s.longName.size()));
   header.insert(header.end(), s.longName.begin(), s.longName.end());
-  header.insert(header.end(), s.lastClearDate.begin(), s.lastClearDate.end());
-  header.insert(header.end(), s.highScores.begin(), s.highScores.end());
+  header.insert(header.end(), highScoreArea.begin(), highScoreArea.end());
   counts.assign(s.roomCount, 0);
   for (std::uint16_t n = 1; n <= s.roomCount; ++n)
     counts[n - 1] = static_cast<std::uint16_t>(std::max<std::int16_t>(s.slots[n].elementCount, 0));
   const std::vector<std::uint8_t> table = RoomTableBytes(counts);
   header.insert(header.end(), table.begin(), table.end());
-  if (!WriteAll(handle, header)) return false;
+  if (!run.Written(WriteAll(handle, header), header.size())) return false;
 
   std::vector<std::uint8_t> record;
   for (std::uint16_t n = 1; n <= s.roomCount; ++n) {
-    if (!RoomRecordForSave(s.slots[n], record, counts[n - 1])) return false;
-    if (!WriteAll(handle, record)) return false;
+    if (!RoomRecordForSave(s.slots[n], record, counts[n - 1])) {
+      run.room = n;
+      return run.Fail(SaveFailure::DamagedRoom);
+    }
+    if (!run.Written(WriteAll(handle, record), record.size())) return false;
+    // The game holds a scenery in one block of less than 64 KiB.
+    if (run.size > kMaxScenerySize) return run.Fail(SaveFailure::TooLarge);
   }
   // The rooms may have shrunk: the table again, with the counts as written.
   const auto at = static_cast<std::uint32_t>(RoomTableOffset(s.longName.size()));
-  return host::FileSeek(handle, at) == host::kOk && WriteAll(handle, RoomTableBytes(counts));
+  if (host::FileSeek(handle, at) != host::kOk) return run.Fail(SaveFailure::Failed);
+  return run.Written(WriteAll(handle, RoomTableBytes(counts)), 0);
 }
 
-bool SaveAllowed() {
+// The high-score area the save writes: for an existing scenery the one in its file as it
+// is now (a second Kelvo may have written its list meanwhile), for a new one the store's.
+bool HighScoreAreaForSave(std::array<std::uint8_t, kHighScoreAreaSize>& area) {
   const RoomStore& s = roomStore;
-  if (s.headerStatus != HeaderStatus::Ok) return false;
-  if (s.longName.size() > kEditorLongNameLength || s.roomCount > kMaxEditorRooms) return false;
-  if (s.newFileName.empty() && s.baseName.empty()) return false;
-  for (std::uint16_t n = 1; n <= s.roomCount; ++n)
-    if (s.slots[n].damaged) return false;
-  return true;
+  if (!s.newFileName.empty()) {
+    std::copy(s.lastClearDate.begin(), s.lastClearDate.end(), area.begin());
+    std::copy(s.highScores.begin(), s.highScores.end(), area.begin() + kLastClearDateSize);
+    return true;
+  }
+  std::size_t got = 0;
+  return ReadFromHeld(static_cast<std::uint32_t>(LastClearDateOffset(s.heldNameLength)), area, got);
 }
 
 }  // namespace
 
 void ResetRoomStore() {
+  ReleaseHeldFile();
   for (RoomSlot& slot : roomStore.slots) EmptySlot(slot);
   roomStore = RoomStore{};
   editFieldPattern = 1;
+  lastFailure = SaveFailure::None;
+  lastFailureRoom = 0;
 }
 
 void ResetStore() {
+  ReleaseHeldFile();
   for (RoomSlot& slot : roomStore.slots) EmptySlot(slot);
   roomStore.headerStatus = HeaderStatus::Ok;
   roomStore.currentRoom = 0;
@@ -192,9 +307,11 @@ HeaderStatus ReadSceneryHeader() {
   ResetStore();
   s.roomCount = 0;
   s.headerStatus = HeaderStatus::Unreadable;
+  const std::string path = SceneryPath();
   int handle = -1;
-  if (host::FileOpen(SceneryPath(), host::OpenMode::Read, handle) != host::kOk)
+  if (path.empty() || host::FileOpen(path, host::OpenMode::Read, handle) != host::kOk)
     return s.headerStatus;
+  s.heldHandle = handle;
   // Reads the next bytes.size() bytes; false when they are not all there.
   auto read = [handle](std::span<std::uint8_t> bytes) {
     std::size_t got = 0;
@@ -204,7 +321,7 @@ HeaderStatus ReadSceneryHeader() {
   std::vector<std::uint8_t> rest;
   std::vector<std::uint8_t> counts;
   std::uint32_t fileSize = 0;
-  bool ok = read(start);
+  bool ok = host::HandleIdentity(handle, s.heldIdentity) == host::kOk && read(start);
   std::size_t nameLength = start[kNameLengthOffset];
   if (ok) {
     rest.resize(nameLength + kHighScoreAreaSize + kRoomTableHeaderSize);
@@ -214,13 +331,18 @@ HeaderStatus ReadSceneryHeader() {
       ReadWord(rest, nameLength + kHighScoreAreaSize + kRoomCountOffsetInTable);
   if (ok) {
     counts.resize(2 * static_cast<std::size_t>(fileRooms));
-    ok = read(counts) && host::FileSize(handle, fileSize) == host::kOk;
+    ok = read(counts) && host::FileSize(handle, fileSize) == host::kOk &&
+         DigestOfHeld(nameLength, fileSize, s.heldDigest);
   }
-  host::FileClose(handle);
-  if (!ok) return s.headerStatus;
-  for (std::size_t k = 0; k < fileRooms; ++k)
+  for (std::size_t k = 0; ok && k < fileRooms; ++k)
     if (ReadWord(counts, 2 * k) > static_cast<std::uint16_t>(kMaxElementCount))
-      return s.headerStatus;  // no file written by a program has so many elements in a room
+      ok = false;  // no file written by a program has so many elements in a room
+  if (!ok) {
+    ReleaseHeldFile();
+    return s.headerStatus;
+  }
+  s.heldSize = fileSize;
+  s.heldNameLength = nameLength;
 
   s.formatVersion = ReadWord(start, kFormatVersionOffset);
   s.longName.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(nameLength));
@@ -247,6 +369,35 @@ HeaderStatus ReadSceneryHeader() {
   return s.headerStatus;
 }
 
+bool StoreHasEdits() {
+  const RoomStore& s = roomStore;
+  if (s.heldHandle < 0) return s.roomCount > 0;
+  if (s.longName.size() != s.heldNameLength) return true;
+  std::uint16_t fileRooms = 0;
+  std::vector<std::uint8_t> record;
+  std::uint64_t expected = 0;
+  for (std::uint16_t n = 1; n <= s.roomCount; ++n) {
+    const RoomSlot& slot = s.slots[n];
+    if (slot.fileElementCount < 0 || slot.fileOffset == 0) return true;  // a new room
+    if (n == 1) expected = slot.fileOffset;
+    if (slot.fileOffset != expected) return true;  // moved, or a room before it went
+    expected += RoomSize(static_cast<std::size_t>(slot.fileElementCount));
+    ++fileRooms;
+    if (slot.buffer.empty()) continue;
+    if (slot.elementCount != slot.fileElementCount) return true;
+    record.resize(RoomSize(static_cast<std::size_t>(slot.fileElementCount)));
+    std::size_t got = 0;
+    if (!ReadFromHeld(slot.fileOffset, record, got)) return true;
+    if (!std::equal(record.begin(), record.end(), slot.buffer.begin())) return true;
+  }
+  // Rooms deleted at the end: the file's table counts more.
+  std::array<std::uint8_t, 2> word{};
+  std::size_t got = 0;
+  const auto at = RoomTableOffset(s.heldNameLength) + kRoomCountOffsetInTable;
+  if (!ReadFromHeld(static_cast<std::uint32_t>(at), word, got)) return true;
+  return std::min<std::uint16_t>(ReadWord(word, 0), kMaxEditorRooms) != fileRooms;
+}
+
 void SelectEditRoom(std::uint16_t& n) {
   RoomStore& s = roomStore;
   if (n > s.roomCount) n = s.roomCount;
@@ -266,7 +417,8 @@ void SelectEditRoom(std::uint16_t& n) {
       slot.buffer.assign(RoomSize(slot.capacity), 0);
       bool complete = false;
       slot.elementCount = LoadRecord(slot, slot.buffer, complete);
-      if (!complete) slot.damaged = true;
+      // A record read completely again is whole, whatever an earlier read met.
+      slot.damaged = !complete;
     }
   }
   s.currentRoom = n;
@@ -386,35 +538,79 @@ void SwapRooms(std::uint16_t a, std::uint16_t b) {
   std::swap(s.slots[a], s.slots[b]);
 }
 
+SaveFailure LastSaveFailure() {
+  return lastFailure;
+}
+
+std::uint16_t LastSaveFailureRoom() {
+  return lastFailureRoom;
+}
+
+SaveFailure SaveBlocker() {
+  const RoomStore& s = roomStore;
+  lastFailureRoom = 0;
+  switch (s.headerStatus) {
+    case HeaderStatus::Ok:
+      break;
+    case HeaderStatus::Unreadable:
+      return SaveFailure::Unreadable;
+    case HeaderStatus::TooManyRooms:
+      return SaveFailure::TooManyRooms;
+    case HeaderStatus::LongNameTooLong:
+      return SaveFailure::LongNameTooLong;
+  }
+  if (s.roomCount > kMaxEditorRooms) return SaveFailure::TooManyRooms;
+  if (s.longName.size() > kEditorLongNameLength) return SaveFailure::LongNameTooLong;
+  const std::string name =
+      s.newFileName.empty() ? s.fileName : s.newFileName + std::string(kSceneryExtension);
+  if (host::ChildPath(s.directory, name).empty()) return SaveFailure::BadName;
+  for (std::uint16_t n = 1; n <= s.roomCount; ++n) {
+    if (s.slots[n].damaged) {
+      lastFailureRoom = n;
+      return SaveFailure::DamagedRoom;
+    }
+  }
+  return SaveFailure::None;
+}
+
 bool SaveScenery() {
   RoomStore& s = roomStore;
-  if (!SaveAllowed()) return false;
+  auto refuse = [](SaveFailure why, std::uint16_t room = 0) {
+    lastFailure = why;
+    lastFailureRoom = room;
+    return false;
+  };
+  if (const SaveFailure blocker = SaveBlocker(); blocker != SaveFailure::None)
+    return refuse(blocker, lastFailureRoom);
   const bool newScenery = !s.newFileName.empty();
-  const std::string& name = newScenery ? s.newFileName : s.baseName;
-  const std::string temporary = StorePath(name + std::string(kTemporaryExtension));
-  const std::string target = StorePath(name + std::string(kSceneryExtension));
-  if (newScenery && host::FileExists(target)) return false;
+  const std::string fileName =
+      newScenery ? s.newFileName + std::string(kSceneryExtension) : s.fileName;
+  const std::string target = host::ChildPath(s.directory, fileName);
+  const std::string temporary = std::string(StemOf(fileName)) + std::string(kTemporaryExtension);
+  if (newScenery && host::FileExists(target)) return refuse(SaveFailure::NameTaken);
+  // Only the file the header came from is replaced, and only when no other program changed
+  // it meanwhile: its unread rooms are copied from it.
+  if (!newScenery && !HeldFileUnchanged()) return refuse(SaveFailure::ChangedElsewhere);
+  std::array<std::uint8_t, kHighScoreAreaSize> area{};
+  if (!HighScoreAreaForSave(area)) return refuse(SaveFailure::ChangedElsewhere);
 
   int handle = -1;
-  if (host::FileCreate(temporary, handle) != host::kOk) {
-    host::FileDelete(temporary);
-    return false;
-  }
+  if (const int begun = host::ReplaceBegin(target, temporary, handle); begun != host::kOk)
+    return refuse(ResultFailure(begun));
   std::vector<std::uint16_t> counts;
-  bool ok = WriteScenery(handle, counts) && host::FileFlush(handle) == host::kOk;
-  ok = host::FileClose(handle) == host::kOk && ok;
-  if (ok) {
-    // A new scenery never takes the place of a file, whatever the case of its name.
-    ok = newScenery ? !host::FileExists(target) && host::FileRename(temporary, target) == host::kOk
-                    : host::FileReplace(temporary, target) == host::kOk;
+  SaveRun run;
+  if (!WriteScenery(handle, area, counts, run)) {
+    host::ReplaceAbort(handle);
+    return refuse(run.failure, run.room);
   }
-  if (!ok) {
-    host::FileDelete(temporary);
-    return false;
-  }
+  // A new scenery never takes the place of a file, whatever the case of its name.
+  if (const int committed = host::ReplaceCommit(handle, newScenery); committed != host::kOk)
+    return refuse(ResultFailure(committed));
   // The new file is in place. Should the directory not reach the disk now, a crash can
   // only bring back the old complete file, so the save stands either way.
   host::DirectoryFlush(s.directory);
+  lastFailure = SaveFailure::None;
+  lastFailureRoom = 0;
 
   for (RoomSlot& slot : s.slots) FreeBuffer(slot);
   if (newScenery) {

@@ -6,7 +6,7 @@
 // Room buffers grow by 10 element records at a time.
 //
 // How a caller uses it (the selection screen and the room editor):
-//   ResetStore(); roomStore.directory = ...; roomStore.baseName = ...;
+//   ResetStore(); roomStore.directory = ...; roomStore.fileName = ...;
 //   ReadSceneryHeader();                  // offsets of every room, nothing of the rooms
 //   std::uint16_t n = 1; SelectEditRoom(n);  // n clamped and written back
 //   PutElement / RemoveElement / ...      // on the current room
@@ -15,17 +15,29 @@
 // AppendRoom, SwapRooms and ReleaseRoom; currentInfo and currentList are not valid until
 // it has (they are null while no room is selected).
 //
-// Paths: every file the store touches is directory + "\" + name; the host maps "\" to its
-// own separator, and the root directory is the empty text.
+// Paths: the store touches only files directly inside its directory, under the exact name
+// it was given (fileName as the folder listing spelled it, extension included); a name that
+// could step out of the directory is refused (host::ChildPath).
+//
+// The file held: ReadSceneryHeader keeps the file it read open until the store is reset,
+// and every later read (a room selected for the first time, the copies of unread rooms in
+// a save) comes from that file, whatever happens to the name meanwhile. A save first makes
+// sure that the name still leads to that file and that nothing outside its high-score area
+// changed since the header was read (a second Kelvo writes its list in place); otherwise it
+// refuses (SaveFailure::ChangedElsewhere) and every edit stays. The high-score area is
+// taken from the file as it is at the moment of the save.
 //
 // Saving never puts a scenery at risk. The new file is written completely under a
-// temporary name (baseName + ".XXX", or newFileName + ".XXX" for a new scenery), flushed to
-// the disk, and then moved over the old file in one rename, after which the directory is
-// flushed; at every moment the disk holds the old complete file or the new complete one.
-// When any step fails, the old file is untouched, the temporary file is removed, the store
-// is exactly as it was before (every edit and every buffer kept, so the author can try
-// again) and SaveScenery returns false. A new scenery (newFileName set) is only renamed into
-// place when no file of that name exists in the directory, whatever the case of its name.
+// temporary name (NAME.XXX beside the file, or a fresh unique name when that is taken) that
+// is created exclusively and never is a link, flushed to the disk, and then moved over the
+// old file in one rename (over a link's target, so that the link stays, with the old
+// file's permission bits), after which the directory is flushed; at every moment the disk
+// holds the old complete file or the new complete one. When any step fails, the old file is
+// untouched, the temporary file is removed, the store is exactly as it was before (every
+// edit and every buffer kept, so the author can try again) and SaveScenery returns false;
+// LastSaveFailure() tells why. A new scenery (newFileName set) is only renamed into place
+// when no file of that name exists in the directory, whatever the case of its name. A
+// scenery that would be 65,536 bytes or larger (the game cannot load it) is not saved.
 //
 // Damaged files lose nothing that is still on disk:
 //  - ReadSceneryHeader tells in headerStatus whether the store can hold the file. A file
@@ -33,12 +45,13 @@
 //    the store can hold it (the first 200 rooms), but SaveScenery refuses to run, so no
 //    save can drop rooms or cut the name. A file that is missing or shorter than its room
 //    table reads as no rooms, and SaveScenery refuses too.
-//  - A room whose record is not completely in the file (the file ends inside it) is marked
-//    damaged at the header read. Selecting it shows what could be read: the RoomInfo bytes
-//    that are missing come from defaultRoomInfo and only complete element records count.
-//    While a damaged room is part of the scenery, SaveScenery refuses to run (false), so
-//    the old file, with everything still in it, is never replaced by a shortened copy.
-//    Deleting the damaged room is the author's explicit choice and makes saving possible.
+//  - A room whose record is not completely in the file (the file ends inside it, or it
+//    could not be read) is marked damaged. Selecting it shows what could be read: the
+//    RoomInfo bytes that are missing come from defaultRoomInfo and only complete element
+//    records count. While a damaged room is part of the scenery, SaveScenery refuses to run
+//    (false), so the old file, with everything still in it, is never replaced by a
+//    shortened copy. Deleting the damaged room is the author's explicit choice and makes
+//    saving possible; so does reading it again completely (ReleaseRoom, then selecting it).
 //  - Nothing ever reads outside a buffer, whatever the file says.
 #pragma once
 
@@ -49,6 +62,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "scenery/format.h"
 
 // The bounds of the editor's field: columns 0..69, rows 0..39.
@@ -79,7 +93,7 @@ enum class HeaderStatus : std::uint8_t {
 
 struct RoomStore {
   std::string directory;    // without a trailing "\"; the root directory is ""
-  std::string baseName;     // the file's name without ".KSZ", at most 50 characters
+  std::string fileName;     // the scenery's file name exactly as listed, with its extension
   std::string newFileName;  // set for a new scenery: saved as newFileName + ".KSZ"
 
   // The header, held as read and written back as held (code page 437 long name); a save
@@ -99,6 +113,15 @@ struct RoomStore {
   std::uint8_t* currentInfo = nullptr;  // its RoomInfo (100 bytes) in its buffer
   std::uint8_t* currentList = nullptr;  // its first element record, 100 bytes further
 
+  // The file ReadSceneryHeader read, held open (-1: none), as it was then: its identity,
+  // its size, a digest of every byte outside its high-score area and its long name's length
+  // (where that area lies).
+  int heldHandle = -1;
+  host::FileIdentity heldIdentity{};
+  std::uint32_t heldSize = 0;
+  std::uint64_t heldDigest = 0;
+  std::size_t heldNameLength = 0;
+
   bool operator==(const RoomStore&) const = default;
 };
 
@@ -112,13 +135,18 @@ extern int editFieldPattern;
 // The store's start-up state: every buffer freed, every field as at program start.
 void ResetRoomStore();
 
-// Every slot 1..200 empty (no buffer, capacity 0, counts -1, offset 0, not damaged) and the
-// header status Ok; roomCount, the header fields and the names stay.
+// Every slot 1..200 empty (no buffer, capacity 0, counts -1, offset 0, not damaged), the
+// header status Ok and the held file closed; roomCount, the header fields and the names stay.
 void ResetStore();
 
-// Reads header and room table of directory\baseName.KSZ and computes every room's offset.
-// The magic is not checked. The result is also left in roomStore.headerStatus.
+// Reads header and room table of the file fileName in directory, computes every room's
+// offset and holds the file. The magic is not checked. The result is also left in
+// roomStore.headerStatus.
 HeaderStatus ReadSceneryHeader();
+
+// True when the store holds edits that are not in the file: the room sequence differs from
+// the file's, or a room in memory differs from its record.
+bool StoreHasEdits();
 
 // Makes room n current. n above roomCount becomes roomCount; when it is then 0 (or above
 // 200) it becomes 0 and nothing changes. A room seen for the first time gets a buffer: a
@@ -152,6 +180,29 @@ void InsertRoom(std::uint16_t a);  // a new room at a (1..199); nothing with 200
 void AppendRoom();                 // a new room at the end; nothing with 200 rooms
 void DeleteRoom(std::uint16_t a);  // a in 1..roomCount; the last slot becomes empty
 void SwapRooms(std::uint16_t a, std::uint16_t b);  // both in 1..roomCount
+
+// Why the last SaveScenery refused or failed (None after one that succeeded).
+enum class SaveFailure : std::uint8_t {
+  None,
+  Unreadable,        // the header could not be read: nothing to save from
+  TooManyRooms,      // more than 200 rooms in the file
+  LongNameTooLong,   // a long name of more than 50 characters
+  DamagedRoom,       // LastSaveFailureRoom() could not be read completely
+  ChangedElsewhere,  // the file at the name is no longer the one read, or it changed
+  TooLarge,          // the new file would be 65,536 bytes or larger
+  DiskFull,          // not every byte could be written
+  NotWritable,       // the file or the directory may not be written
+  NameTaken,         // a new scenery's name is taken by a file (in any case)
+  BadName,           // the name could step out of the directory
+  Failed,            // any other failing file operation
+};
+SaveFailure LastSaveFailure();
+std::uint16_t LastSaveFailureRoom();  // the damaged room of SaveFailure::DamagedRoom
+
+// What keeps the store from saving the scenery as it stands (None when nothing does):
+// the header status, the name and the damaged rooms (the first one in
+// LastSaveFailureRoom()), without touching a file.
+SaveFailure SaveBlocker();
 
 // Writes the scenery as described at the top. True when the new file is in place; then
 // every buffer is released and, for an existing scenery, the store is reset and reads the

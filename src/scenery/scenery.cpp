@@ -1,5 +1,6 @@
 #include "scenery/scenery.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ std::size_t nameLength = 0;
 std::size_t roomTableAt = 0;    // offset of the room table in the block
 std::size_t roomInfoAt = 0;     // offset of the current room's RoomInfo
 std::size_t elementsCount = 0;  // elements of the current room
+// The loaded file's header and room table as read.
+std::vector<std::uint8_t> loadedHead;
 
 std::span<const std::uint8_t> Block() {
   return block;
@@ -98,6 +101,9 @@ void LoadScenery(std::string_view name) {
   nameLength = block[kNameLengthOffset];
   roomTableAt = RoomTableOffset(nameLength);
   sceneryLoaded = true;
+  const std::size_t headSize =
+      FirstRoomOffset(nameLength, ReadWord(Block(), roomTableAt + kRoomCountOffsetInTable));
+  loadedHead.assign(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(headSize));
   if (startRoomCount() == 0)
     WriteWord(block, roomTableAt + kStartRoomCountOffsetInTable, roomCount());
   LocateRoom(1);
@@ -118,6 +124,7 @@ void LocateRoom(int r) {
 
 void ReleaseScenery() {
   std::vector<std::uint8_t>().swap(block);
+  std::vector<std::uint8_t>().swap(loadedHead);
   sceneryLoaded = false;
   formatVersion = 0;
   loadedRoom = 0;
@@ -169,6 +176,25 @@ WallElement CurrentElement(int position) {
 std::span<std::uint8_t> SceneryHighScoreArea() {
   if (!sceneryLoaded) return {};
   return std::span(block).subspan(LastClearDateOffset(nameLength), kHighScoreAreaSize);
+}
+
+bool HandleHoldsLoadedScenery(int handle) {
+  if (!sceneryLoaded || loadedHead.size() < kLongNameOffset) return false;
+  std::vector<std::uint8_t> head(loadedHead.size());
+  std::size_t got = 0;
+  std::uint32_t size = 0;
+  if (host::FileSeek(handle, 0) != host::kOk || host::FileRead(handle, head, got) != host::kOk ||
+      got != head.size() || host::FileSize(handle, size) != host::kOk ||
+      size < LastClearDateOffset(nameLength) + kHighScoreAreaSize)
+    return false;
+  // Even the same file (same device and inode) may have been rewritten in place by another
+  // program: only the loaded scenery's own header and room table say that it still is it.
+  const std::size_t areaFrom = LastClearDateOffset(nameLength);
+  const std::size_t areaTo = areaFrom + kHighScoreAreaSize;
+  return std::equal(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(areaFrom),
+                    loadedHead.begin()) &&
+         std::equal(head.begin() + static_cast<std::ptrdiff_t>(areaTo), head.end(),
+                    loadedHead.begin() + static_cast<std::ptrdiff_t>(areaTo));
 }
 
 void ResetSceneryState() {

@@ -58,6 +58,12 @@ WallElement CurrentElement(int position);
 // nothing is loaded); the high-score records point their references here.
 std::span<std::uint8_t> SceneryHighScoreArea();
 
+// True when the open file handle holds the scenery that was loaded, so that a write of its
+// high-score area lands on that scenery and nowhere else: its header and room table (the
+// high-score area aside) equal the loaded file's as read, whether it is the same file or a
+// copy of it, and it reaches past the area.
+bool HandleHoldsLoadedScenery(int handle);
+
 // True when bytes hold a scenery the game can play: the magic, fewer than 65,536 bytes,
 // the header and room table inside, at least one room, and every room's RoomInfo and
 // elements inside. Bytes after the last room are allowed.

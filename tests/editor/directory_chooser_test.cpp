@@ -4,6 +4,7 @@
 #include "editor/directory_chooser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +189,33 @@ TEST_F(ChooserInProcessTest, LeavesTheAcceptedOrTheStartDirectory) {
   EXPECT_EQ(Choose("key Enter\nwait 50\nkey o\n"), dir_.parent_path().string());
   EXPECT_EQ(Choose("key Right\nkey Enter\nwait 50\nkey Esc\n"), dir_.string());
   EXPECT_EQ(Choose("key Down\nkey Enter\nwait 50\nkey a\nwait 50\nkey o\n"), dir_.string());
+}
+
+// A current directory removed under the program cannot be told: the selection screen says
+// so, lists nothing, and neither the directory chooser nor a new scenery starts from the
+// root (the empty text).
+TEST_F(ChooserInProcessTest, ACurrentDirectoryThatCannotBeToldIsNeverTakenForTheRoot) {
+  const fs::path here = fs::current_path();
+  const fs::path gone = dir_ / "gone";
+  fs::create_directories(gone);
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  fs::remove(gone);
+  std::string told = "x";
+  const int result = host::GetCurrentDirectory(told);
+  InitEditorDirectory();
+  ASSERT_EQ(::chdir(here.c_str()), 0);
+  EXPECT_NE(result, host::kOk);
+  EXPECT_FALSE(EditorDirectoryKnown());
+
+  std::string name;
+  host::testing::Feed(
+      "wait 100\nshot unknown\nkey v\nwait 100\nshot v\nkey n\nwait 100\nshot n\nkey Esc\n");
+  EXPECT_EQ(host::testing::ExitCodeOf([&name] { RunSceneryEditor(name); }), -1);
+  const Shot unknown = ReadShotFile(dir_ / "unknown.png");
+  EXPECT_TRUE(ShowsText(unknown, 2, 6, 4, std::string(kUnknownDirectoryLine)));
+  EXPECT_EQ(ReadShotFile(dir_ / "v.png").pixels, unknown.pixels) << "no chooser";
+  EXPECT_EQ(ReadShotFile(dir_ / "n.png").pixels, unknown.pixels) << "no new scenery";
+  EXPECT_TRUE(name.empty());
 }
 
 TEST_F(ChooserInProcessTest, ADirectoryThatCannotBeEnteredGivesWayToThePreviousOne) {

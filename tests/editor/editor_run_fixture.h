@@ -23,6 +23,7 @@ using menu_test::ReadBytes;
 using menu_test::ReadShotFile;
 using menu_test::SceneryBytes;
 using menu_test::Shot;
+using menu_test::ShowsBlank;
 using menu_test::ShowsText;
 using menu_test::WriteBytes;
 

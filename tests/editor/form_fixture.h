@@ -86,7 +86,7 @@ class FormTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     roomStore.directory = scratch_.path();
-    roomStore.baseName = "TEST";
+    roomStore.fileName = "TEST.KSZ";
     ResetStore();
     ASSERT_EQ(ReadSceneryHeader(), HeaderStatus::Ok);
     std::uint16_t n = current;

@@ -135,7 +135,7 @@ class RoomEditorTest : public ::testing::Test {
   void Open(const std::vector<Elements>& rooms) {
     WriteBytes(File(), SceneryFile(rooms));
     roomStore.directory = scratch_.path();
-    OpenRoomEditor("T");
+    OpenRoomEditor("T.KSZ");
     Pass();
   }
 

@@ -471,7 +471,7 @@ TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
 
 TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
   roomStore.directory = scratch_.path();
-  OpenRoomEditor("FEHLT");  // no such file: no rooms
+  OpenRoomEditor("FEHLT.KSZ");  // no such file: no rooms
   Pass();
   for (std::uint16_t key :
        {Key::Space, Key::Insert, Key::Right, Key::Delete, Key::Down, Key::Tab, Key::ShiftTab,
@@ -787,7 +787,7 @@ TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
   s += "wait 5\nclick left " + at(40 + 40 + 3, row3 + 3);    // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
   EXPECT_EQ(ButtonCount, 0);
 
   const std::vector<std::uint8_t> file = ReadBytes(File());

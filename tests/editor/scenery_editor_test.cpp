@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 
+#include "editor/editor_common.h"
 #include "scenery/room_store.h"
 #include "support/helpers.h"
 
@@ -54,4 +58,38 @@ TEST(IsValidNewFileName, TrimsUpperCasesAndRefusesWhatADosNameCannotHoldOrATaken
       EXPECT_EQ(name, c.normalised) << c.typed;
     }
   }
+}
+
+// Every refusal has its own reason, in rows that fit the message box (a row of more than
+// kMessageColumns cells would run into its frame in either adapter).
+TEST(SaveFailureRows, EveryReasonIsSaidInRowsThatFitTheBox) {
+  const SaveFailure reasons[] = {SaveFailure::Unreadable,
+                                 SaveFailure::TooManyRooms,
+                                 SaveFailure::LongNameTooLong,
+                                 SaveFailure::DamagedRoom,
+                                 SaveFailure::ChangedElsewhere,
+                                 SaveFailure::TooLarge,
+                                 SaveFailure::DiskFull,
+                                 SaveFailure::NotWritable,
+                                 SaveFailure::NameTaken,
+                                 SaveFailure::BadName,
+                                 SaveFailure::Failed};
+  std::set<std::string> said;
+  for (std::string_view title : {kSaveFailedLine, kCreateFailedLine, kCannotEditLine}) {
+    EXPECT_LE(title.size(), kMessageColumns) << title;
+    for (SaveFailure why : reasons) {
+      const MessageRows rows = SaveFailureRows(why, 200, title);
+      SCOPED_TRACE(rows.detail[0]);
+      EXPECT_EQ(rows.title, title);
+      EXPECT_FALSE(rows.detail[0].empty());
+      for (const std::string& row : rows.detail) EXPECT_LE(row.size(), kMessageColumns);
+      if (title == kSaveFailedLine) said.insert(rows.detail[0] + rows.detail[1]);
+    }
+  }
+  EXPECT_EQ(said.size(), std::size(reasons)) << "no two reasons say the same";
+  // A new scenery that could not be created never says that its file is unchanged.
+  EXPECT_NE(SaveFailureRows(SaveFailure::Failed, 0, kCreateFailedLine).detail[0],
+            kSaveFailedDetail);
+  EXPECT_EQ(SaveFailureRows(SaveFailure::DamagedRoom, 17, kSaveFailedLine).detail[0],
+            "Raum 17 ist unlesbar -");
 }

@@ -52,7 +52,7 @@ struct SelectionCase {
   std::string script;
   std::function<void(const Context&)> check;
   std::vector<std::pair<std::string, std::string>> otherFiles = {};
-  // Folders in the way of a save's temporary file, so that creating it fails.
+  // Folders in the way of a save's temporary name.
   std::vector<std::string> otherDirectories = {};
   bool mouse = false;
 };
@@ -65,6 +65,32 @@ std::string LongNameOf(const std::vector<std::uint8_t>& file) {
 std::vector<std::uint8_t> AfterName(const std::vector<std::uint8_t>& file) {
   return {file.begin() + kLongNameOffset + file[kNameLengthOffset], file.end()};
 }
+
+// A scenery of 65,533 bytes (a long name of 4 characters, one room of 21,702 elements):
+// three characters more make it too large for the game.
+FixtureScenery Largest(const std::string& longName, const std::string& firstPlace) {
+  FixtureScenery s = Tagged(longName, firstPlace);
+  s.rooms[0].elements.clear();
+  for (int i = 0; i < 21702; ++i)
+    s.rooms[0].elements.push_back(
+        {static_cast<std::uint8_t>(i % kPlayfieldColumns),
+         static_cast<std::uint8_t>(i / kPlayfieldColumns % kPlayfieldRows), 0});
+  return s;
+}
+
+// The element count of room 1.
+std::uint16_t FirstRoomCount(const std::vector<std::uint8_t>& file) {
+  return ReadWord(file, ElementCountOffset(file[kNameLengthOffset], 1));
+}
+
+// The bytes of a scenery, as the contents of a file the case writes under any name.
+std::string AsContents(const FixtureScenery& s) {
+  const std::vector<std::uint8_t> bytes = SceneryBytes(s);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Into the room editor on entry 1, one element set at the cursor: an unsaved edit.
+constexpr std::string_view kEditFirst = "key e\nwait 500\nkey Space\nwait 100\n";
 
 std::string Repeat(std::string_view line, int times) {
   std::string out;
@@ -244,43 +270,50 @@ std::vector<SelectionCase> Cases() {
       {"ASceneryTheStoreCannotHoldIsPlayedButNotChanged",
        {{"L.KSZ", Tagged(std::string(60, 'L'), "PlatzL")}},
        {"NOPE"},
+       // A and E say why they leave it alone.
        std::string(kToSelection) +
-           "shot before\nkey a\nwait 200\nkey e\nwait 200\nshot "
-           "after\nkey Space\n" +
+           "key a\nwait 200\nshot a\nkey x\nwait 200\nkey e\nwait 200\nshot e\nkey "
+           "x\nwait 200\nkey Space\n" +
            std::string(kMenuShot),
        [](const Context& c) {
-         EXPECT_EQ(c.shot("before").pixels, c.shot("after").pixels);
+         for (const char* name : {"a", "e"}) {
+           const Shot refused = c.shot(name);
+           EXPECT_TRUE(ShowsText(refused, 5, 6, 4, kCannotEditLine)) << name;
+           EXPECT_TRUE(ShowsText(refused, 5, 7, 2, "der lange Name ist länger"_cp)) << name;
+         }
          EXPECT_EQ(c.bytes("L.KSZ"), c.before.at("L.KSZ"));
          EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzL"));
        }},
       {"AFailedSaveOfTheLongNameSaysSoAndKeepsTheFile",
-       Three(),
+       {{"A.KSZ", Tagged("Alpha", "PlatzA")}, {"B.KSZ", Largest("Beta", "PlatzB")}},
        {"NOPE"},
+       // Three more characters would make B 65,536 bytes, too large for the game.
        std::string(kToSelection) +
-           "key Down\nkey a\nwait 200\ntype X\nkey Enter\nwait "
+           "key Down\nkey a\nwait 200\ntype XXX\nkey Enter\nwait "
            "300\nshot failed\nkey x\nwait 300\nshot after\n" +
            quitSelection,
        [](const Context& c) {
          const Shot failed = c.shot("failed");
          EXPECT_TRUE(ShowsText(failed, 5, 6, 4, kSaveFailedLine));
-         EXPECT_TRUE(ShowsText(failed, 5, 7, 2, kSaveFailedDetail));
+         EXPECT_TRUE(ShowsText(failed, 5, 7, 2, "die Szenerie wäre zu groß"_cp));
          EXPECT_EQ(c.bytes("B.KSZ"), c.before.at("B.KSZ"));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"A.KSZ", "B.KSZ"}));
          EXPECT_TRUE(ShowsText(c.shot("after"), 2, 7, 4, "Beta")) << "the screen goes on";
-       },
-       {},
-       {"B.XXX"}},
-      {"AFailedSaveOfANewScenerySaysSoAndWritesNothing",
+       }},
+      {"WhatIsAtTheTemporaryNameStaysAndDoesNotStopANewScenery",
        {},
        {"NOPE"},
        std::string(kToSelection) +
            "key n\nwait 200\ntype neu\nkey Enter\nwait 200\ntype "
-           "Lang\nkey Enter\nwait 300\nshot failed\nkey x\nwait 300\n" +
+           "Lang\nkey Enter\nwait 300\nshot list\n" +
            quitSelection,
        [](const Context& c) {
-         EXPECT_TRUE(ShowsText(c.shot("failed"), 5, 6, 4, kSaveFailedLine));
-         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"NEU.XXX"}));
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 4, "Lang"));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"NEU.KSZ", "NEU.XXX", "neu.xxx"}));
+         EXPECT_TRUE(fs::is_directory(c.dir / "NEU.XXX"));
+         EXPECT_EQ(c.bytes("neu.xxx"), c.before.at("neu.xxx")) << "an unrelated file stays";
        },
-       {},
+       {{"neu.xxx", "fremde Datei"}},
        {"NEU.XXX"}},
       {"AClickMarksAndTheEndButtonChooses",
        Three(),
@@ -320,6 +353,117 @@ std::vector<SelectionCase> Cases() {
          const Shot back = c.shot("back");
          EXPECT_TRUE(ShowsText(back, 2, 5, 7, "Szenerie auswählen:"_cp));
          EXPECT_TRUE(ShowsText(back, 2, 7, 4, "Beta"));
+         for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
+       }},
+      {"CaseTwinsAreEachEditedRenamedAndChosenAsListed",
+       {{"STANDARD.KSZ", Tagged("Erste", "PlatzE")}, {"sTANDARD.ksz", Tagged("Zweite", "PlatzZ")}},
+       {"NOPE"},
+       // The second entry: a room edit saved with S, a new long name, then chosen.
+       std::string(kToSelection) +
+           "shot list\nkey Down\nkey e\nwait 500\nkey Space\nkey "
+           "s\nwait 300\nkey Esc\nwait 200\nkey n\nwait 300\nkey a\nwait 200\n" +
+           Repeat("key Backspace\n", 6) + "type Andere\nkey Enter\nwait 300\nkey Space\n" +
+           std::string(kMenuShot),
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 4, "Erste"));
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 7, 2, "Zweite"));
+         EXPECT_EQ(c.bytes("STANDARD.KSZ"), c.before.at("STANDARD.KSZ"));
+         const std::vector<std::uint8_t> twin = c.bytes("sTANDARD.ksz");
+         EXPECT_EQ(LongNameOf(twin), "Andere");
+         EXPECT_EQ(FirstRoomCount(twin), FirstRoomCount(c.before.at("sTANDARD.ksz")) + 1);
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"STANDARD.KSZ", "sTANDARD.ksz"}));
+         EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzZ"));
+       }},
+      {"TheSceneryPlayedIsMarkedByItsExactName",
+       {{"STANDARD.KSZ", Tagged("Erste", "PlatzE")}, {"sTANDARD.ksz", Tagged("Zweite", "PlatzZ")}},
+       {"NOPE"},
+       // The second one chosen, then from the menu into Kulissar again.
+       std::string(kToSelection) + "key Down\nkey Space\nwait 1500\nkey e\nwait 300\nshot list\n" +
+           quitSelection + "wait 500\n",
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 6, 2, "Erste"));
+         EXPECT_TRUE(ShowsText(c.shot("list"), 2, 7, 4, "Zweite"));
+       }},
+      {"ANameWithABackslashIsNotListedAndNothingOutsideIsTouched",
+       {{"A.KSZ", Tagged("Alpha", "PlatzA")}, {"B.KSZ", Tagged("Beta", "PlatzB")}},
+       {"NOPE"},
+       // The last entry deleted, the first edited and saved.
+       std::string(kToSelection) + "shot list\nkey End\nkey l\nwait 200\nkey j\nwait 300\n" +
+           std::string(kEditFirst) + "key s\nwait 300\nkey Esc\nwait 200\nkey n\nwait 300\n" +
+           quitSelection,
+       [](const Context& c) {
+         // The name with the backslash would come first.
+         const Shot list = c.shot("list");
+         EXPECT_TRUE(ShowsText(list, 2, 6, 4, "Alpha"));
+         EXPECT_TRUE(ShowsText(list, 2, 7, 2, "Beta"));
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"..\\OPFER.KSZ", "A.KSZ"}));
+         EXPECT_EQ(c.bytes("..\\OPFER.KSZ"), c.before.at("..\\OPFER.KSZ"));
+         EXPECT_EQ(c.bytes("../OPFER.KSZ"), SceneryBytes(Tagged("Draussen", "PlatzD")));
+       },
+       {{"..\\OPFER.KSZ", AsContents(Tagged("Opfer", "PlatzO"))},
+        {"../OPFER.KSZ", AsContents(Tagged("Draussen", "PlatzD"))}}},
+      {"AWindowCloseWithUnsavedEditsAsksAndJaSaves",
+       Three(),
+       {"NOPE"},
+       // The question after Esc, answered "Zurück", then the close's question.
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "key Esc\nwait 200\nshot esc\nkey z\nwait 300\nquit\nwait 200\nshot "
+           "close\nkey j\nwait 500\nshot back\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(c.shot("esc").pixels, c.shot("close").pixels);
+         EXPECT_EQ(FirstRoomCount(c.bytes("A.KSZ")), FirstRoomCount(c.before.at("A.KSZ")) + 1);
+         EXPECT_TRUE(ShowsText(c.shot("back"), 2, 6, 4, "Alpha"));
+       }},
+      {"ZurueckAfterACloseGoesOnEditingAndTheNextCloseAsksAgain",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "quit\nwait 200\nkey z\nwait 300\nkey Left\nkey Space\nwait 100\nquit\nwait "
+           "200\nkey j\nwait 500\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(FirstRoomCount(c.bytes("A.KSZ")), FirstRoomCount(c.before.at("A.KSZ")) + 2);
+       }},
+      {"AWindowCloseDuringTheEditorsHelpAsksToo",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "key h\nwait 300\nquit\nwait 300\nkey j\nwait 500\nshot back\n" + quitSelection,
+       [](const Context& c) {
+         EXPECT_EQ(FirstRoomCount(c.bytes("A.KSZ")), FirstRoomCount(c.before.at("A.KSZ")) + 1);
+         EXPECT_TRUE(ShowsText(c.shot("back"), 2, 6, 4, "Alpha"));
+       }},
+      {"ASecondCloseWhileAskingEndsWithoutSaving",
+       Three(),
+       {"NOPE"},
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "quit\nwait 200\nquit\nwait 200\nshot after\nkey j\nwait 500\n",
+       [](const Context& c) {
+         EXPECT_FALSE(fs::exists(c.dir / "after.png")) << "the program ended at the close";
+         for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
+         EXPECT_EQ(FilesIn(c.dir), (std::set<std::string>{"A.KSZ", "B.KSZ", "C.KSZ"}));
+       }},
+      {"ACloseWithoutUnsavedEditsEndsAtOnce",
+       Three(),
+       {"NOPE"},
+       // An element set and deleted again is no edit.
+       std::string(kToSelection) + std::string(kEditFirst) +
+           "key Space\nwait 100\nquit\nwait 200\nshot after\n",
+       [](const Context& c) {
+         EXPECT_FALSE(fs::exists(c.dir / "after.png")) << "the program ended at the close";
+         for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
+       }},
+      {"AWindowCloseInTheRoomSettingsAsksTooAndNeinDrops",
+       Three(),
+       {"NOPE"},
+       // The top border opened in the room's settings, then the window closed.
+       std::string(kToSelection) +
+           "key e\nwait 500\nkey o\nwait 300\nkey Down\nkey Down\nkey Space\nwait "
+           "100\nquit\nwait 300\nshot close\nkey n\nwait 500\nshot back\n" +
+           quitSelection,
+       [](const Context& c) {
+         EXPECT_TRUE(ShowsText(c.shot("back"), 2, 6, 4, "Alpha"));
          for (const auto& [name, bytes] : c.before) EXPECT_EQ(c.bytes(name), bytes) << name;
        }},
       {"TheMenusKulissarEntryOpensItAndTheMenuReloads",

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "program/program.h"
 #include "host/cp437.h"
+#include "program/program.h"
 #include "scenery_fixture.h"
 
 namespace {
@@ -57,10 +57,10 @@ TEST(Scramble, AKnownEntryIsStoredAsTheseBytes) {
   const HighScoreEntry entry{"Anna", 1250, PackDateTime(2024, 3, 7, 14, 5, 0)};
   ASSERT_EQ(entry.date, 0x586770A0u);
   constexpr std::array<std::uint8_t, kHighScoreEntrySize> kStored = {
-      0xFE, 0xCD, 0xC0, 0x37, 0x0D, 0xD9, 0x5C, 0xAC, 0x1B, 0x4F,   // name "Anna", zero-padded
+      0xFE, 0xCD, 0xC0, 0x37, 0x0D, 0xD9, 0x5C, 0xAC, 0x1B, 0x4F,  // name "Anna", zero-padded
       0xCA, 0x42, 0xE9, 0x05, 0xF8, 0x18, 0x77, 0xFB, 0xE6, 0x2E,
-      0x5D, 0xA7, 0xAE, 0x56,                                       // points 1250
-      0x1F, 0xD3, 0xC9, 0x0E};                                      // date 7.03.2024 14:05
+      0x5D, 0xA7, 0xAE, 0x56,   // points 1250
+      0x1F, 0xD3, 0xC9, 0x0E};  // date 7.03.2024 14:05
   std::array<std::uint8_t, kHighScoreBlockSize> block{};
   StoreHighScoreEntry(block, 3, entry);
   const auto at = static_cast<std::ptrdiff_t>(HighScoreEntryOffset(3));
@@ -201,36 +201,74 @@ TEST_F(SceneryTest, WriteHighScoresTouchesOnlyItsBytes) {
   }
 }
 
-TEST_F(SceneryTest, WriteHighScoresIsSilentWhenItCannotWriteAndKeepsTheMemoryCopy) {
+// A list that cannot land in its own scenery's file changes no file, and the list in memory
+// goes back to what the file holds, so that no screen shows an entry that is not on disk.
+TEST_F(SceneryTest, WriteHighScoresThatCannotLandChangesNoFileAndShowsWhatTheFileHolds) {
   TestScenery s;
   s.longName = "Alt";
   std::string path = Write("W.KSZ", s);
   LoadScenery(path);
   ASSERT_TRUE(sceneryLoaded);
+  const std::vector<std::uint8_t> loaded = MemoryArea();
   SetEntryPoints(2, 999);
-  const std::vector<std::uint8_t> memory = MemoryArea();
+  ASSERT_NE(MemoryArea(), loaded);
 
   // The file is gone: nothing is created.
   std::filesystem::remove(path);
-  WriteHighScores();
+  EXPECT_FALSE(WriteHighScores());
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(MemoryArea(), memory);
+  EXPECT_EQ(MemoryArea(), loaded);
 
   // Another scenery now has the name: its header differs, so it is left alone.
   TestScenery other;
   other.longName = "Ganz anderer Name";
   Write("W.KSZ", other);
   const std::vector<std::uint8_t> otherBytes = ReadBytes(path);
-  WriteHighScores();
+  SetEntryPoints(2, 999);
+  EXPECT_FALSE(WriteHighScores());
   EXPECT_EQ(ReadBytes(path), otherBytes);
+  EXPECT_EQ(MemoryArea(), loaded);
 
   // A file cut short before the end of the area is not lengthened.
   std::vector<std::uint8_t> shortFile = SceneryBytes(s);
   shortFile.resize(100);
   Write("W.KSZ", shortFile);
-  WriteHighScores();
+  SetEntryPoints(2, 999);
+  EXPECT_FALSE(WriteHighScores());
   EXPECT_EQ(ReadBytes(path), shortFile);
-  EXPECT_EQ(MemoryArea(), memory);
+  EXPECT_EQ(MemoryArea(), loaded);
+}
+
+// Another scenery with a long name of the same length (so the same area offset) that took
+// the loaded file's place keeps its own list; a copy of the loaded scenery (another file,
+// same header and room table) and the loaded file itself get it.
+TEST_F(SceneryTest, WriteHighScoresLandsOnlyOnTheLoadedScenery) {
+  TestScenery s;
+  s.longName = "Erste";
+  s.rooms.resize(2);
+  const std::string path = Write("W.KSZ", s);
+  LoadScenery(path);
+  ASSERT_TRUE(sceneryLoaded);
+
+  TestScenery other = s;
+  other.longName = "Zweit";  // same length
+  other.rooms.resize(3);
+  const std::vector<std::uint8_t> otherBytes = SceneryBytes(other);
+  Write("W.KSZ", otherBytes);
+  SetEntryPoints(1, 4711);
+  EXPECT_FALSE(WriteHighScores());
+  EXPECT_EQ(ReadBytes(path), otherBytes);
+  EXPECT_NE(GetEntryPoints(1), 4711) << "the refused entry is not shown";
+
+  // A copy of the loaded scenery in another file: the same header and room table.
+  const std::vector<std::uint8_t> copy = SceneryBytes(s);
+  std::filesystem::remove(path);
+  Write("W.KSZ", copy);
+  SetEntryPoints(1, 4712);
+  EXPECT_TRUE(WriteHighScores());
+  EXPECT_EQ(AreaOf(ReadBytes(path), s.longName.size()), MemoryArea());
+  EXPECT_EQ(OutsideArea(ReadBytes(path), s.longName.size()), OutsideArea(copy, s.longName.size()));
+  EXPECT_EQ(GetEntryPoints(1), 4712);
 }
 
 TEST_F(SceneryTest, AnOwnBufferTakesTheOperationsUntilTheSceneryIsUsedAgain) {

@@ -75,7 +75,7 @@ class RoomStoreTest : public ::testing::Test {
                          const std::string& baseName = "TEST") {
     WriteFile(baseName + ".KSZ", bytes);
     roomStore.directory = scratch_.path();
-    roomStore.baseName = baseName;
+    roomStore.fileName = baseName + ".KSZ";
     ResetStore();
     return ReadSceneryHeader();
   }

@@ -422,16 +422,23 @@ TEST_F(RoomStoreTest, NewSceneryIsWrittenOnlyUnderAFreeName) {
   EXPECT_TRUE(roomStore == before);
 }
 
-TEST_F(RoomStoreTest, SavingAnExistingFileOfAnotherCaseReplacesIt) {
+// The store keeps the exact name it was given: the file of that name is read and replaced,
+// never its case twin, and the extension keeps its case.
+TEST_F(RoomStoreTest, SavingAnExistingFileReplacesExactlyThatName) {
+  const std::vector<std::uint8_t> twin = CompileText(NumberedRooms(3));
+  WriteFile("MIXED.KSZ", twin);
   ASSERT_EQ(Open(NumberedRooms(2), "Mixed"), HeaderStatus::Ok);
   std::filesystem::rename(Path("Mixed.KSZ"), Path("mixed.ksz"));
-  roomStore.baseName = "MIXED";
+  roomStore.fileName = "mixed.ksz";
+  ASSERT_EQ(ReadSceneryHeader(), HeaderStatus::Ok);
+  EXPECT_EQ(roomStore.roomCount, 2);
   Select(1);
   PutElement({3, 3, 0});
   ASSERT_TRUE(SaveScenery());
-  EXPECT_EQ(Files(), std::vector<std::string>{"mixed.ksz"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{"MIXED.KSZ", "mixed.ksz"}));
   EXPECT_EQ(ReadFile("mixed.ksz"),
             CompileText(RoomText(1, "3 3 wall 0\n") + RoomText(2, WallRow(0, 0, 2))));
+  EXPECT_EQ(ReadFile("MIXED.KSZ"), twin);
 }
 
 TEST_F(RoomStoreTest, FieldIsDrawnWithTheElementsInsideIt) {

@@ -127,9 +127,16 @@ TEST_F(SaveKillTest, KilledSavesLeaveTheOldOrTheNewCompleteFile) {
                            KillMoments(std::max<long long>(one - save, 200), save)),
             kTrials / 10);
 
-  // The store opens what is left, and the next save clears the temporary file away.
+  // The store opens what is left, and the next save works. A temporary file the last kill
+  // left stays as it is: a save never removes or overwrites a file it did not create itself.
+  const bool left = std::filesystem::exists(Path("KILL.XXX"));
+  const std::vector<std::uint8_t> leftBytes =
+      left ? ReadFile("KILL.XXX") : std::vector<std::uint8_t>{};
+  std::vector<std::string> expected = {"KILL.KSZ"};
+  if (left) expected.push_back("KILL.XXX");
   ASSERT_EQ(RunSaver(scratch_.path(), "1", killed), 0);
-  EXPECT_EQ(Files(), std::vector<std::string>{"KILL.KSZ"});
+  EXPECT_EQ(Files(), expected);
+  EXPECT_EQ(left ? ReadFile("KILL.XXX") : std::vector<std::uint8_t>{}, leftBytes);
 }
 
 #ifdef KELVO_PROGRAM

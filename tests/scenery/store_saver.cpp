@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   for (long n = 0; saves == 0 || n < saves; ++n) {
     ResetRoomStore();
     roomStore.directory = argv[1];
-    roomStore.baseName = argv[2];
+    roomStore.fileName = std::string(argv[2]) + ".KSZ";
     ResetStore();
     if (ReadSceneryHeader() != HeaderStatus::Ok) return 3;
     roomStore.longName = roomStore.longName == first ? second : first;
