@@ -818,7 +818,7 @@ TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
   s += "wait 100\nclick left " + at(40 + 40 + 3, row3 + 3);  // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
   EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1),
             (Elements{{10, 10, 0x22}, {3, 3, kWall}, {4, 4, kWall}}));
 }
