@@ -539,9 +539,13 @@ bool FinalTarget(std::string path, std::string& target) {
 }
 
 mode_t CurrentUmask() {
+#ifdef __EMSCRIPTEN__
+  return 022;  // the browser's file system has no umask of its own (it answers 0777)
+#else
   mode_t mask = umask(0);
   umask(mask);
   return mask;
+#endif
 }
 
 // A name for a temporary file that no program would take for one of its own.
