@@ -78,14 +78,17 @@ std::uniform_int_distribution<int> KillMoments(long long startUp, long long save
 class SaveKillTest : public RoomStoreTest {
  protected:
   // Kills the program of args at trials random moments and checks the scenery file after
-  // each kill; the number of kills that found a temporary file (a save in the middle).
+  // each kill; the number of kills that found a temporary file (a save in the middle). On a
+  // loaded machine fewer kills fall into saves: then it goes on, up to three times the
+  // trials, until more than a tenth of trials did.
   int KillRepeatedly(const std::vector<std::string>& args, int trials,
                      std::uniform_int_distribution<int> afterMicroseconds) {
     const std::vector<std::uint8_t> first = Scenery("Kulisse eins");
     const std::vector<std::uint8_t> second = Scenery("Die zweite Kulisse");
     std::mt19937 random(20261220);
     int killedWhileSaving = 0;
-    for (int trial = 1; trial <= trials; ++trial) {
+    int trial = 1;
+    for (; trial <= 3 * trials && (trial <= trials || killedWhileSaving <= trials / 10); ++trial) {
       SCOPED_TRACE("trial " + std::to_string(trial));
       std::filesystem::remove(Path("KILL.XXX"));  // what is found after the kill is this run's
       bool killed = false;
@@ -100,7 +103,7 @@ class SaveKillTest : public RoomStoreTest {
       if (std::filesystem::exists(Path("KILL.XXX"))) ++killedWhileSaving;
     }
     std::printf("%d of %d kills hit a save while its temporary file existed\n", killedWhileSaving,
-                trials);
+                trial - 1);
     return killedWhileSaving;
   }
 };
