@@ -2,9 +2,13 @@
 // a graphics mode, draws a test picture into the screen and prints every key word it
 // reads until Esc.
 //
-//   host_probe [HOST OPTIONS] [ega] [pointer]
+//   host_probe [HOST OPTIONS] [ega] [pointer] [stray] [game]
 //     ega      mode 10h (640 x 350) instead of mode 12h
 //     pointer  the mouse pointer is shown
+//     game     plays a game's frames of 50 ms (GameRunning): each reads one key at most and
+//              the mouse's motion; a key prints "key XXXX N" (N: the words still waiting),
+//              P also "motion DX DY" (the motion summed since the start), and a focus loss
+//              prints "pause" and waits for a key, as the game's pause does
 //     stray    once the window is open, a message is sent to an X window that is already
 //              gone, on a connection of its own (prints "stray" when the program lives on)
 // Output: "adapter N", then "key XXXX" for every key word (hex), "bye" at Esc.
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/testing.h"
 
 #ifdef HOST_PROBE_X11
 #include <X11/Xlib.h>
@@ -21,8 +26,10 @@
 
 namespace {
 
+// Each line goes out at once: the window tests read the output while the probe runs.
 void Print(const std::string& line) {
   host::ConsoleWriteLine(line);
+  std::fflush(stdout);
 }
 
 std::string Hex(unsigned value) {
@@ -75,15 +82,49 @@ void SendToVanishedWindow() {
 #endif
 }
 
+// One key word, as every mode prints it.
+void PrintKey(std::uint16_t key, const std::string& more = "") {
+  Print("key " + Hex(key) + more);
+}
+
+[[noreturn]] void PlayFrames() {
+  int dxSum = 0, dySum = 0;
+  host::GameRunning(true);
+  for (;;) {
+    host::Delay(50);
+    int dx = 0, dy = 0;
+    host::MouseGetMotion(dx, dy);
+    dxSum += dx;
+    dySum += dy;
+    if (host::FocusLost()) {
+      Print("pause");
+      host::GameRunning(false);
+      host::FlushKeyboard();
+      PrintKey(host::ReadKey());
+      host::GameRunning(true);
+      continue;
+    }
+    if (!host::KeyAvailable()) continue;
+    const std::uint16_t key = host::ReadKey();
+    PrintKey(key, " " + std::to_string(host::testing::KeysWaiting()));
+    if ((key >> 8) == 0x19) Print("motion " + std::to_string(dxSum) + " " + std::to_string(dySum));
+    if ((key >> 8) == 0x01) {
+      Print("bye");
+      host::Exit(0);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::Start(argc, argv);
-  bool ega = false, pointer = false, stray = false;
+  bool ega = false, pointer = false, stray = false, game = false;
   for (const std::string& arg : host::ProgramArgs()) {
     if (arg == "ega") ega = true;
     if (arg == "pointer") pointer = true;
     if (arg == "stray") stray = true;
+    if (arg == "game") game = true;
   }
   std::uint8_t adapter = host::ProbeAdapter();
   Print("adapter " + std::to_string(adapter));
@@ -96,10 +137,11 @@ int main(int argc, char** argv) {
     if (pointer) host::MouseShow();
   }
   if (stray) SendToVanishedWindow();
+  if (game) PlayFrames();
   for (;;) {
     if (!host::KeyAvailable()) continue;
     std::uint16_t key = host::ReadKey();
-    Print("key " + Hex(key));
+    PrintKey(key);
     if ((key >> 8) == 0x19) {  // P
       int x = 0, y = 0, b = 0;
       host::MouseGetState(x, y, b);

@@ -4,7 +4,9 @@
 // window arrives late. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +130,102 @@ TEST_F(WindowBackend, AMessageToAWindowThatIsGoneDoesNotEndTheProgram) {
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nstray\n");
+}
+
+// A game's frames in the probe: the other window takes the focus, the frames pause (and let
+// go of the mouse) until a key comes back to the window; Shift held when the focus went
+// counts as let go.
+TEST_F(WindowBackend, AFocusLossPausesTheGameUntilAKey) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  const std::string id = std::to_string(window);
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("mousemove --window " + id + " 320 240");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }))
+      << "the game's frames do not hold the mouse";
+  const unsigned long other = server.OpenWindow("Other");
+  ASSERT_NE(other, 0u);
+  server.Xdotool("keydown shift");
+  ASSERT_TRUE(server.Focus(other));
+  ASSERT_TRUE(XServer::WaitUntil([&] {
+    return dir.Read("out.txt").find("pause") != std::string::npos;
+  })) << "the focus loss did not pause; the program wrote: "
+      << dir.Read("out.txt");
+  server.Xdotool("keyup shift");
+  EXPECT_TRUE(XServer::WaitUntil([&] { return !server.PointerGrabbed(); }))
+      << "the pause keeps the mouse";
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("key a Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  // The pause ends with the key that ended it (a, not A), then the frames go on.
+  EXPECT_EQ(dir.Read("out.txt"), "adapter 1\npause\nkey 1E61\nkey 011B 0\nbye\n");
+}
+
+// The game's frames hold the mouse: its motion keeps coming after the pointer would have
+// left the window (640 x 480 at scale 1, the pointer in its middle).
+TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  const std::string id = std::to_string(window);
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("mousemove --window " + id + " 320 240");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }))
+      << "the game's frames do not hold the mouse";
+  // The motion summed so far, printed at P.
+  auto motion = [&](std::size_t count) {
+    server.Xdotool("key p");
+    std::array<int, 2> d{};
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      const std::string out = dir.Read("out.txt");
+      std::size_t at = 0;
+      for (std::size_t n = 0; n < count; ++n)
+        if ((at = out.find("motion ", at)) == std::string::npos)
+          return false;
+        else
+          ++at;
+      return std::sscanf(out.c_str() + at - 1, "motion %d %d", &d[0], &d[1]) == 2;
+    })) << dir.Read("out.txt");
+    return d;
+  };
+  const std::array<int, 2> before = motion(1);
+  for (int i = 0; i < 10; ++i) server.Xdotool("mousemove_relative -- -100 -50");
+  const std::array<int, 2> after = motion(2);
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  // A thousand pixels left and five hundred up, at 8 mickeys per 8 pixels across and 16
+  // down, all of them: the window alone would have let through at most 320 and 480.
+  EXPECT_EQ(after[0] - before[0], -1000) << dir.Read("out.txt");
+  EXPECT_EQ(after[1] - before[1], -1000) << dir.Read("out.txt");
+}
+
+// A held key's repeats wait behind each other no more during a game's frames: a Down
+// pressed after two seconds of Left is read within two frames.
+TEST_F(WindowBackend, AHeldKeyDoesNotQueueUpAheadOfTheNext) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("keydown Left");
+  std::this_thread::sleep_for(2s);  // the hold itself, long past the repeat's delay
+  server.Xdotool("keyup Left");
+  server.Xdotool("key Down");
+  ASSERT_TRUE(XServer::WaitUntil(
+      [&] { return dir.Read("out.txt").find("key 5000") != std::string::npos; }));
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  const std::string out = dir.Read("out.txt");
+  int lefts = 0;
+  for (std::size_t at = 0; (at = out.find("key 4B00 ", at)) != std::string::npos; ++at) {
+    ++lefts;
+    EXPECT_EQ(out.substr(at + 9, 2), "0\n") << "Left repeats queued up:\n" << out;
+  }
+  EXPECT_GE(lefts, 5) << "the held key did not repeat:\n" << out;
+  // Down waited behind one Left at most.
+  const std::size_t down = out.find("key 5000 ");
+  ASSERT_NE(down, std::string::npos) << out;
+  EXPECT_EQ(out.substr(down + 9, 2), "0\n") << out;
 }
 
 }  // namespace

@@ -181,6 +181,43 @@ std::vector<std::uint8_t> XServer::Capture(unsigned long window, int width, int 
   return rgb;
 }
 
+bool XServer::Focus(unsigned long window) {
+  const std::string id = std::to_string(window);
+  return WaitUntil([&] {
+    Xdotool("windowfocus --sync " + id);
+    return Xdotool("getwindowfocus") == id + "\n";
+  });
+}
+
+unsigned long XServer::OpenWindow(const std::string& title) {
+  Display* x = Connection();
+  if (!x) return 0;
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+  XStoreName(x, window, title.c_str());
+  XMapWindow(x, window);
+  XSync(x, False);
+  return FindWindow(title) == window ? window : 0;
+}
+
+bool XServer::PointerGrabbed() {
+  Display* x = Connection();
+  if (!x) return false;
+  const int status = XGrabPointer(x, DefaultRootWindow(x), False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(x, CurrentTime);
+  XSync(x, False);
+  return status == AlreadyGrabbed;
+}
+
+bool XServer::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 void XServer::CloseWindow(unsigned long window) {
   Display* x = Connection();
   if (!x) return;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ class XServer {
   std::vector<std::uint8_t> Capture(unsigned long window, int width, int height);
   // Asks the window to close, as a window manager does for its close button.
   void CloseWindow(unsigned long window);
+  // Gives the window the focus, trying until the server says it has it (a window that
+  // was only just created may not be shown yet); false when it did not take it in 10 s.
+  bool Focus(unsigned long window);
+  // Opens a second window (100 x 100 at the top left) that can take the focus; its id, 0
+  // when it cannot be opened. It lives as long as the server object.
+  unsigned long OpenWindow(const std::string& title);
+  // Whether a program holds the pointer (a grab of it, as relative mouse mode takes).
+  bool PointerGrabbed();
+  // Waits up to timeout for condition (looked at every 20 ms); its last answer.
+  static bool WaitUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Puts keysyms (X names such as "adiaeresis") on spare keycodes of the server's keymap,
   // so that xdotool types them on a key of their own instead of remapping one for a
   // moment, which a busy program may read after the mapping was undone.

@@ -35,6 +35,12 @@ SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lan
 double lastMappedX = 0, lastMappedY = 0;
 // The text a keypad key also sends; its text input event is dropped.
 char suppressedChar = 0;
+// The key event just taken repeats a held key; its text is a repeat too.
+bool keyRepeats = false;
+// The mouse is held (relative mode): its motion comes whatever the pointer's position.
+bool mouseHeld = false;
+// A game that has not read the mouse's motion for this long steers without it.
+constexpr double kMotionReadsStopMs = 500;
 // A keypad digit or point waits for its text: a digit typed means Num Lock is on (the
 // host knows its lock state better than its events tell).
 keys::Named pendingKeypad = keys::Named::None;
@@ -45,6 +51,13 @@ void FlushPendingKeypad() {
   std::uint16_t word = keys::ForNamed(pendingKeypad, 0);
   pendingKeypad = keys::Named::None;
   if (word != 0) machine::PressKey(word);
+}
+
+void Press(std::uint16_t word) {
+  if (keyRepeats)
+    machine::PressRepeatedKey(word);
+  else
+    machine::PressKey(word);
 }
 
 keys::Named NamedKey(SDL_Keycode sym) {
@@ -230,6 +243,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   UpdateShiftFlags(mod);
   FlushPendingKeypad();
   suppressedChar = 0;
+  keyRepeats = e.repeat != 0;
   if (sym == SDLK_F12) {
     if (!e.repeat) Screenshot();
     return;
@@ -261,7 +275,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
     std::uint8_t flags = machine::Machine().flags;
     std::uint16_t word =
         keys::ForNamed(named, static_cast<std::uint8_t>(modifiers | (flags & kNumLock)));
-    if (word != 0) machine::PressKey(word);
+    if (word != 0) Press(word);
     // The keypad's operators also type their character, which the word already holds.
     if (named == keys::Named::KpPlus) suppressedChar = '+';
     if (named == keys::Named::KpMinus) suppressedChar = '-';
@@ -271,7 +285,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   }
   if ((modifiers & (keys::kCtrl | keys::kAlt)) && sym >= 0 && sym < 0x80) {
     std::uint16_t word = keys::ForModified(static_cast<std::uint8_t>(sym), modifiers);
-    if (word != 0) machine::PressKey(word);
+    if (word != 0) Press(word);
   }
 }
 
@@ -281,7 +295,7 @@ void TextInput(const char* text) {
     const bool digit =
         t.size() == 1 && ((t[0] >= '0' && t[0] <= '9') || t[0] == '.' || t[0] == ',');
     if (digit) {
-      machine::PressKey(keys::ForNamed(pendingKeypad, keys::kNumLock));
+      Press(keys::ForNamed(pendingKeypad, keys::kNumLock));
       pendingKeypad = keys::Named::None;
       return;
     }
@@ -294,7 +308,7 @@ void TextInput(const char* text) {
   }
   for (std::size_t i = 0; i < t.size();) {
     int ch = cp437::FromCodePoint(cp437::DecodeUtf8(t, i));
-    if (ch > 0) machine::PressKey(keys::ForChar(static_cast<std::uint8_t>(ch)));
+    if (ch > 0) Press(keys::ForChar(static_cast<std::uint8_t>(ch)));
   }
 }
 
@@ -305,6 +319,54 @@ void MouseMotion(int wx, int wy) {
   lastMappedX = sx;
   lastMappedY = sy;
   machine::MouseMoveTo(std::floor(sx), std::floor(sy), dx, dy);
+}
+
+// A motion of the held mouse: (wx, wy) stays in the window, the motion is the hand's.
+void HeldMouseMotion(int wx, int wy, int dxWindow, int dyWindow) {
+  int height = lastHeight > 0 ? lastHeight : machine::ShownHeight();
+  MapToScreen(wx + 0.5, wy + 0.5, lastMappedX, lastMappedY);
+  machine::MouseMoveTo(std::floor(lastMappedX), std::floor(lastMappedY),
+                       static_cast<double>(dxWindow) * kScreenWidth / target.w,
+                       static_cast<double>(dyWindow) * height / target.h);
+}
+
+bool Focused() {
+  return (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+         (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+void HoldMouse(bool hold) {
+  if (hold == mouseHeld) return;
+  mouseHeld = hold;
+  // Without relative mode the pointer is at least kept inside the window.
+  if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0)
+    SDL_SetWindowGrab(sdlWindow, hold ? SDL_TRUE : SDL_FALSE);
+  if (!hold) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
+  }
+}
+
+}  // namespace
+
+void UpdateMouseHold() {
+  if (!sdlWindow) return;
+  const machine::State& m = machine::Machine();
+  HoldMouse(m.gameRunning && m.options.mouse && Focused() &&
+            machine::NowMs() - m.motionReadMs < kMotionReadsStopMs);
+}
+
+namespace {
+
+// The player went to another window: the game pauses, what was held counts as let go.
+void FocusGone() {
+  machine::FocusGone();
+  HoldMouse(false);
+  pendingKeypad = keys::Named::None;
+  suppressedChar = 0;
+  keyRepeats = false;
+  UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
 }
 
 // What to do when no window can be opened.
@@ -387,6 +449,7 @@ void Close() {
   pictureIndices = nullptr;
   coloursSet = false;
   lastHeight = 0;
+  mouseHeld = false;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
   SDL_Quit();
@@ -405,6 +468,9 @@ void Pump() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          FocusGone();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Repaint();
@@ -420,7 +486,10 @@ void Pump() {
         TextInput(e.text.text);
         break;
       case SDL_MOUSEMOTION:
-        MouseMotion(e.motion.x, e.motion.y);
+        if (mouseHeld)
+          HeldMouseMotion(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
+        else
+          MouseMotion(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -438,6 +507,7 @@ void Pump() {
   }
   // A keypad key's text comes with its key event; none came, so it is a cursor key.
   FlushPendingKeypad();
+  UpdateMouseHold();
 }
 
 bool WaitForEvents(int ms) {
