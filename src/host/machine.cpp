@@ -87,7 +87,9 @@ void PressRepeatedKey(std::uint16_t word) {
 }
 
 void FocusGone() {
-  if (state.gameRunning) state.focusLost = true;
+  if (!state.gameRunning) return;
+  state.focusLost = true;
+  RecordUnfocus();
 }
 
 }  // namespace host::machine
