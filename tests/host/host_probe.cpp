@@ -5,6 +5,8 @@
 //   host_probe [HOST OPTIONS] [ega] [pointer] [stray] [game]
 //     ega      mode 10h (640 x 350) instead of mode 12h
 //     pointer  the mouse pointer is shown
+//     late     the same once the program has ended, after the window has closed (the
+//              last X errors reach the program while it shuts its connections down)
 //     game     plays a game's frames of 50 ms (GameRunning): each reads one key at most and
 //              the mouse's motion; a key prints "key XXXX N" (N: the words still waiting),
 //              P also "motion DX DY" (the motion summed since the start), and a focus loss
@@ -15,6 +17,7 @@
 // The key P also prints "mouse X Y BUTTONS", T "seed N clock YYYY-MM-DD HH:MM:SS" (seed
 // "-" when none was given).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/host.h"
@@ -119,11 +122,12 @@ void PrintKey(std::uint16_t key, const std::string& more = "") {
 
 int main(int argc, char** argv) {
   host::Start(argc, argv);
-  bool ega = false, pointer = false, stray = false, game = false;
+  bool ega = false, pointer = false, stray = false, late = false, game = false;
   for (const std::string& arg : host::ProgramArgs()) {
     if (arg == "ega") ega = true;
     if (arg == "pointer") pointer = true;
     if (arg == "stray") stray = true;
+    if (arg == "late") late = true;
     if (arg == "game") game = true;
   }
   std::uint8_t adapter = host::ProbeAdapter();
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
     if (pointer) host::MouseShow();
   }
   if (stray) SendToVanishedWindow();
+  if (late) std::atexit(SendToVanishedWindow);
   if (game) PlayFrames();
   for (;;) {
     if (!host::KeyAvailable()) continue;

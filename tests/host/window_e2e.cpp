@@ -68,7 +68,7 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
   }
   EXPECT_TRUE(got == want) << "the window does not show the headless picture";
 
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
+  ASSERT_TRUE(server.Focus(window));
   server.Xdotool("mousemove --window " + std::to_string(window) + " 100 50");
   server.Xdotool("key a Right Return z y adiaeresis shift+Tab KP_Up KP_8 F1 p Escape");
   EXPECT_EQ(WaitFor(probe, 10s), 0);
@@ -81,27 +81,30 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
 // was and shows where it is, as the headless picture does.
 TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
   ScratchDirectory dir;
-  dir.Write("shot.txt", "wait 10\nmove 300 200\nwait 10\nshot headless\nwait 10\n");
+  dir.Write("shot.txt",
+            "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
+            "wait 10\n");
   std::string ignored;
   ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
                            " --script " + Quote(dir.path() + "/shot.txt") + " pointer",
                        ignored),
             0);
-  std::vector<std::uint8_t> want;
+  std::vector<std::uint8_t> first, want;
   int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/first.png", first, w, h));
   ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", want, w, h));
   unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  std::this_thread::sleep_for(200ms);
-  server.Xdotool("mousemove --window " + std::to_string(window) + " 100 50");
-  std::this_thread::sleep_for(100ms);
-  server.Xdotool("mousemove --window " + std::to_string(window) + " 300 200");
-  std::vector<std::uint8_t> got;
-  for (int i = 0; i < 200 && got != want; ++i) {
-    std::this_thread::sleep_for(20ms);
-    got = server.Capture(window, 640, 480);
-  }
-  EXPECT_TRUE(got == want) << "the window does not show the headless picture";
+  const std::string id = std::to_string(window);
+  // Each move is sent until the window shows the pointer there: a move before the window
+  // is shown goes nowhere.
+  EXPECT_TRUE(XServer::WaitUntil([&] {
+    server.Xdotool("mousemove --window " + id + " 100 50");
+    return server.Capture(window, 640, 480) == first;
+  })) << "the window does not show the pointer's first place";
+  server.Xdotool("mousemove --window " + id + " 300 200");
+  EXPECT_TRUE(XServer::WaitUntil([&] { return server.Capture(window, 640, 480) == want; }))
+      << "the window does not show the headless picture";
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
 }
@@ -110,11 +113,11 @@ TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZero) {
   ScratchDirectory dir;
   unsigned long window = StartProbe(dir.path() + "/out.txt");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  std::this_thread::sleep_for(200ms);
   // A keypad cursor key alone (no other key after it) is read at once.
-  server.Xdotool("windowfocus --sync " + std::to_string(window));
+  ASSERT_TRUE(server.Focus(window));
   server.Xdotool("key KP_Up");
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(XServer::WaitUntil([&] { return dir.Read("out.txt") == "adapter 1\nkey 4800\n"; }))
+      << dir.Read("out.txt");
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 4800\n");
@@ -126,10 +129,22 @@ TEST_F(WindowBackend, AMessageToAWindowThatIsGoneDoesNotEndTheProgram) {
   ScratchDirectory dir;
   unsigned long window = StartProbe(dir.path() + "/out.txt", "stray");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(XServer::WaitUntil([&] { return dir.Read("out.txt") == "adapter 1\nstray\n"; }));
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nstray\n");
+}
+
+// The same message once SDL has shut the window's connections down, when its own error
+// handler is gone.
+TEST_F(WindowBackend, AMessageToAWindowThatIsGoneAfterTheEndDoesNotChangeTheExitCode) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "late");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 011B\nbye\nstray\n");
 }
 
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let

@@ -106,9 +106,7 @@ pid_t XServer::StartIn(const std::string& directory, const std::string& command)
 
 unsigned long XServer::FocusWindow(const std::string& title) {
   const unsigned long window = FindWindow(title);
-  if (window == 0) return 0;
-  Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
+  if (window == 0 || !Focus(window)) return 0;
   return window;
 }
 

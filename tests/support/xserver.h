@@ -44,8 +44,8 @@ class XServer {
   // Runs the shell command line in directory on this server (as Start does), its standard
   // output into directory/out.txt.
   pid_t StartIn(const std::string& directory, const std::string& command) const;
-  // Waits for the window of this title (as FindWindow does), gives it the focus and its
-  // program a moment to take it; the window's id, 0 when none appeared.
+  // Waits for the window of this title (as FindWindow does) and gives it the focus (as
+  // Focus does); the window's id, 0 when none appeared or it did not take the focus.
   unsigned long FocusWindow(const std::string& title);
   // Runs xdotool with args on this server; its standard output.
   std::string Xdotool(const std::string& args) const;

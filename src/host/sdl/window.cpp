@@ -384,6 +384,9 @@ bool DisplayAvailable() {
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // Before SDL's video starts, so that SDL's own X error handler passes errors on to it
+    // and puts it back when the video shuts down.
+    TolerateVanishedWindows();
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (videoReady && !chosen) {
       // SDL's last resorts draw into memory only.
@@ -393,8 +396,6 @@ bool DisplayAvailable() {
         videoReady = false;
       }
     }
-    if (videoReady && std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
-      TolerateVanishedWindows();
   }
   return videoReady;
 }
