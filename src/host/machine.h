@@ -39,6 +39,7 @@ struct Options {
   bool mouse = true;
   int scale = 0;  // 0: fit the desktop
   bool fullscreen = false;
+  bool stretch = false;    // --stretch: fullscreen fills the screen at any scale
   bool recording = false;  // --record: the input is written as a script to replay
 };
 

@@ -39,6 +39,8 @@ constexpr std::string_view kUsage =
     "  --no-mouse            no mouse driver is installed\n"
     "  --scale N             window size: N times 640x480 (default: fit the desktop)\n"
     "  --fullscreen          start in fullscreen (Alt+Enter toggles it)\n"
+    "  --stretch             fullscreen fills the screen at 4:3 (default: the largest\n"
+    "                        whole scale, with black borders)\n"
     "  --help, --version     this text / the version, then exit\n"
     "\n"
     "In the window F12 writes a screenshot PNG into the current directory.\n"
@@ -116,7 +118,7 @@ void Start(int argc, char** argv) {
                       option == "--scale";
     const bool takesNoValue = option == "--help" || option == "--version" ||
                               option == "--headless" || option == "--no-mouse" ||
-                              option == "--fullscreen";
+                              option == "--fullscreen" || option == "--stretch";
     if (takesNoValue && arg.find('=') != std::string_view::npos)
       Fail(option + " takes no value (try --help)");
     if (takesValue && arg.find('=') == std::string_view::npos) {
@@ -165,6 +167,8 @@ void Start(int argc, char** argv) {
       options.scale = static_cast<int>(number);
     } else if (option == "--fullscreen") {
       options.fullscreen = true;
+    } else if (option == "--stretch") {
+      options.stretch = true;
     } else {
       Fail("unknown host option '" + Printable(arg) + "' (try --help)");
     }

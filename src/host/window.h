@@ -12,6 +12,7 @@ namespace host::window {
 struct Settings {
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
+  bool stretch = false;  // fullscreen fills the screen at 4:3 instead of a whole scale
 };
 
 // True when there is a display to open a window on (the video subsystem starts).

@@ -124,7 +124,7 @@ bool DisplayFound() {
 void EnterGraphics() {
   const State& m = Machine();
   if (window::IsOpen()) return;
-  if (!window::Open({m.options.scale, m.options.fullscreen})) {
+  if (!window::Open({m.options.scale, m.options.fullscreen, m.options.stretch})) {
     std::fflush(stdout);
     std::exit(2);  // a host error, as a bad option is
   }

@@ -4,6 +4,7 @@
 // window arrives late. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -145,6 +146,53 @@ TEST_F(WindowBackend, AMessageToAWindowThatIsGoneAfterTheEndDoesNotChangeTheExit
   server.Xdotool("key Escape");
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 011B\nbye\nstray\n");
+}
+
+// Fullscreen on the 1024 x 768 screen shows the picture at the largest whole scale (1),
+// centred in black; --stretch fills the screen at 4:3. (Without a window manager the
+// fullscreen window is given the screen's size here.)
+TEST_F(WindowBackend, FullscreenShowsAWholeScaleCentred) {
+  ScratchDirectory dir;
+  dir.Write("shot.txt", "wait 10\nshot headless\nwait 10\n");
+  std::string ignored;
+  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
+                           " --script " + Quote(dir.path() + "/shot.txt"),
+                       ignored),
+            0);
+  std::vector<std::uint8_t> picture;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", picture, w, h));
+  // The picture at scale 1 in the middle of a black 1024 x 768 screen.
+  std::vector<std::uint8_t> centred(1024u * 768u * 3u, 0);
+  for (std::size_t y = 0; y < 480; ++y)
+    std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y * 640 * 3), 640 * 3,
+                centred.begin() + static_cast<std::ptrdiff_t>(((y + 144) * 1024 + 192) * 3));
+  for (const bool stretched : {false, true}) {
+    SCOPED_TRACE(stretched ? "--stretch" : "whole scale");
+    std::vector<std::string> args = {HOST_PROBE, "--fullscreen"};
+    if (stretched) args.push_back("--stretch");
+    probe = server.Start(args, dir.path() + "/out.txt");
+    const unsigned long window = server.FindWindow("Kelvo");
+    ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+    const std::string id = std::to_string(window);
+    server.Xdotool("windowmove " + id + " 0 0");
+    server.Xdotool("windowsize " + id + " 1024 768");
+    // Stretched, the screen's corners show the picture's white frame.
+    auto filled = [&](const std::vector<std::uint8_t>& got) {
+      return got.size() == centred.size() && got[0] == 0xFF && got[3 * (768 * 1024 - 1)] == 0xFF;
+    };
+    std::vector<std::uint8_t> got;
+    XServer::WaitUntil([&] {
+      got = server.Capture(window, 1024, 768);
+      return stretched ? filled(got) : got == centred;
+    });
+    if (stretched)
+      EXPECT_TRUE(filled(got)) << "--stretch does not fill the screen";
+    else
+      EXPECT_TRUE(got == centred) << "the fullscreen picture is not at scale 1 in the middle";
+    server.CloseWindow(window);
+    EXPECT_EQ(WaitFor(probe, 10s), 0);
+  }
 }
 
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let

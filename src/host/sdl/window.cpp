@@ -22,6 +22,7 @@ namespace host::window {
 namespace {
 
 SDL_Window* sdlWindow = nullptr;
+bool stretch = false;  // fullscreen fills the screen instead of a whole scale
 // The presented picture: its colour indices (the machine's copy, wrapped) and, for a
 // scaled window, the same in the window surface's format.
 SDL_Surface* picture = nullptr;
@@ -172,11 +173,17 @@ void Screenshot() {
 void PlaceTarget() {
   int w = 0, h = 0;
   SDL_GetWindowSize(sdlWindow, &w, &h);
-  // Largest 4:3 rectangle in the window, centred.
+  // Largest 4:3 rectangle in the window, centred; in fullscreen the largest whole scale
+  // of 640 x 480 (pixels of one size, no column shown wider than the next).
   int tw = w, th = w * 3 / 4;
   if (th > h) {
     th = h;
     tw = h * 4 / 3;
+  }
+  const int whole = std::min(w / kScreenWidth, h / kMaxScreenHeight);
+  if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !stretch && whole >= 1) {
+    tw = whole * kScreenWidth;
+    th = whole * kMaxScreenHeight;
   }
   target = {(w - tw) / 2, (h - th) / 2, std::max(tw, 1), std::max(th, 1)};
 }
@@ -412,6 +419,7 @@ bool Open(const Settings& settings) {
                    kNoWindowHint);
     return false;
   }
+  stretch = settings.stretch;
   int scale = settings.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
