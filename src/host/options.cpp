@@ -43,10 +43,11 @@ constexpr std::string_view kUsage =
     "                        whole scale, with black borders)\n"
     "  --help, --version     this text / the version, then exit\n"
     "\n"
-    "In the window F12 writes a screenshot PNG into the current directory.\n"
+    "In the window F12 writes a screenshot PNG into the pictures folder (xdg-user-dir\n"
+    "PICTURES; the current directory without one).\n"
     "Script lines: wait MS | key KEY | type TEXT | move X Y | down/up BUTTON |\n"
-    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | quit |\n"
-    "  seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
+    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | unfocus |\n"
+    "  quit | seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo: %s\n", message.c_str());

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +194,43 @@ TEST_F(WindowBackend, FullscreenShowsAWholeScaleCentred) {
     server.CloseWindow(window);
     EXPECT_EQ(WaitFor(probe, 10s), 0);
   }
+}
+
+// F12 writes into the player's pictures folder; the title says where for a few seconds, or
+// why there is no screenshot (/proc takes no files, not even from root).
+TEST_F(WindowBackend, AScreenshotGoesToThePicturesFolderAndTheTitleSaysSo) {
+  ScratchDirectory dir;
+  ASSERT_EQ(std::system(("mkdir " + Quote(dir.path() + "/Bilder")).c_str()), 0);
+  struct Case {
+    std::string pictures, title;  // the title starts so
+  };
+  const Case cases[] = {
+      {dir.path() + "/Bilder", "Kelvo - screenshot " + dir.path() + "/Bilder/kelvo-"},
+      {"/proc", "Kelvo - no screenshot: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pictures);
+    probe = server.Start({HOST_PROBE, "--scale", "1"}, dir.path() + "/out.txt",
+                         {"XDG_PICTURES_DIR=" + c.pictures});
+    const unsigned long window = server.FindWindow("Kelvo");
+    ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+    ASSERT_TRUE(server.Focus(window));
+    server.Xdotool("key F12");
+    const std::string id = std::to_string(window);
+    std::string title;
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      title = server.Xdotool("getwindowname " + id);
+      return title.starts_with(c.title);
+    })) << title;
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      return server.Xdotool("getwindowname " + id) == "Kelvo\n";
+    })) << "the note stays in the title";
+    server.CloseWindow(window);
+    EXPECT_EQ(WaitFor(probe, 10s), 0);
+  }
+  std::string listing;
+  RunCommand("ls " + Quote(dir.path() + "/Bilder"), listing);
+  EXPECT_TRUE(listing.starts_with("kelvo-") && listing.ends_with(".png\n")) << listing;
 }
 
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let

@@ -32,9 +32,16 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   if (!outputFile.empty())
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A variable of extraEnv replaces the one of the same name (a later one an earlier one).
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (const std::string& extra : extraEnv) {
+    const std::size_t nameEnd = extra.find('=') + 1;
+    std::erase_if(env, [&](const std::string& entry) {
+      return entry.compare(0, nameEnd, extra, 0, nameEnd) == 0;
+    });
+    env.push_back(extra);
+  }
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -59,6 +66,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 XServer::XServer() {
+  char config[] = "/tmp/kelvo-xconfig-XXXXXX";
+  if (mkdtemp(config)) configHome_ = config;
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
@@ -78,6 +87,10 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+  if (!configHome_.empty()) {
+    std::string ignored;
+    RunCommand("rm -rf " + Quote(configHome_), ignored);
+  }
   if (connection_) XCloseDisplay(connection_);
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
@@ -91,12 +104,14 @@ std::string XServer::Xdotool(const std::string& args) const {
   return out;
 }
 
-pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
-  return Spawn(
-      args,
-      {DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      outputFile);
+pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile,
+                     const std::vector<std::string>& extraEnv) const {
+  std::vector<std::string> env = {DisplayVariable(),
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
+                                  "/tests/host/lsan.supp",
+                                  "XDG_CONFIG_HOME=" + configHome_, "XDG_PICTURES_DIR="};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return Spawn(args, env, outputFile);
 }
 
 pid_t XServer::StartIn(const std::string& directory, const std::string& command) const {

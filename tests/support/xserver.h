@@ -17,7 +17,8 @@ namespace kelvo_test {
 // Whether a program of that name is on the PATH.
 bool Installed(const std::string& tool);
 
-// Starts args[0] (searched on the PATH) with the environment plus extraEnv, its standard
+// Starts args[0] (searched on the PATH) with the environment and extraEnv (which replaces a
+// variable of the same name, a later entry an earlier one), its standard
 // output into outputFile (none: inherited); the process id, -1 when it cannot start.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             const std::string& outputFile);
@@ -39,8 +40,13 @@ class XServer {
   // The variable that points a program at this server: "DISPLAY=:N".
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
   // Starts args[0] (as Spawn does) on this server, with the leak reports of the libraries
-  // behind the window suppressed; the process id, -1 when it cannot start.
-  pid_t Start(const std::vector<std::string>& args, const std::string& outputFile) const;
+  // behind the window suppressed, the desktop's configuration in a folder of this server's
+  // own (configHome) and no pictures folder, plus extraEnv; the process id, -1 when it
+  // cannot start.
+  pid_t Start(const std::vector<std::string>& args, const std::string& outputFile,
+              const std::vector<std::string>& extraEnv = {}) const;
+  // The XDG_CONFIG_HOME of the programs started here (empty at first, removed at the end).
+  const std::string& configHome() const { return configHome_; }
   // Runs the shell command line in directory on this server (as Start does), its standard
   // output into directory/out.txt.
   pid_t StartIn(const std::string& directory, const std::string& command) const;
@@ -77,6 +83,7 @@ class XServer {
 
   pid_t pid_ = -1;
   std::string display_;
+  std::string configHome_;
   _XDisplay* connection_ = nullptr;
 };
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "host/machine.h"
 #include "host/recorder.h"
 #include "host/sdl/x11_errors.h"
+#include "host/user_folders.h"
 
 namespace host::window {
 namespace {
@@ -153,21 +156,58 @@ void ToggleFlag(std::uint8_t bit) {
   m.flags = static_cast<std::uint8_t>(m.flags ^ bit);
 }
 
+// The window's title tells for a few seconds what became of a screenshot.
+constexpr const char* kTitle = "Kelvo";
+constexpr Uint32 kTitleNoteMs = 4000;
+Uint32 titleNoteUntil = 0;  // 0: the plain title shows
+
+void NoteInTitle(const std::string& note) {
+  SDL_SetWindowTitle(sdlWindow, (std::string(kTitle) + " - " + note).c_str());
+  titleNoteUntil = std::max<Uint32>(SDL_GetTicks() + kTitleNoteMs, 1);
+}
+
+// The title's note goes once its time is over; the wait for events ends by then.
+int TitleNoteMsLeft() {
+  if (titleNoteUntil == 0) return -1;
+  const Uint32 now = SDL_GetTicks();
+  if (SDL_TICKS_PASSED(now, titleNoteUntil)) {
+    titleNoteUntil = 0;
+    SDL_SetWindowTitle(sdlWindow, kTitle);
+    return -1;
+  }
+  return static_cast<int>(titleNoteUntil - now);
+}
+
+// F12: the shown picture into the player's pictures folder (the current folder without
+// one), under a name no file has yet; the console and the title say where or why not.
 void Screenshot() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = std::string("kelvo-") + stamp;
-  std::string path = base + ".png";
-  for (int n = 2; SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb"); ++n) {
+  const std::string folder = machine::PicturesFolder();
+  const std::string base = std::string("kelvo-") + stamp;
+  std::string name = base + ".png";
+  auto inFolder = [&](const std::string& file) {
+    return folder.empty() ? file : folder + "/" + file;
+  };
+  for (int n = 2; SDL_RWops* existing = SDL_RWFromFile(inFolder(name).c_str(), "rb"); ++n) {
     SDL_RWclose(existing);
-    path = base + "-" + std::to_string(n) + ".png";
+    name = base + "-" + std::to_string(n) + ".png";
   }
-  if (!machine::WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write %s\n", path.c_str());
+  const std::string path = inFolder(name);
+  errno = 0;
+  if (machine::WriteShot(path)) {
+    std::fprintf(stderr, "kelvo: screenshot %s\n", path.c_str());
+    NoteInTitle("screenshot " + path);
+  } else {
+    const std::string why = errno != 0 ? std::strerror(errno) : "the picture could not be written";
+    std::fprintf(stderr, "kelvo: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    NoteInTitle("no screenshot: " + why);
+  }
   // A replay of the recording writes the same picture under the same name.
-  machine::RecordShot(path.substr(0, path.size() - 4));
+  machine::RecordShot(name.substr(0, name.size() - 4));
 }
 
 void PlaceTarget() {
@@ -429,7 +469,7 @@ bool Open(const Settings& settings) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  sdlWindow = SDL_CreateWindow("Kelvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kMaxScreenHeight * scale, flags);
   if (!sdlWindow) {
     std::fprintf(stderr, "kelvo: cannot open a window: %s\n", SDL_GetError());
@@ -459,6 +499,7 @@ void Close() {
   coloursSet = false;
   lastHeight = 0;
   mouseHeld = false;
+  titleNoteUntil = 0;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
   SDL_Quit();
@@ -517,10 +558,15 @@ void Pump() {
   // A keypad key's text comes with its key event; none came, so it is a cursor key.
   FlushPendingKeypad();
   UpdateMouseHold();
+  TitleNoteMsLeft();
 }
 
 bool WaitForEvents(int ms) {
-  return SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
+  const int noteLeft = TitleNoteMsLeft();
+  if (noteLeft >= 0) ms = std::min(ms, noteLeft + 1);
+  const bool waiting = SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
+  TitleNoteMsLeft();
+  return waiting;
 }
 
 void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& newColours,
