@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -74,6 +77,58 @@ std::string PicturesFolder() {
 std::string ConfigFolder() {
   const std::string config = ConfigHome();
   return config.empty() ? "" : config + "/kelvo";
+}
+
+bool ReadRememberedWindow(RememberedWindow& remembered) {
+  const std::string folder = ConfigFolder();
+  if (folder.empty()) return false;
+  std::ifstream in(folder + "/window");
+  RememberedWindow read;
+  bool scaleSeen = false, fullscreenSeen = false;
+  std::string line;
+  for (int lines = 0; std::getline(in, line); ++lines) {
+    if (lines >= 2) return false;
+    if (line.starts_with("scale ") && !scaleSeen) {
+      const std::string_view number = std::string_view(line).substr(6);
+      int scale = 0;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), scale);
+      if (ec != std::errc() || end != number.data() + number.size() || scale < 1 || scale > 16)
+        return false;
+      read.scale = scale;
+      scaleSeen = true;
+    } else if ((line == "fullscreen 0" || line == "fullscreen 1") && !fullscreenSeen) {
+      read.fullscreen = line.back() == '1';
+      fullscreenSeen = true;
+    } else {
+      return false;
+    }
+  }
+  if (!in.eof() || !scaleSeen || !fullscreenSeen) return false;
+  remembered = read;
+  return true;
+}
+
+bool WriteRememberedWindow(const RememberedWindow& remembered) {
+  const std::string folder = ConfigFolder();
+  if (folder.empty()) return false;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::string path = folder + "/window", temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "scale " << remembered.scale << "\nfullscreen " << (remembered.fullscreen ? 1 : 0)
+        << "\n";
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host::machine

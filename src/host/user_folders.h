@@ -16,4 +16,16 @@ std::string PicturesFolder();
 // empty when there is no home either.
 std::string ConfigFolder();
 
+// The window as it was when the program last closed it, kept in ConfigFolder()/window as
+// the lines "scale N" (1 to 16) and "fullscreen 0" or "1".
+struct RememberedWindow {
+  int scale = 1;
+  bool fullscreen = false;
+};
+// False, leaving remembered as it is, when there is no such file or it holds anything else.
+bool ReadRememberedWindow(RememberedWindow& remembered);
+// Writes the file (a new one put in the old one's place; the folder is made when missing);
+// false when it cannot.
+bool WriteRememberedWindow(const RememberedWindow& remembered);
+
 }  // namespace host::machine

@@ -31,6 +31,9 @@ bool WaitForEvents(int ms);
 // the next call, so that the window can repaint itself from it.
 void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& colours, int first,
              int last);
+// The window's whole scale (that of its size when last not in fullscreen) and whether it
+// is in fullscreen now.
+Settings Shown();
 // Holds the mouse (its motion comes wherever the pointer would be) while a game's frames
 // run and read its motion in the focused window, and lets it go otherwise; called when
 // those change and at every look at the window's events.

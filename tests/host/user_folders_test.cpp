@@ -103,4 +103,47 @@ TEST(UserFolders, TheConfigFolderFollowsXdgConfigHome) {
   }
 }
 
+// The window's last state: what is written reads back; a file that holds anything else
+// than the two lines is ignored as a whole.
+TEST(UserFolders, TheRememberedWindowReadsBackAndADamagedFileIsIgnored) {
+  ScratchDirectory config;
+  Variable variable("XDG_CONFIG_HOME", config.path());
+  host::machine::RememberedWindow got{7, false};
+  EXPECT_FALSE(host::machine::ReadRememberedWindow(got));  // no file yet (nor folder)
+  ASSERT_TRUE(host::machine::WriteRememberedWindow({3, true}));
+  EXPECT_EQ(config.Read("kelvo/window"), "scale 3\nfullscreen 1\n");
+  ASSERT_TRUE(host::machine::ReadRememberedWindow(got));
+  EXPECT_EQ(got.scale, 3);
+  EXPECT_TRUE(got.fullscreen);
+
+  struct Case {
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      {"fullscreen 0\nscale 16\n", true},
+      {"scale 2\nfullscreen 0", true},  // no line end at the end
+      {"scale 0\nfullscreen 0\n", false},
+      {"scale 17\nfullscreen 0\n", false},
+      {"scale 2x\nfullscreen 0\n", false},
+      {"scale -1\nfullscreen 0\n", false},
+      {"scale 2\nfullscreen 2\n", false},
+      {"scale 2\n", false},
+      {"scale 2\nscale 3\n", false},
+      {"scale 2\nfullscreen 1\nfullscreen 1\n", false},
+      {"scale 2\r\nfullscreen 1\r\n", false},
+      {"", false},
+      {std::string("scale 2\0\nfullscreen 1\n", 22), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    config.Write("kelvo/window", c.text);
+    host::machine::RememberedWindow remembered{7, true};
+    EXPECT_EQ(host::machine::ReadRememberedWindow(remembered), c.read);
+    if (!c.read) {
+      EXPECT_EQ(remembered.scale, 7);  // left as it was
+    }
+  }
+}
+
 }  // namespace

@@ -233,6 +233,48 @@ TEST_F(WindowBackend, AScreenshotGoesToThePicturesFolderAndTheTitleSaysSo) {
   EXPECT_TRUE(listing.starts_with("kelvo-") && listing.ends_with(".png\n")) << listing;
 }
 
+// The window opens at the scale it was last closed at, unless the command line gives one;
+// a damaged file is ignored (the window then fits the 1024 x 768 screen: scale 1).
+TEST_F(WindowBackend, TheWindowRemembersItsScale) {
+  ScratchDirectory dir;
+  struct Case {
+    std::string remembered;  // the file before the start; empty: none
+    std::vector<std::string> options;
+    std::string geometry, after;  // the window's size; the file after closing it
+  };
+  const Case cases[] = {
+      {"", {"--scale", "2"}, "1280x960", "scale 2\nfullscreen 0\n"},
+      {"scale 2\nfullscreen 0\n", {}, "1280x960", "scale 2\nfullscreen 0\n"},
+      {"scale 2\nfullscreen 0\n", {"--scale", "1"}, "640x480", "scale 1\nfullscreen 0\n"},
+      {"scale 2\nfullscreen x\n", {}, "640x480", "scale 1\nfullscreen 0\n"},
+      // Without a window manager a fullscreen window keeps its size here.
+      {"", {"--fullscreen", "--scale", "1"}, "640x480", "scale 1\nfullscreen 1\n"},
+      {"scale 1\nfullscreen 1\n", {}, "640x480", "scale 1\nfullscreen 1\n"},
+  };
+  const std::string file = server.configHome() + "/kelvo/window";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered + " " + std::to_string(c.options.size()));
+    std::remove(file.c_str());
+    if (!c.remembered.empty()) {
+      ASSERT_EQ(std::system(("mkdir -p " + Quote(server.configHome() + "/kelvo")).c_str()), 0);
+      dir.Write(file, c.remembered);
+    }
+    std::vector<std::string> args = {HOST_PROBE};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    probe = server.Start(args, dir.path() + "/out.txt");
+    const unsigned long window = server.FindWindow("Kelvo");
+    ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+    std::string geometry;
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      geometry = server.Xdotool("getwindowgeometry " + std::to_string(window));
+      return geometry.find("Geometry: " + c.geometry + "\n") != std::string::npos;
+    })) << geometry;
+    server.CloseWindow(window);
+    EXPECT_EQ(WaitFor(probe, 10s), 0);
+    EXPECT_EQ(dir.Read(file), c.after);
+  }
+}
+
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let
 // go of the mouse) until a key comes back to the window; Shift held when the focus went
 // counts as let go.

@@ -25,7 +25,8 @@ namespace host::window {
 namespace {
 
 SDL_Window* sdlWindow = nullptr;
-bool stretch = false;  // fullscreen fills the screen instead of a whole scale
+bool stretch = false;   // fullscreen fills the screen instead of a whole scale
+int windowedScale = 1;  // the whole scale of the window's size out of fullscreen
 // The presented picture: its colour indices (the machine's copy, wrapped) and, for a
 // scaled window, the same in the window surface's format.
 SDL_Surface* picture = nullptr;
@@ -476,6 +477,7 @@ bool Open(const Settings& settings) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
+  windowedScale = scale;
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver draws its own pointer
   SDL_StartTextInput();
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
@@ -484,6 +486,14 @@ bool Open(const Settings& settings) {
   SDL_GetMouseState(&mx, &my);
   MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
   return true;
+}
+
+Settings Shown() {
+  Settings shown;
+  shown.scale = windowedScale;
+  shown.fullscreen = sdlWindow && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  shown.stretch = stretch;
+  return shown;
 }
 
 bool IsOpen() {
@@ -524,6 +534,10 @@ void Pump() {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Repaint();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+          windowedScale = std::clamp(
+              std::min(e.window.data1 / kScreenWidth, e.window.data2 / kMaxScreenHeight), 1, 16);
         break;
       case SDL_KEYDOWN:
         KeyDown(e.key);
