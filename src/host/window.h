@@ -38,6 +38,14 @@ Settings Shown();
 // run and read its motion in the focused window, and lets it go otherwise; called when
 // those change and at every look at the window's events.
 void UpdateMouseHold();
+// The buttons of a game controller that give keys (and a virtual controller's, for tests).
+enum class PadButton { A, B, Back, Start, Up, Down, Left, Right };
+// For the window tests: attaches a virtual game controller (SDL's virtual joystick), which
+// arrives as a plugged-in one; presses or lets go of its buttons, moves its left stick
+// (axis 0 across, 1 down; -32768 to 32767). False when it cannot.
+bool AttachVirtualPad();
+bool SetVirtualPadButton(PadButton button, bool down);
+bool SetVirtualPadStick(int axis, int value);
 // Moves the host's pointer to screen pixel (x, y) when it is inside the window.
 void WarpPointer(int x, int y);
 

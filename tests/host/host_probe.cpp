@@ -7,6 +7,9 @@
 //     pointer  the mouse pointer is shown
 //     late     the same once the program has ended, after the window has closed (the
 //              last X errors reach the program while it shuts its connections down)
+//     pad      a virtual game controller is attached; the key G then presses its buttons
+//              one after the other (each let go once its key word is read): the d-pad's
+//              four, the left stick left and down, A, Start, Back and B, which end as Esc
 //     game     plays a game's frames of 50 ms (GameRunning): each reads one key at most and
 //              the mouse's motion; a key prints "key XXXX N" (N: the words still waiting),
 //              P also "motion DX DY" (the motion summed since the start), and a focus loss
@@ -22,6 +25,7 @@
 
 #include "host/host.h"
 #include "host/testing.h"
+#include "host/window.h"
 
 #ifdef HOST_PROBE_X11
 #include <X11/Xlib.h>
@@ -90,6 +94,36 @@ void PrintKey(std::uint16_t key, const std::string& more = "") {
   Print("key " + Hex(key) + more);
 }
 
+// Each of the virtual controller's buttons and the stick, held until its key word is read.
+void PressPadButtons() {
+  using host::window::PadButton;
+  using host::window::SetVirtualPadButton;
+  using host::window::SetVirtualPadStick;
+  for (PadButton button : {PadButton::Up, PadButton::Down, PadButton::Left, PadButton::Right}) {
+    SetVirtualPadButton(button, true);
+    PrintKey(host::ReadKey());
+    SetVirtualPadButton(button, false);
+    host::Delay(20);
+  }
+  for (int axis : {0, 1}) {
+    SetVirtualPadStick(axis, axis == 0 ? -32768 : 32767);
+    PrintKey(host::ReadKey());
+    SetVirtualPadStick(axis, 0);
+    host::Delay(20);
+  }
+  for (PadButton button : {PadButton::A, PadButton::Start, PadButton::Back, PadButton::B}) {
+    SetVirtualPadButton(button, true);
+    const std::uint16_t key = host::ReadKey();
+    PrintKey(key);
+    SetVirtualPadButton(button, false);
+    host::Delay(20);
+    if (button == PadButton::B) {
+      Print("bye");
+      host::Exit(0);
+    }
+  }
+}
+
 [[noreturn]] void PlayFrames() {
   int dxSum = 0, dySum = 0;
   host::GameRunning(true);
@@ -122,13 +156,14 @@ void PrintKey(std::uint16_t key, const std::string& more = "") {
 
 int main(int argc, char** argv) {
   host::Start(argc, argv);
-  bool ega = false, pointer = false, stray = false, late = false, game = false;
+  bool ega = false, pointer = false, stray = false, late = false, game = false, pad = false;
   for (const std::string& arg : host::ProgramArgs()) {
     if (arg == "ega") ega = true;
     if (arg == "pointer") pointer = true;
     if (arg == "stray") stray = true;
     if (arg == "late") late = true;
     if (arg == "game") game = true;
+    if (arg == "pad") pad = true;
   }
   std::uint8_t adapter = host::ProbeAdapter();
   Print("adapter " + std::to_string(adapter));
@@ -143,6 +178,7 @@ int main(int argc, char** argv) {
   if (stray) SendToVanishedWindow();
   if (late) std::atexit(SendToVanishedWindow);
   if (game) PlayFrames();
+  if (pad && !host::window::AttachVirtualPad()) Print("no virtual pad");
   for (;;) {
     if (!host::KeyAvailable()) continue;
     std::uint16_t key = host::ReadKey();
@@ -161,6 +197,7 @@ int main(int argc, char** argv) {
                     t.hour, t.minute, t.second);
       Print("seed " + (haveSeed ? std::to_string(seed) : std::string("-")) + " clock " + clock);
     }
+    if ((key >> 8) == 0x22 && pad) PressPadButtons();
     if ((key >> 8) == 0x01) {
       Print("bye");
       host::Exit(0);

@@ -275,6 +275,21 @@ TEST_F(WindowBackend, TheWindowRemembersItsScale) {
   }
 }
 
+// A game controller plugged in while the program runs (SDL's virtual joystick) gives the
+// cursor keys from its d-pad and left stick, Enter from A (no game runs) and Start, F1
+// from Back and Esc from B.
+TEST_F(WindowBackend, AGamepadGivesTheCursorKeysEnterHelpAndEsc) {
+  ScratchDirectory dir;
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "pad");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  ASSERT_TRUE(server.Focus(window));  // controllers reach the focused window only
+  server.Xdotool("key g");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  EXPECT_EQ(dir.Read("out.txt"),
+            "adapter 1\nkey 2267\nkey 4800\nkey 5000\nkey 4B00\nkey 4D00\nkey 4B00\nkey 5000\n"
+            "key 1C0D\nkey 1C0D\nkey 3B00\nkey 011B\nbye\n");
+}
+
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let
 // go of the mouse) until a key comes back to the window; Shift held when the focus went
 // counts as let go.

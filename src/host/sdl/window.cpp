@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/keys.h"
@@ -46,6 +47,12 @@ bool keyRepeats = false;
 bool mouseHeld = false;
 // A game that has not read the mouse's motion for this long steers without it.
 constexpr double kMotionReadsStopMs = 500;
+// Game controllers: open while plugged in; the left stick's place on each axis as a
+// direction (-1, 0, 1), which gives a cursor key when it changes to one.
+std::vector<SDL_GameController*> pads;
+std::array<int, 2> stickAt{};
+SDL_Joystick* virtualPad = nullptr;
+constexpr int kStickPressed = 16000, kStickReleased = 8000;
 // A keypad digit or point waits for its text: a digit typed means Num Lock is on (the
 // host knows its lock state better than its events tell).
 keys::Named pendingKeypad = keys::Named::None;
@@ -417,6 +424,123 @@ void FocusGone() {
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
 }
 
+// A game controller's button as a key: the d-pad as the cursor keys, A as Space while a
+// game's frames run (it pauses) and as Enter elsewhere (it chooses), B as Esc, Start as
+// Enter, Back as F1 (help).
+void PadKey(PadButton button) {
+  using keys::Named;
+  Named named = Named::None;
+  switch (button) {
+    case PadButton::A:
+      if (machine::Machine().gameRunning) {
+        machine::PressKey(keys::ForChar(' '));
+        return;
+      }
+      named = Named::Enter;
+      break;
+    case PadButton::B:
+      named = Named::Esc;
+      break;
+    case PadButton::Back:
+      named = Named::F1;
+      break;
+    case PadButton::Start:
+      named = Named::Enter;
+      break;
+    case PadButton::Up:
+      named = Named::Up;
+      break;
+    case PadButton::Down:
+      named = Named::Down;
+      break;
+    case PadButton::Left:
+      named = Named::Left;
+      break;
+    case PadButton::Right:
+      named = Named::Right;
+      break;
+  }
+  const std::uint16_t word = keys::ForNamed(named, 0);
+  if (word != 0) machine::PressKey(word);
+}
+
+bool PadButtonOf(Uint8 sdlButton, PadButton& button) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A:
+      button = PadButton::A;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      button = PadButton::B;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      button = PadButton::Back;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      button = PadButton::Start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      button = PadButton::Up;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      button = PadButton::Down;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      button = PadButton::Left;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      button = PadButton::Right;
+      return true;
+    default:
+      return false;
+  }
+}
+
+SDL_GameControllerButton SdlButtonOf(PadButton button) {
+  constexpr std::array<SDL_GameControllerButton, 8> kButtons = {
+      SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+      SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
+      SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+      SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+  return kButtons[static_cast<std::size_t>(button)];
+}
+
+// The left stick moved: a cursor key when it comes to a side (and leaves the middle).
+void StickMoved(Uint8 axis, Sint16 value) {
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  int& at = stickAt[axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+  const int to = value >= kStickPressed             ? 1
+                 : value <= -kStickPressed          ? -1
+                 : std::abs(value) < kStickReleased ? 0
+                                                    : at;
+  if (to == at) return;
+  at = to;
+  if (to == 0) return;
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+    PadKey(to < 0 ? PadButton::Left : PadButton::Right);
+  else
+    PadKey(to < 0 ? PadButton::Up : PadButton::Down);
+}
+
+void PadAdded(int device) {
+  if (SDL_GameController* pad = SDL_GameControllerOpen(device)) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (SDL_GameController* open : pads)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+        SDL_GameControllerClose(pad);  // opened already (a second added event)
+        return;
+      }
+    pads.push_back(pad);
+  }
+}
+
+void PadRemoved(SDL_JoystickID id) {
+  std::erase_if(pads, [&](SDL_GameController* pad) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) return false;
+    SDL_GameControllerClose(pad);
+    return true;
+  });
+}
+
 // What to do when no window can be opened.
 constexpr const char* kNoWindowHint = " (start kelvo in a desktop session, or use --headless)";
 
@@ -436,6 +560,8 @@ bool DisplayAvailable() {
     // and puts it back when the video shuts down.
     TolerateVanishedWindows();
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Game controllers are a bonus: without them the game is played as before.
+    if (videoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoReady && !chosen) {
       // SDL's last resorts draw into memory only.
       std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -510,6 +636,11 @@ void Close() {
   lastHeight = 0;
   mouseHeld = false;
   titleNoteUntil = 0;
+  for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  pads.clear();
+  stickAt = {};
+  if (virtualPad) SDL_JoystickClose(virtualPad);
+  virtualPad = nullptr;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
   SDL_Quit();
@@ -548,6 +679,20 @@ void Pump() {
         break;
       case SDL_TEXTINPUT:
         TextInput(e.text.text);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        PadAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        PadRemoved(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN: {
+        PadButton button{};
+        if (PadButtonOf(e.cbutton.button, button)) PadKey(button);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        StickMoved(e.caxis.axis, e.caxis.value);
         break;
       case SDL_MOUSEMOTION:
         if (mouseHeld)
@@ -615,6 +760,36 @@ void WarpPointer(int x, int y) {
   int wy = target.y + static_cast<int>((y + 0.5) * target.h / height);
   MapToScreen(wx + 0.5, wy + 0.5, lastMappedX, lastMappedY);
   SDL_WarpMouseInWindow(sdlWindow, wx, wy);
+}
+
+bool AttachVirtualPad() {
+  if (!sdlWindow || virtualPad) return virtualPad != nullptr;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  // Every button and axis of a game controller, in SDL's order, so that the virtual
+  // joystick's button n is SDL's controller button n.
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "Kelvo virtual pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0) return false;
+  virtualPad = SDL_JoystickOpen(device);
+  return virtualPad != nullptr;
+}
+
+bool SetVirtualPadButton(PadButton button, bool down) {
+  return virtualPad &&
+         SDL_JoystickSetVirtualButton(virtualPad, SdlButtonOf(button), down ? 1 : 0) == 0;
+}
+
+bool SetVirtualPadStick(int axis, int value) {
+  return virtualPad && (axis == 0 || axis == 1) &&
+         SDL_JoystickSetVirtualAxis(
+             virtualPad, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY,
+             static_cast<Sint16>(std::clamp(value, -32768, 32767))) == 0;
 }
 
 }  // namespace host::window
