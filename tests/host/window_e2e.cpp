@@ -43,6 +43,42 @@ class WindowBackend : public ::testing::Test {
     return server.FindWindow("Kelvo");
   }
 
+  // StartProbe, then the focus for its window; 0 when none appeared or it took no focus.
+  unsigned long StartFocused(const std::string& outputFile, const std::string& argument = "") {
+    const unsigned long window = StartProbe(outputFile, argument);
+    return window != 0 && server.Focus(window) ? window : 0;
+  }
+
+  // The probe's game frames (in the focused window, the pointer in its middle), once they
+  // hold the mouse; the window, 0 when they do not.
+  unsigned long StartHeldGame(const std::string& outputFile) {
+    const unsigned long window = StartFocused(outputFile, "game");
+    if (window == 0) return 0;
+    server.Xdotool("mousemove --window " + std::to_string(window) + " 320 240");
+    return XServer::WaitUntil([&] { return server.PointerGrabbed(); }) ? window : 0;
+  }
+
+  // The pictures named (RGB) that the probe's script shoots headless, with the argument.
+  static std::vector<std::vector<std::uint8_t>> HeadlessShots(const ScratchDirectory& dir,
+                                                              const std::string& script,
+                                                              const std::vector<std::string>& names,
+                                                              const std::string& argument = "") {
+    dir.Write("shot.txt", script);
+    std::string ignored;
+    EXPECT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
+                             " --script " + Quote(dir.path() + "/shot.txt") + " " + argument,
+                         ignored),
+              0);
+    std::vector<std::vector<std::uint8_t>> shots;
+    for (const std::string& name : names) {
+      int w = 0, h = 0;
+      shots.emplace_back();
+      EXPECT_TRUE(host::testing::ReadPng(dir.path() + "/" + name + ".png", shots.back(), w, h))
+          << name;
+    }
+    return shots;
+  }
+
   XServer server;
   pid_t probe = -1;
 };
@@ -50,15 +86,8 @@ class WindowBackend : public ::testing::Test {
 TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
   ScratchDirectory dir;
   // The headless picture of the same screen.
-  dir.Write("shot.txt", "wait 10\nshot headless\nwait 10\n");
-  std::string ignored;
-  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
-                           " --script " + Quote(dir.path() + "/shot.txt"),
-                       ignored),
-            0);
-  std::vector<std::uint8_t> want;
-  int w = 0, h = 0;
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", want, w, h));
+  const std::vector<std::uint8_t> want =
+      HeadlessShots(dir, "wait 10\nshot headless\nwait 10\n", {"headless"})[0];
 
   server.MapKeysyms({"adiaeresis"});
   unsigned long window = StartProbe(dir.path() + "/out.txt");
@@ -83,18 +112,12 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
 // was and shows where it is, as the headless picture does.
 TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
   ScratchDirectory dir;
-  dir.Write("shot.txt",
-            "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
-            "wait 10\n");
-  std::string ignored;
-  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
-                           " --script " + Quote(dir.path() + "/shot.txt") + " pointer",
-                       ignored),
-            0);
-  std::vector<std::uint8_t> first, want;
-  int w = 0, h = 0;
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/first.png", first, w, h));
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", want, w, h));
+  const auto shots = HeadlessShots(
+      dir,
+      "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
+      "wait 10\n",
+      {"first", "headless"}, "pointer");
+  const std::vector<std::uint8_t>&first = shots[0], &want = shots[1];
   unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
   const std::string id = std::to_string(window);
@@ -113,10 +136,9 @@ TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
 
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithCodeZero) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt");
+  unsigned long window = StartFocused(dir.path() + "/out.txt");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
   // A keypad cursor key alone (no other key after it) is read at once.
-  ASSERT_TRUE(server.Focus(window));
   server.Xdotool("key KP_Up");
   EXPECT_TRUE(XServer::WaitUntil([&] { return dir.Read("out.txt") == "adapter 1\nkey 4800\n"; }))
       << dir.Read("out.txt");
@@ -141,9 +163,8 @@ TEST_F(WindowBackend, AMessageToAWindowThatIsGoneDoesNotEndTheProgram) {
 // handler is gone.
 TEST_F(WindowBackend, AMessageToAWindowThatIsGoneAfterTheEndDoesNotChangeTheExitCode) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt", "late");
+  unsigned long window = StartFocused(dir.path() + "/out.txt", "late");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  ASSERT_TRUE(server.Focus(window));
   server.Xdotool("key Escape");
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 011B\nbye\nstray\n");
@@ -154,15 +175,8 @@ TEST_F(WindowBackend, AMessageToAWindowThatIsGoneAfterTheEndDoesNotChangeTheExit
 // fullscreen window is given the screen's size here.)
 TEST_F(WindowBackend, FullscreenShowsAWholeScaleCentred) {
   ScratchDirectory dir;
-  dir.Write("shot.txt", "wait 10\nshot headless\nwait 10\n");
-  std::string ignored;
-  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --shots " + Quote(dir.path()) +
-                           " --script " + Quote(dir.path() + "/shot.txt"),
-                       ignored),
-            0);
-  std::vector<std::uint8_t> picture;
-  int w = 0, h = 0;
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/headless.png", picture, w, h));
+  const std::vector<std::uint8_t> picture =
+      HeadlessShots(dir, "wait 10\nshot headless\nwait 10\n", {"headless"})[0];
   // The picture at scale 1 in the middle of a black 1024 x 768 screen.
   std::vector<std::uint8_t> centred(1024u * 768u * 3u, 0);
   for (std::size_t y = 0; y < 480; ++y)
@@ -280,9 +294,9 @@ TEST_F(WindowBackend, TheWindowRemembersItsScale) {
 // from Back and Esc from B.
 TEST_F(WindowBackend, AGamepadGivesTheCursorKeysEnterHelpAndEsc) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt", "pad");
+  // Controllers reach the focused window only.
+  unsigned long window = StartFocused(dir.path() + "/out.txt", "pad");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  ASSERT_TRUE(server.Focus(window));  // controllers reach the focused window only
   server.Xdotool("key g");
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   EXPECT_EQ(dir.Read("out.txt"),
@@ -295,13 +309,9 @@ TEST_F(WindowBackend, AGamepadGivesTheCursorKeysEnterHelpAndEsc) {
 // counts as let go.
 TEST_F(WindowBackend, AFocusLossPausesTheGameUntilAKey) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
-  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  const std::string id = std::to_string(window);
-  ASSERT_TRUE(server.Focus(window));
-  server.Xdotool("mousemove --window " + id + " 320 240");
-  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }))
-      << "the game's frames do not hold the mouse";
+  unsigned long window = StartHeldGame(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "the game's frames do not hold the mouse; the program wrote: "
+                        << dir.Read("out.txt");
   const unsigned long other = server.OpenWindow("Other");
   ASSERT_NE(other, 0u);
   server.Xdotool("keydown shift");
@@ -324,13 +334,9 @@ TEST_F(WindowBackend, AFocusLossPausesTheGameUntilAKey) {
 // left the window (640 x 480 at scale 1, the pointer in its middle).
 TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
-  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  const std::string id = std::to_string(window);
-  ASSERT_TRUE(server.Focus(window));
-  server.Xdotool("mousemove --window " + id + " 320 240");
-  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }))
-      << "the game's frames do not hold the mouse";
+  unsigned long window = StartHeldGame(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "the game's frames do not hold the mouse; the program wrote: "
+                        << dir.Read("out.txt");
   // The motion summed so far, printed at P.
   auto motion = [&](std::size_t count) {
     server.Xdotool("key p");
@@ -362,9 +368,8 @@ TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
 // pressed after two seconds of Left is read within two frames.
 TEST_F(WindowBackend, AHeldKeyDoesNotQueueUpAheadOfTheNext) {
   ScratchDirectory dir;
-  unsigned long window = StartProbe(dir.path() + "/out.txt", "game");
+  unsigned long window = StartFocused(dir.path() + "/out.txt", "game");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
-  ASSERT_TRUE(server.Focus(window));
   server.Xdotool("keydown Left");
   std::this_thread::sleep_for(2s);  // the hold itself, long past the repeat's delay
   server.Xdotool("keyup Left");

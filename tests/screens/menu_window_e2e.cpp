@@ -140,11 +140,7 @@ TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
   server.Xdotool("key Up");
   EXPECT_TRUE(XServer::WaitUntil([&] { return !menu_test::SameWindowPicture(capture(), paused); }))
       << "a key did not end the pause";
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(300ms);
-  server.Xdotool("key j");
+  server.CloseWindow(window);
   EXPECT_EQ(WaitFor(program, 20s), 0);
 }
 

@@ -424,84 +424,42 @@ void FocusGone() {
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
 }
 
-// A game controller's button as a key: the d-pad as the cursor keys, A as Space while a
+// A game controller's buttons as keys: the d-pad as the cursor keys, A as Space while a
 // game's frames run (it pauses) and as Enter elsewhere (it chooses), B as Esc, Start as
 // Enter, Back as F1 (help).
+struct PadMapping {
+  SDL_GameControllerButton sdl;
+  PadButton button;
+  keys::Named named;
+};
+// In the order of PadButton.
+constexpr std::array<PadMapping, 8> kPadButtons = {{
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A, keys::Named::Enter},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B, keys::Named::Esc},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back, keys::Named::F1},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start, keys::Named::Enter},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up, keys::Named::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down, keys::Named::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left, keys::Named::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right, keys::Named::Right},
+}};
+
+const PadMapping& MappingOf(PadButton button) {
+  return kPadButtons[static_cast<std::size_t>(button)];
+}
+
 void PadKey(PadButton button) {
-  using keys::Named;
-  Named named = Named::None;
-  switch (button) {
-    case PadButton::A:
-      if (machine::Machine().gameRunning) {
-        machine::PressKey(keys::ForChar(' '));
-        return;
-      }
-      named = Named::Enter;
-      break;
-    case PadButton::B:
-      named = Named::Esc;
-      break;
-    case PadButton::Back:
-      named = Named::F1;
-      break;
-    case PadButton::Start:
-      named = Named::Enter;
-      break;
-    case PadButton::Up:
-      named = Named::Up;
-      break;
-    case PadButton::Down:
-      named = Named::Down;
-      break;
-    case PadButton::Left:
-      named = Named::Left;
-      break;
-    case PadButton::Right:
-      named = Named::Right;
-      break;
+  if (button == PadButton::A && machine::Machine().gameRunning) {
+    machine::PressKey(keys::ForChar(' '));
+    return;
   }
-  const std::uint16_t word = keys::ForNamed(named, 0);
+  const std::uint16_t word = keys::ForNamed(MappingOf(button).named, 0);
   if (word != 0) machine::PressKey(word);
 }
 
-bool PadButtonOf(Uint8 sdlButton, PadButton& button) {
-  switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A:
-      button = PadButton::A;
-      return true;
-    case SDL_CONTROLLER_BUTTON_B:
-      button = PadButton::B;
-      return true;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      button = PadButton::Back;
-      return true;
-    case SDL_CONTROLLER_BUTTON_START:
-      button = PadButton::Start;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      button = PadButton::Up;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      button = PadButton::Down;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      button = PadButton::Left;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      button = PadButton::Right;
-      return true;
-    default:
-      return false;
-  }
-}
-
-SDL_GameControllerButton SdlButtonOf(PadButton button) {
-  constexpr std::array<SDL_GameControllerButton, 8> kButtons = {
-      SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-      SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-      SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-      SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-  return kButtons[static_cast<std::size_t>(button)];
+void PadButtonPressed(Uint8 sdlButton) {
+  for (const PadMapping& m : kPadButtons)
+    if (m.sdl == sdlButton) PadKey(m.button);
 }
 
 // The left stick moved: a cursor key when it comes to a side (and leaves the middle).
@@ -686,11 +644,9 @@ void Pump() {
       case SDL_CONTROLLERDEVICEREMOVED:
         PadRemoved(e.cdevice.which);
         break;
-      case SDL_CONTROLLERBUTTONDOWN: {
-        PadButton button{};
-        if (PadButtonOf(e.cbutton.button, button)) PadKey(button);
+      case SDL_CONTROLLERBUTTONDOWN:
+        PadButtonPressed(e.cbutton.button);
         break;
-      }
       case SDL_CONTROLLERAXISMOTION:
         StickMoved(e.caxis.axis, e.caxis.value);
         break;
@@ -782,7 +738,7 @@ bool AttachVirtualPad() {
 
 bool SetVirtualPadButton(PadButton button, bool down) {
   return virtualPad &&
-         SDL_JoystickSetVirtualButton(virtualPad, SdlButtonOf(button), down ? 1 : 0) == 0;
+         SDL_JoystickSetVirtualButton(virtualPad, MappingOf(button).sdl, down ? 1 : 0) == 0;
 }
 
 bool SetVirtualPadStick(int axis, int value) {
