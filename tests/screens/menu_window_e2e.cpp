@@ -37,18 +37,20 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
   // The same keys headless, with a shot at every stop.
   dir.Write("script.txt",
             "wait 300\nkey Space\nwait 1500\nshot menu\nkey Enter\nwait 1500\nshot pause\nkey "
-            "Esc\nwait 1500\nshot back\nkey Esc\nwait 300\nkey j\nwait 3000\n");
+            "Esc\nwait 1500\nshot back\nkey Esc\nwait 300\nshot quit\nkey j\nwait 3000\n");
   std::string out;
   ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
                            " --headless --script script.txt --shots ." + kHostOptions,
                        out),
             0);
-  std::vector<std::vector<std::uint8_t>> want(3);
-  const char* stops[] = {"menu", "pause", "back"};
-  for (int i = 0; i < 3; ++i) {
+  std::vector<std::vector<std::uint8_t>> want(4);
+  const char* stops[] = {"menu", "pause", "back", "quit"};
+  for (int i = 0; i < 4; ++i) {
     int w = 0, h = 0;
     ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/" + stops[i] + ".png", want[i], w, h));
   }
+
+  ASSERT_NE(want[3], want[2]) << "the quit question does not show";
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -56,8 +58,9 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
   const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
 
-  const char* keys[] = {"space", "Return", "Escape"};
-  for (int i = 0; i < 3; ++i) {
+  // The last stop is the quit question, which J answers.
+  const char* keys[] = {"space", "Return", "Escape", "Escape"};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(stops[i]);
     server.Xdotool("key " + std::string(keys[i]));
     bool same = false;
@@ -68,8 +71,6 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
     }
     EXPECT_TRUE(same) << "the window does not show the headless picture";
   }
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(300ms);
   server.Xdotool("key j");
   EXPECT_EQ(WaitFor(program, 20s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "Oh wie öde DOS doch ist !!!\n");
