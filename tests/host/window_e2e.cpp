@@ -379,16 +379,22 @@ TEST_F(WindowBackend, AHeldKeyDoesNotQueueUpAheadOfTheNext) {
   server.Xdotool("key Escape");
   EXPECT_EQ(WaitFor(probe, 10s), 0);
   const std::string out = dir.Read("out.txt");
+  // No Left ever waited behind another: each was read with nothing behind it, but for the
+  // last, which Down may have found still waiting. So Down came within two frames.
+  const std::string downLine = "key 5000 0\n";
+  const std::size_t down = out.find(downLine);
+  ASSERT_NE(down, std::string::npos) << out;
   int lefts = 0;
-  for (std::size_t at = 0; (at = out.find("key 4B00 ", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = out.find("key 4B00 ", at)) != std::string::npos && at < down;
+       ++at) {
     ++lefts;
-    EXPECT_EQ(out.substr(at + 9, 2), "0\n") << "Left repeats queued up:\n" << out;
+    const std::string waiting = out.substr(at + 9, 2);
+    const bool lastBeforeDown = at + downLine.size() == down;
+    EXPECT_TRUE(waiting == "0\n" || (lastBeforeDown && waiting == "1\n"))
+        << "Left repeats queued up:\n"
+        << out;
   }
   EXPECT_GE(lefts, 5) << "the held key did not repeat:\n" << out;
-  // Down waited behind one Left at most.
-  const std::size_t down = out.find("key 5000 ");
-  ASSERT_NE(down, std::string::npos) << out;
-  EXPECT_EQ(out.substr(down + 9, 2), "0\n") << out;
 }
 
 }  // namespace
