@@ -196,6 +196,20 @@ int main(int argc, char** argv) {
     }
   });
   std::printf("  %.0f polls per second\n", static_cast<double>(polls) / seconds);
+  // The room editor's teleporter-target blink: a key poll and Delay(1) a pass, the target
+  // drawn anew every 255 passes.
+  long passes = 0;
+  CpuShare("Blink loop (KeyAvailable + Delay(1))", seconds, [&](double s) {
+    double end = host::MonotonicMs() + s * 1000;
+    while (host::MonotonicMs() < end) {
+      host::KeyAvailable();
+      host::Delay(1);
+      ++passes;
+    }
+  });
+  std::printf("  %.0f passes per second: 255 passes in %.1f ms\n",
+              static_cast<double>(passes) / seconds,
+              255.0 * seconds * 1000 / static_cast<double>(passes));
   Pacing(quick ? 1 : 5);
 #ifdef KELVO_BENCH_X11
   if (window) KeyLatency(quick ? 20 : 100);

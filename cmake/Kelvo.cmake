@@ -36,10 +36,12 @@ function(kelvo_test_executable name)
   endforeach()
   target_compile_definitions(${name} PRIVATE KELVO_DATA_DIR="${KELVO_DATA_DIR}"
                              KELVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # A parameterised test is named by its suite's name generator alone, never by the bytes
+  # of its parameter (NO_PRETTY_VALUES), so that its name is the same in every run.
   if(ARG_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${ARG_PROPERTIES})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endfunction()
 

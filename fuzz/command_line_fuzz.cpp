@@ -1,6 +1,6 @@
 // The game's command line: the fuzzer's bytes as parameters, one a line, taken from UTF-8
 // to code page 437 as the host passes them. Every switch letter is asked for and the
-// scenery name is taken: at most 20 characters and ".KSZ".
+// scenery name is taken: at most 20 characters and ".KSZ", or the path of a file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int letter = 0; letter < 256; ++letter) HasSwitchIn(parameters, static_cast<char>(letter));
   std::string name = SceneryNameFrom(parameters, "STANDARD.KSZ");
-  if (!name.ends_with(".KSZ") || name.size() > 24) std::abort();
+  // A name is at most 20 characters and ".KSZ", or one of the parameters whole: the path
+  // of a file that exists.
+  bool given = false;
+  for (const std::string& parameter : parameters) given |= name == parameter;
+  if (!given && (!name.ends_with(".KSZ") || name.size() > 24)) std::abort();
   for (const std::string& parameter : parameters) cp437::ToUtf8(parameter);
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt (or of the list given) that are
+# Installs the Debian packages of tools/packages.txt (or of the lists given) that are
 # missing; quiet when none is.
+#   ensure-packages.sh [LIST...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
@@ -9,7 +10,7 @@ while read -r pkg; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
-done < "${1:-$here/packages.txt}"
+done < <(cat "${@:-$here/packages.txt}")
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing missing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -22,5 +23,8 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+echo "Updating the package lists"
 "${run[@]}" apt-get update -qq >/dev/null || true
+echo "Installing (this takes a while on a fresh machine)"
 "${run[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+echo "Installed: ${missing[*]}"

@@ -41,11 +41,12 @@ constexpr std::size_t kShownDirectoryLength = 36;
 constexpr int kMouseReadsWhileHeld = 1500;
 
 constexpr auto kHelp02 = "wählen Sie ein Verzeichnis aus."_cp;
+constexpr auto kHelp04 = "wechseln Sie in das angewählte "_cp;
 
 const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder der Maus",
                                                     kHelp02,
                                                     "Mit Enter oder der linken Maustaste",
-                                                    "wechseln Sie in das angewählte ",
+                                                    kHelp04,
                                                     "Verzeichnis.",
                                                     "",
                                                     "Mit OK akzeptieren Sie das aktuelle",

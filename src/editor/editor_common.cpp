@@ -24,6 +24,10 @@ constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
 
+// The last picture row of the list box drawn last (its frame), so that a help panel over
+// it covers all of it.
+int listBoxFrameRow = 0;
+
 }  // namespace
 
 const std::string_view kSaveFailedDetail = kDetail.view();
@@ -95,6 +99,7 @@ void DrawEditorListBox(int textRows) {
   const int h = (textRows * TextRowHeight) / TileHeight + AdapterKind;
   FillPattern(-1, 0, 73, h - 3, 1, 0);
   DrawFrame(-2, -1, 74, h - 2, 3);
+  listBoxFrameRow = h - 2;
 }
 
 int ScrolledFirstRow(int first, int row, int rowCount) {
@@ -142,6 +147,8 @@ void ToggleMouse() {
 }
 
 void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
+  // Down to the list box's frame at least: a long list box reaches below the panel.
+  lastRow = std::max(lastRow, listBoxFrameRow - 1);
   TextOriginX = 4;
   TextOriginY = 5 * TextRowHeight;
   PlayfieldX = 4;
@@ -160,4 +167,5 @@ void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
 
 void ResetEditorCommon() {
   BackgroundPattern = 1;
+  listBoxFrameRow = 0;
 }

@@ -68,7 +68,8 @@ int JumpedMark(std::uint8_t scan, int mark, int n, int page);
 void ToggleMouse();
 
 // The help panel over the list box: "Online-Hilfe:" and the rows below it in a framed box
-// down to text row lastRow; waits for a key or a click. The caller redraws the screen.
+// down to picture row lastRow, or further to cover the list box drawn last; waits for a key
+// or a click. The caller redraws the screen.
 void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow);
 
 // Start-up state of this module.

@@ -138,6 +138,10 @@ void ReadEditorMouse() {
     e.key = (state.Buttons & 1) != 0 ? Key::ShiftTab : Key::Tab;
     e.repeatCountdown = RoomLineRepeat;
   } else {
+    if (CursorInField()) {
+      e.leftColumn = e.cursorColumn;
+      e.leftRow = e.cursorRow;
+    }
     e.cursorColumn = e.cursorRow = NoCell;
     if (e.key == NoCode) e.key = HitTestButtons(state);
   }

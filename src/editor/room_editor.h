@@ -71,6 +71,9 @@ struct RoomEditorState {
   // The key word of this pass (scan code * 256 + character), NoCode for none. A screen the
   // editor opens may set it to NoCode so that nothing more happens in the pass.
   std::uint16_t key = 0xFFFF;
+  // The cell the cursor was on when the pointer left the field (NoCell, NoCell: none): what
+  // the teleporter target button acts on, the pointer being on the button.
+  std::uint8_t leftColumn = NoCell, leftRow = NoCell;
 };
 
 extern RoomEditorState roomEditor;

@@ -151,8 +151,12 @@ void DrawTargetNormally(std::uint16_t j) {
 
 void EditTeleporterTarget() {
   RoomEditorState& e = roomEditor;
-  if (!CursorInField()) return;
-  const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
+  // With the pointer outside the field (on the button), the cell it left.
+  const bool inField = CursorInField();
+  const std::uint8_t column = inField ? e.cursorColumn : e.leftColumn;
+  const std::uint8_t row = inField ? e.cursorRow : e.leftRow;
+  if (column > kLastFieldColumn || row > kLastFieldRow) return;
+  const std::uint16_t i = FindElement(column, row);
   if (i == 0 || ElementClassOf(EditElement(i).kind) != ElementClass::Teleporter) return;
   const int count = EditElementCount();
   std::uint16_t j = static_cast<std::uint16_t>(i + TeleporterDistance(EditElement(i).kind));
@@ -212,6 +216,13 @@ void SaveOrSayFailed(bool leaveAfter) {
     else
       e.pendingFlags |= SelectRoomFlag;
     return;
+  }
+  if (leaveAfter) {
+    // The end question's box reaches below the message's: the editor first, then the
+    // message over it, as after "Speichern".
+    RebuildScreen();
+    UpdateEditField();
+    UpdateEditorStatus();
   }
   if (MousePresent) HideMouse();
   ShowSaveFailed();
@@ -317,14 +328,13 @@ void DispatchEditorKey() {
     e.pendingFlags |= SelectRoomFlag;
     e.continuousMode = ContinuousOff;
   } else if (scan == Scan::A) {
-    if (rooms < kMaxEditorRooms) {
-      for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
-      ResetStore();
-      ReadSceneryHeader();
-      if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
-      e.pendingFlags |= SelectRoomFlag;
-      e.continuousMode = ContinuousOff;
-    }
+    // Reloading adds no room, so a full scenery reloads as any other.
+    for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+    ResetStore();
+    ReadSceneryHeader();
+    if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
+    e.pendingFlags |= SelectRoomFlag;
+    e.continuousMode = ContinuousOff;
   } else if (scan == Scan::O) {
     EditRoomInfo();
     e.statusFlags = AllStatus;
@@ -346,8 +356,12 @@ void DispatchEditorKey() {
   } else if (scan == Scan::Escape) {
     AskEnd();
   } else if (scan == Scan::H || key == Key::F1) {
+    // The help moves the pointer onto its buttons; it comes back to where it was, so the
+    // cursor stays on its cell.
+    const MouseState pointer = PollMouse();
     ShowEditorHelp();
     RebuildScreen();
+    if (MousePresent) SetMousePos(pointer.X, pointer.Y);
     e.continuousMode = ContinuousOff;
   } else if (scan == Scan::Return) {
     e.continuousMode = ContinuousOff;

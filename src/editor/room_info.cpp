@@ -602,6 +602,12 @@ void OpenRoomInfoForm() {
   DrawFormLayout();
   // Row 0, option 0, ball kind 0, no hold, the whole form to draw.
   roomInfoForm = RoomInfoForm{};
+  if (MousePresent) {
+    MouseState state{};
+    GetMouseState(state);
+    roomInfoForm.pointerX = state.X;
+    roomInfoForm.pointerY = state.Y;
+  }
 }
 
 bool RunRoomInfoPass() {
@@ -627,7 +633,10 @@ bool RunRoomInfoPass() {
     }
     MouseState state{};
     GetMouseState(state);
-    SelectUnderPointer(state);
+    const bool moved = state.X != f.pointerX || state.Y != f.pointerY;
+    f.pointerX = state.X;
+    f.pointerY = state.Y;
+    if (moved || state.Buttons != 0) SelectUnderPointer(state);
     bool acted = false;
     if ((state.Buttons & 1) != 0 && f.holdCountdown == 0) {
       if (RowAction(Action::LeftButton)) SpeedUpHold();

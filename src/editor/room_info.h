@@ -33,6 +33,9 @@ struct RoomInfoForm {
   // wait it starts from.
   int holdDelay = 1000;
   int holdCountdown = 0;
+  // Where the pointer was seen last: it chooses the row only when it moves or a button
+  // is down, so that the keys move the selection while the pointer rests.
+  int pointerX = -1, pointerY = -1;
 };
 
 extern RoomInfoForm roomInfoForm;

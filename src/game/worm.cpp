@@ -83,7 +83,7 @@ void Grow() {
     SetVideoMode(SavedVideoMode);
     host::ConsoleWriteLine("Wurmgroesse hat den Maximalwert von " + std::to_string(MaxTailIndex) +
                            " ueberschritten");
-    Farewell();
+    FatalStop(FarewellLine, false);
   }
   MoveBackward(Columns(), Columns() + 1, tailIndex);
   MoveBackward(Rows(), Rows() + 1, tailIndex);

@@ -21,8 +21,8 @@ struct Backend {
   bool (*displayFound)();
   // A graphics mode was set: the backend gets ready to show it.
   void (*enterGraphics)();
-  // The program ends: the last picture is shown and the backend closes.
-  void (*shutDown)();
+  // The program ends with exit code code: the last picture is shown and the backend closes.
+  void (*shutDown)(int code);
   // The machine is reset: the backend's own state as at start.
   void (*reset)();
 };

@@ -89,4 +89,8 @@ bool WorthSleeping(double deadlineMs, double now) {
   return deadlineMs - now >= kPaceSleepMs;
 }
 
+double NextDelayDeadline(double previousMs, double now, double ms) {
+  return std::max(previousMs, now - kPaceCatchUpMs) + ms;
+}
+
 }  // namespace host::machine

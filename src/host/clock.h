@@ -21,5 +21,11 @@ void SleepRealUntil(double targetMs);
 // for longer is not made to wait for it afterwards), and whether it is worth a sleep.
 double NextPaceDeadline(double deadlineMs, double now);
 bool WorthSleeping(double deadlineMs, double now);
+// A short Delay (ms at most kShortDelayMs) in a loop that draws nothing is paced like the
+// polls rather than slept one by one: it ends ms after the end of the Delay before it (or
+// after now, when the program was busy for longer), so the loop keeps its rate, and the
+// program sleeps only when a pacing sleep's worth is owed.
+inline constexpr double kShortDelayMs = 2;
+double NextDelayDeadline(double previousMs, double now, double ms);
 
 }  // namespace host::machine

@@ -46,9 +46,10 @@ bool DisplayFound() {
 }
 
 void Nothing() {}
+void NothingAtTheEnd(int) {}
 
-constexpr Backend kHeadless{NowMs,        NowMs,   Poll,    RunUntil, AwaitKey,
-                            DisplayFound, Nothing, Nothing, Nothing};
+constexpr Backend kHeadless{NowMs,   NowMs,           Poll,   RunUntil, AwaitKey, DisplayFound,
+                            Nothing, NothingAtTheEnd, Nothing};
 
 }  // namespace
 

@@ -33,8 +33,9 @@ const std::vector<std::string>& ProgramArgs();
 [[noreturn]] void Exit(int code);
 
 // The folder that holds the program's data files (font, pictures, sceneries): data/
-// beside the program, or PREFIX/share/kelvo/ for a program installed as PREFIX/bin/kelvo;
-// ending in the host's separator; empty when it cannot be told.
+// beside the program, or PREFIX/share/games/kelvo/ for a program installed as
+// PREFIX/libexec/kelvo/kelvo (or in PREFIX/bin, PREFIX/games); ending in the host's
+// separator; empty when it cannot be told.
 std::string DataDirectory();
 
 // ---------------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ void Exit(int code) {
   machine::State& m = Machine();
   machine::FinishRecording(code);
   if (m.exitHook != nullptr) m.exitHook(code);
-  m.backend->shutDown();
+  m.backend->shutDown(code);
   std::fflush(stdout);
   std::exit(code);
 }

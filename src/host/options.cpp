@@ -246,14 +246,19 @@ std::string DataDirectory() {
   if (slash == std::string::npos) return {};
   const std::string folder = buffer.substr(0, slash + 1);
   // In the build the data lies in data/ beside the program; installed, the program lies
-  // in PREFIX/bin and its data in PREFIX/share/kelvo.
+  // in PREFIX/libexec/kelvo (or PREFIX/bin, PREFIX/games) and its data in
+  // PREFIX/share/games/kelvo, apart from every player's own folder.
   auto isFolder = [](const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   };
-  if (!isFolder(folder + "data") && folder.ends_with("/bin/")) {
-    const std::string installed = folder.substr(0, folder.size() - 4) + "share/kelvo/";
-    if (isFolder(installed)) return cp437::FromUtf8(installed);
+  if (!isFolder(folder + "data")) {
+    for (std::string_view installedIn : {"/libexec/kelvo/", "/bin/", "/games/"}) {
+      if (!folder.ends_with(installedIn)) continue;
+      const std::string installed =
+          folder.substr(0, folder.size() - installedIn.size() + 1) + "share/games/kelvo/";
+      if (isFolder(installed)) return cp437::FromUtf8(installed);
+    }
   }
   return cp437::FromUtf8(folder + "data/");
 }

@@ -90,13 +90,33 @@ void Sleep(double deadlineMs, bool untilInput) {
   }
 }
 
+// Where the last paced short Delay ended (machine milliseconds), and whether the program
+// has polled its input since the last Delay.
+double lastDelayDeadlineMs = -1e9;
+bool polledSinceDelay = false;
+
 void SleepUntil(double deadlineMs) {
+  State& m = Machine();
+  const double now = RealMs();
+  const double ms = deadlineMs - now;
+  const bool polled = polledSinceDelay;
+  polledSinceDelay = false;
+  if (polled && ms > 0 && ms <= kShortDelayMs && !PictureChanged()) {
+    // A loop that only polls and waits a millisecond each pass would wake the program a
+    // thousand times a second: its delays are owed like the polls' quanta instead. (A
+    // wait for the next tick, which polls no input, keeps sleeping to the millisecond.)
+    lastDelayDeadlineMs = NextDelayDeadline(lastDelayDeadlineMs, now, ms);
+    m.paceDeadlineMs = std::max(m.paceDeadlineMs, lastDelayDeadlineMs);
+    if (WorthSleeping(m.paceDeadlineMs, now)) Sleep(m.paceDeadlineMs, true);
+    return;
+  }
   Sleep(deadlineMs, false);
 }
 
 void Poll(bool charge) {
   State& m = Machine();
   double now = RealMs();
+  polledSinceDelay = true;
   // A recording times events by the polls that let time pass: input is taken at those only,
   // so that each event is seen at the one poll its time names.
   if (charge || !Recording()) PumpWindow(now);
@@ -118,8 +138,13 @@ void AwaitKey() {
   ApplyDueEvents(true);
 }
 
+// The adapter probe found nothing because there is no display to show graphics on.
+bool probeFoundNoDisplay = false;
+
 bool DisplayFound() {
-  return window::IsOpen() || window::DisplayAvailable();
+  const bool found = window::IsOpen() || window::DisplayAvailable();
+  probeFoundNoDisplay = !found;
+  return found;
 }
 
 void EnterGraphics() {
@@ -138,7 +163,13 @@ void EnterGraphics() {
   }
 }
 
-void ShutDown() {
+void ShutDown(int code) {
+  // A program that stops because the probe found no adapter hears why after its own
+  // lines: the attempt to open the window says what is missing.
+  if (code != 0 && probeFoundNoDisplay && !window::IsOpen()) {
+    std::fflush(stdout);
+    window::Open({Machine().options.scale, Machine().options.fullscreen});
+  }
   if (!window::IsOpen()) return;
   PresentIfChanged();
   const window::Settings shown = window::Shown();
@@ -148,6 +179,9 @@ void ShutDown() {
 
 void Reset() {
   lastPumpMs = -1e9;
+  lastDelayDeadlineMs = -1e9;
+  polledSinceDelay = false;
+  probeFoundNoDisplay = false;
 }
 
 constexpr Backend kWindow{RealMs,       CoarseRealMs,  Poll,     SleepUntil, AwaitKey,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/host.h"
@@ -10,6 +11,8 @@ std::string SceneryName = "STANDARD.KSZ";
 std::uint8_t SavedVideoMode = host::kTextMode;
 constinit const auto kDistributor = "Vertrieb: Lumadex"_cp;
 const std::string_view DistributorLine = kDistributor.view();
+constinit const auto kFarewell = "Oh wie öde DOS doch ist !!!"_cp;
+const std::string_view FarewellLine = kFarewell.view();
 int MouseThresholdX = 0;
 int MouseThresholdY = 0;
 std::int32_t PlayfieldHeight = 0;
@@ -26,6 +29,21 @@ std::string CutAndUpperCase(std::string_view parameter) {
 
 bool IsSwitch(std::string_view parameter) {
   return !parameter.empty() && (parameter[0] == '/' || parameter[0] == '-');
+}
+
+// A parameter that starts with "/" like a switch but is longer than one and names a file
+// that exists (not a folder): a scenery given by its absolute path, taken as it is written.
+bool IsSceneryPath(std::string_view parameter) {
+  if (parameter.size() <= 2 || parameter[0] != '/') return false;
+  const std::size_t slash = parameter.find_last_of('/');
+  const std::string_view name = parameter.substr(slash + 1);
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  std::vector<host::FoundFile> found;
+  constexpr std::uint8_t kAnyFile =
+      host::kAttrReadOnly | host::kAttrHidden | host::kAttrSystem | host::kAttrArchive;
+  return host::FindFiles(parameter.substr(0, std::max<std::size_t>(slash, 1)), name, kAnyFile,
+                         found) == host::kOk &&
+         !found.empty();
 }
 
 // A permuted congruential generator: small, fast and good enough for a game.
@@ -50,7 +68,8 @@ bool HasSwitchIn(std::span<const std::string> parameters, char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   for (const std::string& parameter : parameters) {
     std::string text = CutAndUpperCase(parameter);
-    if (IsSwitch(text) && text.size() >= 2 && text[1] == letter) return true;
+    if (IsSwitch(text) && text.size() >= 2 && text[1] == letter && !IsSceneryPath(parameter))
+      return true;
   }
   return false;
 }
@@ -64,6 +83,7 @@ std::string SceneryNameFrom(std::span<const std::string> parameters, std::string
   // last one, and the name stays as it was.
   for (const std::string& parameter : parameters) {
     if (parameter.empty()) continue;
+    if (IsSceneryPath(parameter)) return parameter;
     std::string text = CutAndUpperCase(parameter);
     if (!IsSwitch(text)) {
       name = std::move(text);
@@ -105,14 +125,24 @@ int Random(int n) {
       (static_cast<std::uint64_t>(NextRandom()) * static_cast<std::uint64_t>(n)) >> 32);
 }
 
-void FatalStop(std::string_view line, bool restoreMode) {
+namespace {
+
+constexpr int kFatalExitCode = 1;
+
+[[noreturn]] void EndWith(std::string_view line, bool restoreMode, int code) {
   if (restoreMode) host::SetVideoMode(SavedVideoMode);
   host::ConsoleWriteLine(line);
-  host::Exit(0);
+  host::Exit(code);
+}
+
+}  // namespace
+
+void FatalStop(std::string_view line, bool restoreMode) {
+  EndWith(line, restoreMode, kFatalExitCode);
 }
 
 void Farewell() {
-  FatalStop("Oh wie öde DOS doch ist !!!"_cp, true);
+  EndWith(FarewellLine, true, 0);
 }
 
 void ResetProgramState() {

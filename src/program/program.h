@@ -20,10 +20,13 @@ extern int MouseThresholdY;
 extern std::int32_t PlayfieldHeight;
 
 // True when a parameter (cut to 20 characters, upper-cased) starts with "/" or "-" and
-// has letter (compared upper-cased) as its second character.
+// has letter (compared upper-cased) as its second character. A parameter of more than two
+// characters that starts with "/" and names an existing file is a scenery's path, not a
+// switch.
 bool HasSwitch(char letter);
 // SceneryName := the first parameter that is not a switch (cut to 20 characters,
-// upper-cased), if any; then ".KSZ" is appended unless the name ends in it.
+// upper-cased), if any; then ".KSZ" is appended unless the name ends in it. A scenery's
+// path (see HasSwitch) is taken whole and unchanged.
 void TakeSceneryName();
 void UpperCaseText(std::string& text);
 
@@ -44,8 +47,10 @@ int Random(int n);
 
 // Sets the video mode back to SavedVideoMode, prints the farewell line, ends with code 0.
 [[noreturn]] void Farewell();
-// Prints the lines of a fatal stop (after restoring the start mode when restoreMode) and
-// ends the program with code 0.
+// The farewell line (code page 437), also the last line of the worm-size stop.
+extern const std::string_view FarewellLine;
+// Prints the last line of a fatal stop (after restoring the start mode when restoreMode)
+// and ends the program with code 1, so that a script or a launcher sees the failure.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);
 
 // Puts the module back in its state at program start (for tests that run in any order).

@@ -11,6 +11,7 @@
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "program/program.h"
+#include "screens/buttons.h"
 
 namespace {
 
@@ -59,7 +60,14 @@ void ShowTitleScreen() {
       GetMouseState(state);
       buttons = state.Buttons;
     }
-    if (KeyPressed() || buttons != 0) break;
+    if (KeyPressed()) break;
+    if (buttons != 0) {
+      // As a key that ends the title never reaches the menu, neither does the button: the
+      // menu would take it, still held, for a click on "Start/Ende".
+      do AnimateLogo();
+      while (PollMouse().Buttons != 0);
+      break;
+    }
     if (TicksBetween(start, BiosTicks()) > kTitleWaitTicks) break;
   }
 

@@ -149,6 +149,7 @@ TEST_F(DirectoryChooserTest, AListLongerThanTheScreenScrolls) {
   EXPECT_TRUE(ShowsText(top, 37, 19, 2, "\x8A"));
   const Shot end = shot("end");
   EXPECT_TRUE(ShowsText(end, 2, 19, 4, "d40")) << "entry 41 in the last row";
+  EXPECT_TRUE(menu_test::ShowsBlank(end, 21, 19, 16)) << "the odd row's second half, d27 before";
   EXPECT_TRUE(ShowsText(end, 37, 6, 2, "\x88"));
   EXPECT_TRUE(ShowsText(shot("pgup"), 2, 6, 4, "d12")) << "entry 13, 28 back";
   EXPECT_TRUE(ShowsText(shot("entered"), 2, 5, 7, (root / "d12").string()));

@@ -186,6 +186,23 @@ class RoomEditorTest : public ::testing::Test {
     Pass(2);
   }
 
+  // A save made to fail, through "Speichern" or the end question's "Ja": the screen (RGB)
+  // while its message waits for a key, which Enter then gives.
+  std::vector<std::uint8_t> FailedSaveShot(bool viaEnd) {
+    ht::FailFileOperation(1);
+    kelvo_test::CurrentDirectory here(scratch_.path());
+    ht::Feed("wait 100\nshot failed\nkey Enter\n");
+    if (viaEnd)
+      Keys({Key::Escape, Key::LowerJ});
+    else
+      Keys({Key::LowerS});
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
+    fs::remove(fs::path(scratch_.path()) / "failed.png");
+    return rgb;
+  }
+
   // The current room's elements in list order.
   static Elements StoreElements() {
     Elements elements;

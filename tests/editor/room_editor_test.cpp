@@ -221,18 +221,26 @@ TEST_F(RoomEditor, RoomSequenceKeysKeepTheirLimits) {
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
-TEST_F(RoomEditor, AppendInsertAndReloadAllDoNothingWithTwoHundredRooms) {
+TEST_F(RoomEditor, AppendAndInsertDoNothingWithTwoHundredRoomsButReloadAllStillReloads) {
   std::vector<Elements> rooms(200);
   rooms[0] = {{1, 0, kWall}};
   Open(rooms);
   Press(Key::Space);  // an edit that reloading would drop
   ASSERT_EQ(EditElementCount(), 2);
-  for (std::uint16_t key : {Key::LowerN, Key::LowerF, Key::LowerA}) {
+  for (std::uint16_t key : {Key::LowerN, Key::LowerF}) {
     Press(key);
     EXPECT_EQ(roomStore.roomCount, 200);
     EXPECT_EQ(roomStore.currentRoom, 1);
     EXPECT_EQ(EditElementCount(), 2);
   }
+  Press(Key::Tab);
+  Press(Key::Space);
+  Press(Key::LowerA);
+  EXPECT_EQ(roomStore.roomCount, 200);
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(EditElementCount(), 0);
+  Press(Key::ShiftTab);
+  EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
 TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
@@ -248,6 +256,63 @@ TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
   EXPECT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
+}
+
+// The "Raum nachladen" button gives the L key's code: the room as it is in the file.
+TEST_F(RoomEditor, TheReloadButtonDropsTheEditsOfTheRoom) {
+  Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
+  Press(Key::Space);
+  Press(Key::Tab);
+  Press(Key::Space);
+  ASSERT_EQ(EditElementCount(), 2);
+  Click(40 + 140 + 3, 447 + 3, 1);  // "Raum nachladen"
+  Pass();
+  EXPECT_EQ(roomStore.currentRoom, 2);
+  EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
+  Press(Key::ShiftTab);
+  EXPECT_EQ(EditElementCount(), 2) << "the other room keeps its edit";
+}
+
+// Without a mouse nothing puts the cursor back on the field: the keys alone must keep it
+// there, at the edges too.
+TEST_F(RoomEditor, WithoutAMouseTheKeysKeepTheCursorOnTheField) {
+  Start(false);
+  Open({{{10, 10, kWall}}});
+  struct Case {
+    int column, row;
+    bool scrollLock;
+    std::uint16_t key;
+    int toColumn, toRow;
+    Elements after;
+  } cases[] = {
+      {69, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
+      {68, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
+      {0, 19, true, Key::Left, 0, 19, {{9, 10, kWall}}},
+      {34, 39, true, Key::Down, 34, 39, {{10, 11, kWall}}},
+      {34, 0, true, Key::Up, 34, 0, {{10, 9, kWall}}},
+      {69, 19, false, Key::Right, 0, 19, {{10, 10, kWall}}},
+      {0, 0, false, Key::Up, 0, 39, {{10, 10, kWall}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + " key " +
+                 std::to_string(c.key) + (c.scrollLock ? " shifted" : ""));
+    Press(Key::LowerL);  // the room as in the file
+    SetKeyboardFlags(0);
+    roomEditor.cursorColumn = static_cast<std::uint8_t>(c.column);
+    roomEditor.cursorRow = static_cast<std::uint8_t>(c.row);
+    Pass(2);
+    SetKeyboardFlags(c.scrollLock ? host::kScrollLock : 0);
+    Press(c.key);
+    SetKeyboardFlags(0);
+    EXPECT_EQ(roomEditor.cursorColumn, c.toColumn);
+    EXPECT_EQ(roomEditor.cursorRow, c.toRow);
+    EXPECT_EQ(StoreElements(), c.after);
+    EXPECT_TRUE(StatusReads(22, 2, (c.toColumn < 10 ? " " : "") + std::to_string(c.toColumn)));
+  }
+  // Space sets at the cursor the keys brought there.
+  Press(Key::LowerL);
+  Press(Key::Space);
+  EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}, {0, 39, kWall}}));
 }
 
 TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved) {
@@ -629,8 +694,12 @@ TEST_F(RoomEditor, TheEndQuestion) {
 
 TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
   Open({{}});
+  const std::vector<std::uint8_t> before = ReadBytes(File());
+  Press(Key::Space);  // an edit that "Ja" would save
   Keys({Key::Escape, Key::Return});
   EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  CloseRoomEditor();
+  EXPECT_EQ(ReadBytes(File()), before) << "Enter answered Ja";
 }
 
 TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
@@ -641,19 +710,8 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   const std::vector<std::uint8_t> before = ReadBytes(File());
   for (bool viaEnd : {false, true}) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
-    ht::FailFileOperation(1);
-    // The message waits for a key: it is on the screen a moment later.
-    kelvo_test::CurrentDirectory here(scratch_.path());
-    ht::Feed("wait 100\nshot failed\nkey Enter\n");
-    if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ});
-    else
-      Keys({Key::LowerS});
-    std::vector<std::uint8_t> rgb;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
+    const std::vector<std::uint8_t> rgb = FailedSaveShot(viaEnd);
     EXPECT_NE(rgb, ht::ShownRgb()) << "the message covered the editor's screen";
-    fs::remove(fs::path(scratch_.path()) / "failed.png");
     EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_EQ(roomStore.currentRoom, 2);
@@ -738,6 +796,71 @@ TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
   EXPECT_EQ(RoomElementsInFile(file, 1), first);
   EXPECT_EQ(RoomElementsInFile(file, 2), (Elements{{3, 3, kWall}, {1, 1, kWall}}));
   EXPECT_EQ(RoomElementsInFile(file, 3), (Elements{{2, 2, kWall}, {4, 4, kWall}}));
+}
+
+}  // namespace
+}  // namespace room_editor_test
+
+namespace room_editor_test {
+namespace {
+
+// The teleporter target button is out of the field, so the pointer on it leaves no cursor:
+// the button acts on the cell the cursor was on when the pointer left the field.
+TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
+  WriteBytes(File(), SceneryFile({{{10, 10, kTeleporter}, {3, 3, kWall}, {4, 4, kWall}}}));
+  roomStore.directory = scratch_.path();
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+  const int row3 = 447, question = 147 + 20 + 7;
+  std::string s = "wait 10\nmove " + at(CellX(10), CellY(10));
+  s += "wait 5\nmove " + at(40 + 325 + 3, row3 + 3);  // onto "Ziel fuer Teleporterfeld"
+  s += "wait 5\nclick left " + at(40 + 325 + 3, row3 + 3);
+  s += "wait 300\nkey Right\nwait 300\nkey Enter\n";         // distance 1 -> 2
+  s += "wait 100\nclick left " + at(40 + 40 + 3, row3 + 3);  // "Ende"
+  s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
+  ht::Feed(s);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T"); }), -1);
+  EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1),
+            (Elements{{10, 10, 0x22}, {3, 3, kWall}, {4, 4, kWall}}));
+}
+
+// The help moves the pointer onto its own buttons; back in the editor the pointer and with
+// it the cursor are where they were.
+TEST_F(RoomEditor, AfterTheHelpTheCursorStaysWhereItWas) {
+  Open({{}});
+  PointAt(20, 7);
+  ASSERT_EQ(roomEditor.cursorColumn, 20);
+  Keys({Key::LowerH, Key::Escape});
+  Pass(2);
+  EXPECT_EQ(roomEditor.cursorColumn, 20);
+  EXPECT_EQ(roomEditor.cursorRow, 7);
+  EXPECT_TRUE(StatusReads(22, 2, "20"));
+  EXPECT_TRUE(StatusReads(27, 2, " 7"));
+}
+
+}  // namespace
+}  // namespace room_editor_test
+
+namespace room_editor_test {
+namespace {
+
+// A failed save from the end question's "Ja" shows its message over the editor, as after
+// "Speichern": the question's box, which reaches below the message's, is gone.
+TEST_F(RoomEditor, AFailedSaveFromTheEndQuestionLeavesNothingOfTheQuestion) {
+  Open({{{1, 1, kWall}}});
+  std::vector<std::vector<std::uint8_t>> shots;
+  for (bool viaEnd : {false, true}) {
+    shots.push_back(FailedSaveShot(viaEnd));
+    ASSERT_EQ(shots.back().size(), std::size_t{640 * 480 * 3});
+  }
+  ht::FailFileOperation(0);
+  // The question's frame spans lines 139 to 202 from x = 96 to 511; the message's ends at
+  // line 196.
+  for (int y = 180; y <= 210; ++y)
+    for (int x = 90; x <= 520; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3 + c;
+        ASSERT_EQ(shots[1][at], shots[0][at]) << "x " << x << " y " << y;
+      }
 }
 
 }  // namespace

@@ -290,6 +290,24 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   EXPECT_TRUE(ShowsText(31, 4, 4, "rechts"));
 }
 
+// The pointer chooses the row when it moves or a button goes down, not on every pass, so
+// that the keys work while it rests on the form.
+TEST_F(RoomInfoTest, KeysMoveTheSelectionWhileThePointerRestsOnTheForm) {
+  Open();
+  Pointer(24 + 224, 34 + 80);  // onto "offener Rand"
+  ASSERT_EQ(Form().selectedRow, 2);
+  Press({Key::Down, Key::Down});
+  EXPECT_EQ(Form().selectedRow, 4);
+  for (int i = 0; i < 5; ++i) RunRoomInfoPass();
+  EXPECT_EQ(Form().selectedRow, 4) << "the resting pointer takes nothing back";
+  Pointer(24 + 225, 34 + 80);  // moved by a pixel
+  EXPECT_EQ(Form().selectedRow, 2);
+  Press({Key::Up});
+  EXPECT_EQ(Form().selectedRow, 1);
+  Pointer(24 + 225, 34 + 80, 1);  // a button down where it rests: its row again
+  EXPECT_EQ(Form().selectedRow, 2);
+}
+
 TEST_F(RoomInfoTest, PointerAreasFollowTheRowHeightOnEga) {
   ht::Options ega;
   ega.adapter = 2;

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/helpers.h"
+#include "support/scenery_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -114,10 +116,11 @@ TEST_F(ProgramRunTest, HelpAndOriginTextsByteForByte) {
 TEST_F(ProgramRunTest, NoAdapterStopsUnlessHelpIsAsked) {
   Outcome without = RunHere({"--adapter", "none"});
   EXPECT_EQ(without.out, kNoAdapter);
-  EXPECT_EQ(without.code, 0);
+  EXPECT_EQ(without.code, 1);
 
   Outcome origin = RunHere({"--adapter", "none", "/X"});
   EXPECT_EQ(origin.out, kNoAdapter);
+  EXPECT_EQ(origin.code, 1);
 
   Outcome help = RunHere({"--adapter", "none", "/H"});
   EXPECT_EQ(help.out, kHelp);
@@ -141,16 +144,67 @@ TEST_F(ProgramRunTest, AForcedAdapterWithoutADisplayEndsWithAHostError) {
   }
 }
 
+// Without a display the probe finds no adapter: the adapter's lines, then why, code 1;
+// help and origin still end normally and say nothing of the display.
+TEST_F(ProgramRunTest, WithoutADisplayTheAdapterStopSaysWhyAndFails) {
+  struct Case {
+    const char* parameters;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"", 1,
+       kNoAdapter +
+           "kelvo: no X or Wayland display to open the window on (start kelvo in a desktop "
+           "session, or use --headless)\n"},
+      {"/H", 0, kHelp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    std::string output;
+    const int code = kelvo_test::RunCommand(
+        "cd " + kelvo_test::Quote(directory_.string()) +
+            " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+            kelvo_test::Quote(kProgram.string()) + " " + c.parameters + " </dev/null",
+        output, true);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(output, c.output);
+  }
+}
+
+// kelvo /tmp/.../Mein.ksz plays that file (it is neither ignored nor the switch /T):
+// clearing its list in the menu ("L", Enter) writes the clear date into it.
+TEST_F(ProgramRunTest, AnAbsolutePathNamesTheSceneryToPlay) {
+  const fs::path elsewhere = directory_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path file = elsewhere / "Mein.ksz";
+  const std::vector<std::uint8_t> before = kelvo_test::SceneryBytes({});
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(before.data()),
+              static_cast<std::streamsize>(before.size()));
+  }
+  ASSERT_TRUE(file.is_absolute());
+  Outcome run = RunHere({file.string()},
+                        "wait 300\nkey Space\nwait 500\nkey l\nwait 200\nkey Enter\nwait "
+                        "300\nkey Esc\nwait 300\n");
+  EXPECT_EQ(run.code, 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> after{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before) << "the list of this file was cleared";
+}
+
 TEST_F(ProgramRunTest, MissingPictureAndFontFilesStopWithTheirMessages) {
   fs::path program = LonelyProgram();
   Outcome noPictures = RunProgram(program, directory_, {});
   EXPECT_EQ(noPictures.out, "Fehler beim Laden der Bilder-Datei !!! - Datei nicht gefunden.\n");
-  EXPECT_EQ(noPictures.code, 0);
+  EXPECT_EQ(noPictures.code, 1);
 
   fs::copy_file(kData / "KPICT.VGA", directory_ / "KPICT.VGA");
   Outcome noFont = RunProgram(program, directory_, {});
   EXPECT_EQ(noFont.out, "Fehler beim Laden der Font-Datei !!! - Datei nicht gefunden.\n");
-  EXPECT_EQ(noFont.code, 0);
+  EXPECT_EQ(noFont.code, 1);
 
   // /E asks for the EGA files, which are not here either.
   Outcome vgaWins = RunProgram(program, directory_, {"/V", "/E", "-e"});

@@ -277,14 +277,14 @@ TEST_F(GameTest, DeathAnimationShrinksOnlyAfterHittingAWall) {
   }
 }
 
-TEST_F(GameTest, WormOfMaximumSizeEndsProgram) {
+TEST_F(GameTest, WormOfMaximumSizeEndsProgramAsAFailure) {
   Begin(PlainRoom());
   PlaceWorm({{20, 20}}, HeadingUp);
   tailIndex = MaxTailIndex;
-  EXPECT_EQ(host::testing::ExitCodeOf([] { StepWorm(); }), 0);
-  EXPECT_NE(
-      host::testing::ConsoleText().find("Wurmgroesse hat den Maximalwert von 512 ueberschritten\n"),
-      std::string::npos);
+  EXPECT_EQ(host::testing::ExitCodeOf([] { StepWorm(); }), 1);
+  EXPECT_EQ(host::testing::ConsoleText(),
+            "Wurmgroesse hat den Maximalwert von 512 ueberschritten\n" + std::string(FarewellLine) +
+                "\n");
   EXPECT_EQ(host::GetVideoMode(), host::kTextMode);
 }
 

@@ -1,11 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "host/clock.h"
 #include "host/host.h"
+#include "host/machine.h"
 #include "host/testing.h"
 
 namespace {
 
 using host::testing::Options;
+
+// The window's pacing of a loop that polls and waits a millisecond each pass (the room
+// editor's teleporter-target blink), with the program taking no real time: 255 passes
+// still owe 255 ms (the polls' quanta lie inside the delays), and the program sleeps once
+// a pacing sleep's worth is owed, not at every pass.
+TEST(Clock, ShortDelaysArePacedAtTheirRateAndSleptInOnePiece) {
+  using namespace host::machine;
+  const double now = 1000;
+  double pace = now, lastDelay = -1e9;
+  int sleeps = 0, firstSleep = 0;
+  for (int pass = 1; pass <= 255; ++pass) {
+    pace = NextPaceDeadline(pace, now);  // the pass's key poll
+    lastDelay = NextDelayDeadline(lastDelay, now, 1);
+    pace = std::max(pace, lastDelay);
+    if (WorthSleeping(pace, now)) {
+      if (sleeps++ == 0) firstSleep = pass;
+    }
+  }
+  EXPECT_DOUBLE_EQ(lastDelay, now - 4 + 255);
+  EXPECT_DOUBLE_EQ(pace, lastDelay);
+  EXPECT_EQ(firstSleep, 38) << "33.3 ms owed, from 4 ms of catching up";
+  // A program busy for longer than the catching up starts owing afresh from now.
+  EXPECT_DOUBLE_EQ(NextDelayDeadline(now - 4 + 255, now + 400, 1), now + 400 - 4 + 1);
+}
 
 TEST(Clock, TicksCountFromMidnightOfTheClock) {
   Options o;

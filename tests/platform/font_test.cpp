@@ -216,7 +216,7 @@ TEST_F(FontLoaderTest, FallsBackOnTheDataDirectory) {
 
   // The current directory's file comes first, even when it cannot be read.
   std::filesystem::create_directory(scratch_.path() / "KFONT.VGA");
-  EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), 0);
+  EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), 1);
   EXPECT_EQ(host::testing::ConsoleText(), "Fehler beim Laden der Font-Datei !!! [5]\n");
 }
 
@@ -246,7 +246,7 @@ TEST_F(FontLoaderTest, StopsWithTheFontMessage) {
     std::filesystem::remove_all(scratch_.path() / "KFONT.VGA");
     c.prepare(scratch_.path());
     AdapterKind = 1;
-    EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), 0);
+    EXPECT_EQ(host::testing::ExitCodeOf(LoadFont), 1);
     EXPECT_EQ(host::testing::ConsoleText(), c.console);
     EXPECT_EQ(GetVideoMode(), host::kTextMode);
   }

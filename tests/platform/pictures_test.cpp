@@ -219,14 +219,14 @@ TEST_F(PictureLoaderTest, RefusesFilesWithTheMessageOrTheRunTimeError) {
   std::vector<std::uint8_t> shortFirst = PictureFile(8, {{Group(8, 2), {}, {}, Group(8, 1)}});
   shortFirst.resize(4 + 20);
   const std::vector<Case> cases = {
-      {"missing", {}, true, 0, prefix + "- Datei nicht gefunden.\n"},
+      {"missing", {}, true, 1, prefix + "- Datei nicht gefunden.\n"},
       {"empty", {}, false, 100, "Runtime error 100 at 0000:0000.\n"},
       {"two counts", {1, 1}, false, 100, "Runtime error 100 at 0000:0000.\n"},
-      {"three counts", {0, 0, 0}, false, 0, prefix + "[100]\n"},
-      {"no patterns", PictureFile(8, {{Group(8, 6), {}, {}, {}}}), false, 0, prefix + "[0]\n"},
-      {"short last pattern", shortLast, false, 0, prefix + "[0]\n"},
-      {"short first picture", shortFirst, false, 0, prefix + "[0]\n"},
-      {"too large", std::vector<std::uint8_t>(0x10000, 1), false, 0,
+      {"three counts", {0, 0, 0}, false, 1, prefix + "[100]\n"},
+      {"no patterns", PictureFile(8, {{Group(8, 6), {}, {}, {}}}), false, 1, prefix + "[0]\n"},
+      {"short last pattern", shortLast, false, 1, prefix + "[0]\n"},
+      {"short first picture", shortFirst, false, 1, prefix + "[0]\n"},
+      {"too large", std::vector<std::uint8_t>(0x10000, 1), false, 1,
        std::string("Zu wenig Speicher verfügbar !!!\n"_cp)},
   };
   for (const Case& c : cases) {
@@ -242,7 +242,7 @@ TEST_F(PictureLoaderTest, RefusesFilesWithTheMessageOrTheRunTimeError) {
   host::testing::StartHeadless();
   std::filesystem::create_directory(scratch_.path() / "KPICT.EGA");
   AdapterKind = 2;
-  EXPECT_EQ(host::testing::ExitCodeOf(LoadPictures), 0);
+  EXPECT_EQ(host::testing::ExitCodeOf(LoadPictures), 1);
   EXPECT_EQ(host::testing::ConsoleText(), prefix + "[5]\n");
 }
 

@@ -175,7 +175,7 @@ TEST(DetectAdapter, SwitchesForceTheKindElseTheProbeDecides) {
     const int exitCode = host::testing::ExitCodeOf(DetectAdapter);
     EXPECT_EQ(AdapterKind, c.kind);
     if (c.stops) {
-      EXPECT_EQ(exitCode, 0);
+      EXPECT_EQ(exitCode, 1);
       EXPECT_EQ(host::testing::ConsoleText(),
                 "Keine Ega- oder Vgakarte installiert !!!\n"
                 "Mit KELVO /H oder /? erhalten sie Hilfe.\n");

@@ -279,6 +279,29 @@ TEST_F(RoomStoreTest, TwoHundredRoomsTakeNoMore) {
   EXPECT_EQ(CurrentStartBalls(), 1);
 }
 
+// A file of 201 rooms: the store holds the first 200, but their offsets follow the table
+// of all 201 counts, so each room reads as it was written.
+TEST_F(RoomStoreTest, TheRoomsOfA201RoomFileAreReadFromTheirOwnOffsets) {
+  std::string text = Named(3);
+  auto walls = [](int k) { return k % 7 + 1; };
+  for (int k = 1; k <= 201; ++k) text += RoomText(k, WallRow(0, walls(k) - 1, k % 40));
+  ASSERT_EQ(Open(text), HeaderStatus::TooManyRooms);
+  ASSERT_EQ(roomStore.roomCount, 200);
+  std::size_t offset = 321 + 3 + 2 * 201;
+  for (int k = 1; k <= 200; ++k) {
+    EXPECT_EQ(roomStore.slots[k].fileOffset, offset) << "room " << k;
+    offset += 100 + 3 * static_cast<std::size_t>(walls(k));
+  }
+  for (int k : {1, 2, 100, 199, 200}) {
+    SCOPED_TRACE(k);
+    Select(static_cast<std::uint16_t>(k));
+    EXPECT_EQ(CurrentStartBalls(), k);
+    ASSERT_EQ(EditElementCount(), walls(k));
+    EXPECT_EQ(EditElement(1).row, k % 40);
+    EXPECT_EQ(EditElement(static_cast<std::uint16_t>(walls(k))).column, walls(k) - 1);
+  }
+}
+
 // A file the store cannot hold whole is never replaced by a shortened copy.
 TEST_F(RoomStoreTest, DamagedFilesAreReadSafelyAndNeverSaved) {
   const std::vector<std::uint8_t> whole =

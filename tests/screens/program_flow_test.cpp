@@ -82,5 +82,19 @@ TEST_F(ProgramFlowTest, AGoodGameEndsWithTheNameInTheListAndInTheFile) {
   EXPECT_TRUE(pointerNear(list, 24, 18 * TextRowHeight + 7));
 }
 
+// The button that ends the title is released before the menu reads the mouse: a click on
+// the title (held 150 ms, as a hand holds it) opens the menu, and no game starts on
+// "Start/Ende" under the pointer.
+TEST_F(ProgramFlowTest, AClickOnTheTitleOpensTheMenuNotAGame) {
+  if (!fs::exists(kProgram)) GTEST_SKIP() << "the program has not been built";
+  FixtureScenery scenery;
+  scenery.entries[1].name = "Erster";
+  WriteBytes(dir_ / "STANDARD.KSZ", SceneryBytes(scenery));
+  const ProgramRun run = RunProgram(
+      dir_, "wait 300\nmove 320 240\ndown left\nwait 150\nup left\nwait 1500\nshot menu\n");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_TRUE(ShowsText(ReadShot("menu"), 1, 4, 2, "Erster")) << "the menu's list, not a game";
+}
+
 }  // namespace
 }  // namespace menu_test

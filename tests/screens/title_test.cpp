@@ -15,6 +15,7 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "screens/buttons.h"
 #include "support/painted.h"
 
 namespace ht = host::testing;
@@ -70,12 +71,15 @@ TEST_F(TitleScreenTest, AKeyEndsItAndIsDiscarded) {
   EXPECT_GT(p.counts[4], 0);  // the ball
 }
 
-TEST_F(TitleScreenTest, AMouseButtonEndsIt) {
+// The button that ends the title is released before the menu comes: held into the menu,
+// it would start a game there.
+TEST_F(TitleScreenTest, AMouseButtonEndsItAndIsReleasedFirst) {
   Start(true);
-  ht::Feed("wait 1000\ndown right\n");
+  ht::Feed("wait 1000\ndown right\nwait 1000\nup right\n");
   std::uint32_t waited = Show();
-  EXPECT_GE(waited, 18u);
-  EXPECT_LE(waited, 20u);
+  EXPECT_GE(waited, 36u);
+  EXPECT_LE(waited, 38u);
+  EXPECT_EQ(PollMouse().Buttons, 0);
 }
 
 TEST_F(TitleScreenTest, EndsAfterAThousandTicksWithoutInput) {

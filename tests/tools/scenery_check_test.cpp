@@ -134,8 +134,10 @@ TEST(SceneryCheck, DamagedFilesAreReported) {
       {with([&](auto& f) { WriteWord(f, RoomTableOffset(n) + kRoomCountOffsetInTable, 300); }),
        {"the file ends inside its room table (300 rooms)"}},
       {with([&](auto& f) { WriteWord(f, ElementCountOffset(n, 2), 1); }),
-       {"room 2: the file ends inside the room (1 elements counted, 100 bytes left)"}},
-      {with([&](auto& f) { f.insert(f.end(), 3, 0); }), {"3 bytes follow the last room"}},
+       {"room 2: the file ends inside the room (1 elements counted, 100 bytes left); the "
+        "counts do not fit the file, so no room is checked"}},
+      {with([&](auto& f) { f.insert(f.end(), 3, 0); }),
+       {"3 bytes follow the last room; the counts do not fit the file"}},
       {with([&](auto& f) { WriteWord(f, RoomTableOffset(n) + kStartRoomCountOffsetInTable, 3); }),
        {"startRoomCount is 3 but there are only 2 rooms"}},
       {with([&](auto& f) { f.resize(65536, 0); }),
@@ -144,6 +146,26 @@ TEST(SceneryCheck, DamagedFilesAreReported) {
   };
   for (const auto& [file, expected] : cases) {
     ExpectProblems(Problems(file), expected);
+  }
+}
+
+// One element count too low or too high in the standard scenery: the one line that says
+// the counts do not fit, not the rooms after it read from the wrong place.
+TEST(SceneryCheck, ACountThatDoesNotFitIsTheOnlyProblemReported) {
+  const auto good = FileBytes(DataPath("STANDARD.KSZ"));
+  const std::size_t n = good[kNameLengthOffset];
+  ASSERT_GE(ReadWord(good, RoomTableOffset(n) + kRoomCountOffsetInTable), 25);
+  struct Case {
+    int change;
+    std::string line;
+  } cases[] = {{-1, "3 bytes follow the last room; the counts do not fit the file"},
+               {+1, "the file ends inside the room"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    auto file = good;
+    const std::size_t at = ElementCountOffset(n, 5);
+    WriteWord(file, at, static_cast<std::uint16_t>(ReadWord(file, at) + c.change));
+    ExpectProblems(Problems(file), {c.line});
   }
 }
 

@@ -441,10 +441,11 @@ bool RenderIcon(const std::vector<std::uint8_t>& pictures, const std::string& pi
   art.tileHeight = 8;
   art.pictures = &pictures;
   Canvas canvas;
-  canvas.image = {kIconSize, kIconSize, std::vector<std::uint8_t>(kIconSize * kIconSize, 0)};
-  // Four by four cells of the playfield: the worm comes round a corner towards a ball.
+  canvas.image = {kIconSize, kIconSize,
+                  std::vector<std::uint8_t>(kIconSize * kIconSize, kIconClear)};
+  // Four by four cells: the worm comes round a corner towards a ball. The pictures are
+  // drawn transparently, so what they leave stays clear.
   const Grid grid{&canvas, &art, 0, 0};
-  grid.FillPattern(0, 0, 3, 3, std::min(art.layout.count[3], 9), 1);
   DrawWorm(grid, Path({0, 3}, {{0, 2}, {3, 2}}), 2);
   grid.Picture(1, 1, 2, 0, 4);
   image = std::move(canvas.image);

@@ -7,7 +7,8 @@
 //   kelvo-assets check FILE.KSZ|FILE.txt   what makes a scenery damaged or unplayable
 //   kelvo-assets text SRC OUT              UTF-8 text -> code page 437 with CR LF (KELVO.TXT)
 //   kelvo-assets gallery FONT PICT OUT.png [--scale N]
-//   kelvo-assets icon KPICT.VGA OUT.png SIZE   the program's icon, SIZE 32, 64, 128, ...
+//   kelvo-assets icon KPICT.VGA OUT SIZE   the program's icon: OUT.png SIZE pixels square
+//                                          (32 to 256), or OUT.svg (scalable, SIZE unused)
 
 #include <cstdio>
 #include <string>
@@ -40,7 +41,7 @@ int Usage() {
       "       kelvo-assets check FILE.KSZ|FILE.txt\n"
       "       kelvo-assets text SRC.txt OUT.TXT\n"
       "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n"
-      "       kelvo-assets icon KPICT.VGA OUT.png SIZE   (a multiple of 32)\n",
+      "       kelvo-assets icon KPICT.VGA OUT.png|OUT.svg SIZE   (32 to 256 pixels)\n",
       stderr);
   return 2;
 }
@@ -139,13 +140,20 @@ int Gallery(const std::string& fontName, const std::string& pictureName, const s
   return 0;
 }
 
+bool WriteSvg(const std::string& out, const std::string& svg, Failure& failure) {
+  const std::vector<std::uint8_t> bytes(svg.begin(), svg.end());
+  return assets::WriteBinary(out, bytes, failure);
+}
+
 int Icon(const std::string& pictureName, const std::string& out, int size) {
   Failure failure;
   std::vector<std::uint8_t> pictures;
   assets::IndexedImage image;
   if (!assets::ReadBinary(pictureName, pictures, failure) ||
       !assets::RenderIcon(pictures, pictureName, image, failure) ||
-      !assets::WritePng(out, assets::ScaleImage(image, size / assets::kIconSize), failure))
+      !(assets::EndsWithNoCase(out, ".svg")
+            ? WriteSvg(out, assets::IconSvg(image), failure)
+            : assets::WriteIconPng(out, assets::IconAtSize(image, size), failure)))
     return Fail(failure);
   return 0;
 }
@@ -162,9 +170,7 @@ int main(int argc, char** argv) {
   if (command == "unscenery" && args.size() == 3) return DecompileScenery(args[1], args[2]);
   if (command == "icon" && args.size() == 4) {
     auto size = assets::ParseNumber(args[3]);
-    if (!size || *size < assets::kIconSize || *size > 8 * assets::kIconSize ||
-        *size % assets::kIconSize != 0)
-      return Usage();
+    if (!size || *size < assets::kIconSize || *size > 8 * assets::kIconSize) return Usage();
     return Icon(args[1], args[2], static_cast<int>(*size));
   }
   if (command == "text" && args.size() == 3) return CompileText(args[1], args[2]);

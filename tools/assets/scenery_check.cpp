@@ -221,15 +221,30 @@ std::vector<std::string> CheckScenery(std::span<const std::uint8_t> file) {
   if (startRooms > roomCount)
     problems.push_back("startRoomCount is " + std::to_string(startRooms) + " but there are only " +
                        std::to_string(roomCount) + " rooms");
+  // The table first: where the rooms begin is known only when its counts fit the file.
+  // Otherwise every room after the wrong count would be read from the wrong place and
+  // bury the cause under its complaints, so no room is read.
+  std::size_t end = FirstRoomOffset(n, roomCount);
+  for (std::size_t k = 1; k <= roomCount; ++k) {
+    const std::size_t count = ReadWord(file, ElementCountOffset(n, k));
+    if (file.size() - end < RoomSize(count)) {
+      problems.push_back("room " + std::to_string(k) + ": the file ends inside the room (" +
+                         std::to_string(count) + " elements counted, " +
+                         std::to_string(file.size() - end) +
+                         " bytes left); the counts do not fit the file, so no room is checked");
+      return problems;
+    }
+    end += RoomSize(count);
+  }
+  if (end < file.size()) {
+    problems.push_back(std::to_string(file.size() - end) +
+                       " bytes follow the last room; the counts do not fit the file, so no "
+                       "room is checked");
+    return problems;
+  }
   std::size_t offset = FirstRoomOffset(n, roomCount);
   for (std::size_t k = 1; k <= roomCount; ++k) {
     const std::size_t count = ReadWord(file, ElementCountOffset(n, k));
-    if (file.size() - offset < RoomSize(count)) {
-      problems.push_back("room " + std::to_string(k) + ": the file ends inside the room (" +
-                         std::to_string(count) + " elements counted, " +
-                         std::to_string(file.size() - offset) + " bytes left)");
-      return problems;
-    }
     RoomChecker room{k, file.subspan(offset, kRoomInfoSize), {}, problems};
     for (std::size_t i = 1; i <= count; ++i)
       room.elements.push_back(ReadWallElement(file.subspan(offset + kRoomInfoSize), i));
@@ -238,9 +253,6 @@ std::vector<std::string> CheckScenery(std::span<const std::uint8_t> file) {
     room.Reachability();
     offset += RoomSize(count);
   }
-  if (offset < file.size())
-    problems.push_back(std::to_string(file.size() - offset) +
-                       " bytes follow the last room; the counts do not fit the file");
   return problems;
 }
 

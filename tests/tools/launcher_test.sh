@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The player's command (tools/kelvo-launcher.in) with a stand-in program that writes down
+# the folder it was started in and its parameters: which folder it plays in, when it puts
+# STANDARD.KSZ into the player's folder and that it never replaces or half-writes one.
+#   launcher_test.sh SOURCE_DIR
+set -eu
+source_dir=$(cd "$1" && pwd)
+umask 022  # the ordinary user below must reach the scratch folders
+scratch=$(mktemp -d)
+trap 'chmod -R u+rwx "$scratch"; rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+fail() { echo "launcher test: $*" >&2; exit 1; }
+
+# The stand-in program and the standard scenery it would be installed with.
+mkdir -p "$scratch/data" "$scratch/log"
+chmod 777 "$scratch/log"
+printf 'pristine STANDARD.KSZ\n' >"$scratch/data/STANDARD.KSZ"
+cat >"$scratch/program" <<'PROGRAM'
+#!/bin/sh
+{ pwd; for arg in "$@"; do printf '%s\n' "$arg"; done; } >"$KELVO_TEST_LOG"
+PROGRAM
+chmod 755 "$scratch/program"
+make_launcher() {  # make_launcher OUT DATA
+  sed -e "s|@KELVO_PROGRAM@|$scratch/program|" -e "s|@KELVO_DATA@|$2|" \
+    "$source_dir/tools/kelvo-launcher.in" >"$1"
+  chmod 755 "$1"
+}
+launcher="$scratch/kelvo"
+make_launcher "$launcher" "$scratch/data"
+
+log="$scratch/log/run.txt"
+start() {  # start DIR [ENV...] -- [PARAMETERS...]: the command run in DIR
+  local dir=$1
+  shift
+  local env=()
+  while [ "$1" != -- ]; do env+=("$1"); shift; done
+  shift
+  rm -f "$log"
+  (cd "$dir" && env -u XDG_DATA_HOME "${env[@]}" KELVO_TEST_LOG="$log" "$launcher" "$@") \
+    2>"$scratch/log/err.txt" || fail "the command failed: $(cat "$scratch/log/err.txt")"
+  [ -f "$log" ] || fail "the program did not start"
+}
+expect_run() {  # expect_run FOLDER [PARAMETERS...]: what the program saw
+  local expected
+  expected=$(printf '%s\n' "$@")
+  [ "$(cat "$log")" = "$expected" ] ||
+    fail "the program ran as [$(cat "$log")], expected [$expected]"
+}
+expect_seeded() {  # expect_seeded FOLDER: STANDARD.KSZ copied there as a new file, nothing else left
+  cmp -s "$scratch/data/STANDARD.KSZ" "$1/STANDARD.KSZ" || fail "$1 got no STANDARD.KSZ"
+  [ -z "$(find "$1" -name '.STANDARD.KSZ.*')" ] || fail "a temporary copy stayed in $1"
+  [ "$(stat -c %a "$1/STANDARD.KSZ")" = "$(printf '%o' $((0666 & ~$(umask))))" ] ||
+    fail "the copy in $1 has the mode $(stat -c %a "$1/STANDARD.KSZ"), not that of a new file"
+}
+
+# Where it plays: the player's folder by XDG_DATA_HOME, else ~/.local/share, also when
+# XDG_DATA_HOME is relative; a relative HOME beginning with "-" is still a folder.
+mkdir -p "$scratch/here" "$scratch/home"
+start "$scratch/here" "HOME=$scratch/home" "XDG_DATA_HOME=$scratch/xdg" -- /E
+expect_run "$scratch/xdg/kelvo" /E
+expect_seeded "$scratch/xdg/kelvo"
+start "$scratch/here" "HOME=$scratch/home" XDG_DATA_HOME=relative --
+expect_run "$scratch/home/.local/share/kelvo"
+expect_seeded "$scratch/home/.local/share/kelvo"
+[ ! -e "$scratch/here/relative" ] || fail "a relative XDG_DATA_HOME was used"
+start "$scratch/here" HOME=-home --
+expect_run "$scratch/here/-home/.local/share/kelvo"
+expect_seeded "$scratch/here/-home/.local/share/kelvo"
+
+# A parameter that names a scenery file plays it in its own folder, the player's folder
+# left alone; a name that is no file is passed on, and host options' files made absolute.
+mkdir -p "$scratch/pack dir" "$scratch/fresh"
+printf 'x' >"$scratch/pack dir/MINE.KSZ"
+printf 'x' >"$scratch/here/OWN.KSZ"
+for case in "../pack dir/MINE.KSZ|$scratch/pack dir|MINE.KSZ" "../pack dir/MINE|$scratch/pack dir|MINE" \
+    "$scratch/pack dir/MINE.KSZ|$scratch/pack dir|MINE.KSZ" "OWN.KSZ|$scratch/here|OWN.KSZ"; do
+  IFS='|' read -r parameter folder name <<<"$case"
+  start "$scratch/here" "XDG_DATA_HOME=$scratch/fresh" -- --seed 3 --script in.txt \
+    --shots=shots "$parameter" /V
+  expect_run "$folder" --seed 3 --script "$scratch/here/in.txt" "--shots=$scratch/here/shots" \
+    "$name" /V
+done
+[ -z "$(ls -A "$scratch/fresh")" ] || fail "a scenery file's start touched the player's folder"
+start "$scratch/here" "XDG_DATA_HOME=$scratch/fresh" -- NOSUCH --record /abs.txt
+expect_run "$scratch/fresh/kelvo" NOSUCH --record /abs.txt
+
+# The player's own scenery under any case, or a link of that name, is never replaced; a
+# name that only holds "standard.ksz" on a line of its own is not the scenery.
+for name in STANDARD.KSZ Standard.Ksz standard.ksz; do
+  folder="$scratch/own-$name/kelvo"
+  mkdir -p "$folder"
+  printf 'edited\n' >"$folder/$name"
+  start "$scratch/here" "XDG_DATA_HOME=$scratch/own-$name" --
+  [ "$(ls -A "$folder")" = "$name" ] && [ "$(cat "$folder/$name")" = edited ] ||
+    fail "the player's $name was replaced or joined: $(ls -A "$folder")"
+done
+mkdir -p "$scratch/link/kelvo"
+ln -s "$scratch/nowhere" "$scratch/link/kelvo/STANDARD.KSZ"
+start "$scratch/here" "XDG_DATA_HOME=$scratch/link" --
+[ -L "$scratch/link/kelvo/STANDARD.KSZ" ] && [ ! -e "$scratch/nowhere" ] ||
+  fail "the link at STANDARD.KSZ was replaced or followed"
+mkdir -p "$scratch/decoy/kelvo"
+printf 'decoy' >"$scratch/decoy/kelvo/$(printf 'x\nstandard.ksz')"
+start "$scratch/here" "XDG_DATA_HOME=$scratch/decoy" --
+expect_seeded "$scratch/decoy/kelvo"
+
+# A folder that cannot be listed is not seeded: its STANDARD.KSZ may be there unseen. (As
+# root every folder can be listed, so the command then runs as an ordinary user.)
+mkdir -p "$scratch/closed/kelvo"
+printf 'edited\n' >"$scratch/closed/kelvo/STANDARD.KSZ"
+chmod 666 "$scratch/closed/kelvo/STANDARD.KSZ"
+chmod 733 "$scratch/closed/kelvo"
+as_player=()
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || fail "setpriv is needed to run as an ordinary user"
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  chmod 333 "$scratch/closed/kelvo"
+fi
+rm -f "$log"
+(cd "$scratch/here" && env -u XDG_DATA_HOME "XDG_DATA_HOME=$scratch/closed" \
+   KELVO_TEST_LOG="$log" "${as_player[@]}" "$launcher") 2>"$scratch/log/err.txt" || true
+[ -f "$log" ] || fail "the program did not start in a folder it cannot list: $(cat "$scratch/log/err.txt")"
+grep -q "cannot read the game folder" "$scratch/log/err.txt" || fail "no word about the folder"
+chmod 755 "$scratch/closed/kelvo"
+[ "$(cat "$scratch/closed/kelvo/STANDARD.KSZ")" = edited ] ||
+  fail "the STANDARD.KSZ of a folder that cannot be listed was replaced"
+
+# A first start killed in the middle of the copy leaves no partial STANDARD.KSZ, so the
+# next start copies it whole.
+mkfifo "$scratch/slow.ksz"
+mkdir -p "$scratch/slowdata"
+ln -s "$scratch/slow.ksz" "$scratch/slowdata/STANDARD.KSZ"
+make_launcher "$scratch/kelvo-slow" "$scratch/slowdata"
+mkdir -p "$scratch/killed/kelvo"
+(cd "$scratch/here" && XDG_DATA_HOME="$scratch/killed" KELVO_TEST_LOG="$log" \
+   exec setsid "$scratch/kelvo-slow") &
+starter=$!
+exec 3<>"$scratch/slow.ksz"  # read and write: opening it never blocks
+printf 'half of a scenery' >&3
+for _ in $(seq 1 600); do
+  partial=$(find "$scratch/killed/kelvo" -size +0 -name '.STANDARD.KSZ.*')
+  [ -n "$partial" ] && break
+  sleep 0.05
+done
+[ -n "$partial" ] || fail "the copy never began"
+kill -KILL -- "-$starter" 2>/dev/null || kill -KILL "$starter"
+wait "$starter" 2>/dev/null || true
+exec 3>&-
+[ ! -e "$scratch/killed/kelvo/STANDARD.KSZ" ] || fail "a killed copy left a partial STANDARD.KSZ"
+start "$scratch/here" "XDG_DATA_HOME=$scratch/killed" --
+cmp -s "$scratch/data/STANDARD.KSZ" "$scratch/killed/kelvo/STANDARD.KSZ" ||
+  fail "the start after a killed copy did not copy STANDARD.KSZ whole"
+echo "launcher test: passed"
