@@ -9,7 +9,8 @@
 //              last X errors reach the program while it shuts its connections down)
 //     pad      a virtual game controller is attached; the key G then presses its buttons
 //              one after the other (each let go once its key word is read): the d-pad's
-//              four, the left stick left and down, A, Start, Back and B, which end as Esc
+//              four, the left stick left and down, A, Start, Back and B, which end as Esc;
+//              with game, G presses A alone, which a frame then reads
 //     game     plays a game's frames of 50 ms (GameRunning): each reads one key at most and
 //              the mouse's motion; a key prints "key XXXX N" (N: the words still waiting),
 //              P also "motion DX DY" (the motion summed since the start), and a focus loss
@@ -124,7 +125,7 @@ void PressPadButtons() {
   }
 }
 
-[[noreturn]] void PlayFrames() {
+[[noreturn]] void PlayFrames(bool pad) {
   int dxSum = 0, dySum = 0;
   host::GameRunning(true);
   for (;;) {
@@ -145,6 +146,12 @@ void PressPadButtons() {
     const std::uint16_t key = host::ReadKey();
     PrintKey(key, " " + std::to_string(host::testing::KeysWaiting()));
     if ((key >> 8) == 0x19) Print("motion " + std::to_string(dxSum) + " " + std::to_string(dySum));
+    // G with a controller: its A, held until a frame has read its key.
+    if ((key >> 8) == 0x22 && pad) {
+      host::window::SetVirtualPadButton(host::window::PadButton::A, true);
+      while (!host::KeyAvailable()) host::Delay(50);
+      host::window::SetVirtualPadButton(host::window::PadButton::A, false);
+    }
     if ((key >> 8) == 0x01) {
       Print("bye");
       host::Exit(0);
@@ -177,8 +184,8 @@ int main(int argc, char** argv) {
   }
   if (stray) SendToVanishedWindow();
   if (late) std::atexit(SendToVanishedWindow);
-  if (game) PlayFrames();
   if (pad && !host::window::AttachVirtualPad()) Print("no virtual pad");
+  if (game) PlayFrames(pad);
   for (;;) {
     if (!host::KeyAvailable()) continue;
     std::uint16_t key = host::ReadKey();

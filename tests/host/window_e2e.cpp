@@ -35,17 +35,22 @@ class WindowBackend : public ::testing::Test {
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   }
 
-  // Starts host_probe in a window; the window's id, 0 when none appeared.
-  unsigned long StartProbe(const std::string& outputFile, const std::string& argument = "") {
+  // Starts host_probe in a window with the arguments (words between spaces); the window's
+  // id, 0 when none appeared.
+  unsigned long StartProbe(const std::string& outputFile, const std::string& arguments = "") {
     std::vector<std::string> args = {HOST_PROBE, "--scale", "1"};
-    if (!argument.empty()) args.push_back(argument);
+    for (std::size_t at = 0; at < arguments.size();) {
+      const std::size_t end = std::min(arguments.find(' ', at), arguments.size());
+      args.push_back(arguments.substr(at, end - at));
+      at = end + 1;
+    }
     probe = server.Start(args, outputFile);
     return server.FindWindow("Kelvo");
   }
 
   // StartProbe, then the focus for its window; 0 when none appeared or it took no focus.
-  unsigned long StartFocused(const std::string& outputFile, const std::string& argument = "") {
-    const unsigned long window = StartProbe(outputFile, argument);
+  unsigned long StartFocused(const std::string& outputFile, const std::string& arguments = "") {
+    const unsigned long window = StartProbe(outputFile, arguments);
     return window != 0 && server.Focus(window) ? window : 0;
   }
 
@@ -302,6 +307,20 @@ TEST_F(WindowBackend, AGamepadGivesTheCursorKeysEnterHelpAndEsc) {
   EXPECT_EQ(dir.Read("out.txt"),
             "adapter 1\nkey 2267\nkey 4800\nkey 5000\nkey 4B00\nkey 4D00\nkey 4B00\nkey 5000\n"
             "key 1C0D\nkey 1C0D\nkey 3B00\nkey 011B\nbye\n");
+}
+
+// During a game's frames the controller's A is Space (the game's pause key).
+TEST_F(WindowBackend, AGamepadsAIsSpaceDuringAGame) {
+  ScratchDirectory dir;
+  unsigned long window = StartFocused(dir.path() + "/out.txt", "pad game");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  server.Xdotool("key g");
+  ASSERT_TRUE(XServer::WaitUntil([&] {
+    return dir.Read("out.txt").find("key 3920") != std::string::npos;
+  })) << dir.Read("out.txt");
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "adapter 1\nkey 2267 0\nkey 3920 0\nkey 011B 0\nbye\n");
 }
 
 // A game's frames in the probe: the other window takes the focus, the frames pause (and let
