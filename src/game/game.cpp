@@ -7,6 +7,7 @@
 #include "game/status.h"
 #include "game/worm.h"
 #include "host/cp437.h"
+#include "host/host.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -173,6 +174,8 @@ void PlayFrame() {
   steeringRequest = NoRequest;
   if (MousePresent && playMode == ManualPlay) MouseSteering();
   if (playMode == ManualPlay && KeyPressed()) KeySteering();
+  // The player went to another window: the game waits as after Space.
+  if (host::FocusLost()) PauseGame();
   Turn();
   if (playMode == AutomaticPlay) AutomaticStep();
   FollowTail();
@@ -233,9 +236,11 @@ void RunGame() {
     } while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed);
     EndRoomAttempt();
   } while (quitCode == 0);
+  host::GameRunning(false);
 }
 
 void PauseGame() {
+  host::GameRunning(false);
   DrawText(0, 0, StatusColour, kPauseText);
   if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   FlushKeyboard();
@@ -253,6 +258,7 @@ void PauseGame() {
   if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   DrawText(0, 0, 0, std::string(34, ' '));
   redrawFlags |= RedrawTime | RedrawDate;
+  host::GameRunning(true);
 }
 
 void ResetGameState() {

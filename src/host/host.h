@@ -143,6 +143,19 @@ void MouseGetMotion(int& dx, int& dy);             // 0Bh: mickeys since the las
 void MouseSetRatio(int horizontal, int vertical);  // 0Fh: mickeys per 8 pixels
 
 // ---------------------------------------------------------------------------------------
+// The window around a game
+
+// The program says when a game's frames run: true when they start or go on after a pause,
+// false at a pause and at the game's end. While they run, the window losing the focus or
+// being minimised asks for a pause (FocusLost), a held key's repeats never queue up behind
+// each other in the keyboard buffer, and a game that reads the mouse's motion (0Bh) holds
+// the mouse, so that the motion keeps coming wherever the pointer would be.
+void GameRunning(bool running);
+// True once after the window lost the focus or was minimised while a game's frames ran
+// (never headless).
+bool FocusLost();
+
+// ---------------------------------------------------------------------------------------
 // Files and directories (DOS services)
 //
 // Paths are the program's texts (code page 437). Where the program joins with "\" the

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,19 @@ void PressKey(std::uint16_t word) {
   if (state.keys.size() >= static_cast<std::size_t>(kKeyBufferSize)) return;
   state.keys.push_back(word);
   RecordKey(word);
+}
+
+void PressRepeatedKey(std::uint16_t word) {
+  if (state.gameRunning &&
+      std::find(state.keys.begin(), state.keys.end(), word) != state.keys.end())
+    return;
+  PressKey(word);
+}
+
+void FocusGone() {
+  if (!state.gameRunning) return;
+  state.focusLost = true;
+  RecordUnfocus();
 }
 
 }  // namespace host::machine
@@ -199,6 +213,18 @@ std::uint16_t ReadKey() {
   std::uint16_t word = m.keys.front();
   m.keys.pop_front();
   return word;
+}
+
+void GameRunning(bool running) {
+  Machine().gameRunning = running;
+  Machine().focusLost = false;
+  window::UpdateMouseHold();
+}
+
+bool FocusLost() {
+  const bool lost = Machine().focusLost;
+  Machine().focusLost = false;
+  return lost;
 }
 
 void FlushKeyboard() {

@@ -39,6 +39,7 @@ struct Options {
   bool mouse = true;
   int scale = 0;  // 0: fit the desktop
   bool fullscreen = false;
+  bool stretch = false;    // --stretch: fullscreen fills the screen at any scale
   bool recording = false;  // --record: the input is written as a script to replay
 };
 
@@ -91,6 +92,11 @@ struct State {
 
   // Mouse
   Mouse mouse;
+  double motionReadMs = -1e9;  // machine time of the program's last motion query (0Bh)
+
+  // The window around a game (GameRunning, FocusLost)
+  bool gameRunning = false;
+  bool focusLost = false;
 
   // Scripted input
   std::vector<ScriptEvent> events;
@@ -135,6 +141,11 @@ void CloseWindow();
 
 // Input as it arrives from the window, the script or a test.
 void PressKey(std::uint16_t word);  // into the BIOS buffer (dropped when it is full)
+// A held key's repeat: while a game's frames run it is dropped when the same word still
+// waits, so that the repeats of a held key never queue up ahead of the next key.
+void PressRepeatedKey(std::uint16_t word);
+// The window lost the focus or was minimised: a game's running frames are asked to pause.
+void FocusGone();
 void MouseMoveTo(double x, double y, double dxPixels, double dyPixels);
 void MouseButton(int button, bool down);
 

@@ -144,6 +144,8 @@ void MouseSetPointer(int hotX, int hotY, const std::array<std::uint16_t, 32>& ma
 
 void MouseGetMotion(int& dx, int& dy) {
   machine::Poll(false);
+  Machine().motionReadMs = machine::NowMs();
+  window::UpdateMouseHold();
   machine::Mouse& mouse = Machine().mouse;
   mouse.motionReadMs = machine::NowMs();
   double wholeX = std::trunc(mouse.mickeyX), wholeY = std::trunc(mouse.mickeyY);

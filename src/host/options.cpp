@@ -37,14 +37,18 @@ constexpr std::string_view kUsage =
     "                        the real-time clock starts there (default: local time)\n"
     "  --adapter vga|ega|none  what the adapter probe finds (default: vga)\n"
     "  --no-mouse            no mouse driver is installed\n"
-    "  --scale N             window size: N times 640x480 (default: fit the desktop)\n"
+    "  --scale N             window size: N times 640x480 (default: as last closed, else\n"
+    "                        fit the desktop)\n"
     "  --fullscreen          start in fullscreen (Alt+Enter toggles it)\n"
+    "  --stretch             fullscreen fills the screen at 4:3 (default: the largest\n"
+    "                        whole scale, with black borders)\n"
     "  --help, --version     this text / the version, then exit\n"
     "\n"
-    "In the window F12 writes a screenshot PNG into the current directory.\n"
+    "In the window F12 writes a screenshot PNG into the pictures folder (xdg-user-dir\n"
+    "PICTURES; the current directory without one).\n"
     "Script lines: wait MS | key KEY | type TEXT | move X Y | down/up BUTTON |\n"
-    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | quit |\n"
-    "  seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
+    "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | unfocus |\n"
+    "  quit | seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo: %s\n", message.c_str());
@@ -116,7 +120,7 @@ void Start(int argc, char** argv) {
                       option == "--scale";
     const bool takesNoValue = option == "--help" || option == "--version" ||
                               option == "--headless" || option == "--no-mouse" ||
-                              option == "--fullscreen";
+                              option == "--fullscreen" || option == "--stretch";
     if (takesNoValue && arg.find('=') != std::string_view::npos)
       Fail(option + " takes no value (try --help)");
     if (takesValue && arg.find('=') == std::string_view::npos) {
@@ -165,6 +169,8 @@ void Start(int argc, char** argv) {
       options.scale = static_cast<int>(number);
     } else if (option == "--fullscreen") {
       options.fullscreen = true;
+    } else if (option == "--stretch") {
+      options.stretch = true;
     } else {
       Fail("unknown host option '" + Printable(arg) + "' (try --help)");
     }

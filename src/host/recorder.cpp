@@ -313,6 +313,12 @@ void RecordLocksSet() {
   if (Recording()) recorder.locks = static_cast<std::uint8_t>(Machine().flags & kLocks);
 }
 
+void RecordUnfocus() {
+  if (!Recording()) return;
+  SyncLocks();
+  Line("unfocus");
+}
+
 void RecordClose() {
   if (!Recording() || recorder.closed) return;
   SyncLocks();

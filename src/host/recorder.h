@@ -38,6 +38,7 @@ void RecordButton(int button, bool down);
 void RecordShot(const std::string& name);  // a picture written (F12 or a script's shot)
 void RecordLocksSeen();                    // the program reads the keyboard flags
 void RecordLocksSet();                     // the program has set the keyboard flags
+void RecordUnfocus();                      // the window lost the focus during a game
 void RecordClose();                        // the window is closed
 // The program ends with code: the recording is finished and closed.
 void FinishRecording(int code);

@@ -243,6 +243,10 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     } else if (command == "exact") {
       if (!expectArgs(0, "nothing after it")) return false;
       exact = true;
+    } else if (command == "unfocus") {
+      if (!expectArgs(0, "nothing after it")) return false;
+      event.kind = ScriptEvent::Kind::Unfocus;
+      push(event);
     } else if (command == "quit") {
       if (!expectArgs(0, "nothing after it")) return false;
       event.kind = ScriptEvent::Kind::Quit;
@@ -250,8 +254,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     } else {
       return fail(
           "unknown event '" + std::string(words[0]) +
-          "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, quit, seed, "
-          "clock, exact)");
+          "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, unfocus, quit, "
+          "seed, clock, exact)");
     }
   }
   // A trailing wait still counts: the script ends when its time is over.

@@ -11,7 +11,18 @@
 namespace host {
 
 struct ScriptEvent {
-  enum class Kind : std::uint8_t { Key, Move, Down, Up, ScrollLock, NumLock, Shot, Quit, Pass };
+  enum class Kind : std::uint8_t {
+    Key,
+    Move,
+    Down,
+    Up,
+    ScrollLock,
+    NumLock,
+    Shot,
+    Unfocus,
+    Quit,
+    Pass
+  };
   double atMs = 0;  // after the start of the script (Pass: time passes, nothing happens)
   Kind kind = Kind::Quit;
   keys::Named named = keys::Named::None;  // Key: a named key, or None for ch

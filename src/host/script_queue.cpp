@@ -54,6 +54,9 @@ void ApplyEvent(const ScriptEvent& e) {
       RecordShot(e.name);
       break;
     }
+    case ScriptEvent::Kind::Unfocus:
+      FocusGone();
+      break;
     case ScriptEvent::Kind::Quit:
       CloseWindow();
       break;

@@ -12,6 +12,7 @@ namespace host::window {
 struct Settings {
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
+  bool stretch = false;  // fullscreen fills the screen at 4:3 instead of a whole scale
 };
 
 // True when there is a display to open a window on (the video subsystem starts).
@@ -30,6 +31,21 @@ bool WaitForEvents(int ms);
 // the next call, so that the window can repaint itself from it.
 void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& colours, int first,
              int last);
+// The window's whole scale (that of its size when last not in fullscreen) and whether it
+// is in fullscreen now.
+Settings Shown();
+// Holds the mouse (its motion comes wherever the pointer would be) while a game's frames
+// run and read its motion in the focused window, and lets it go otherwise; called when
+// those change and at every look at the window's events.
+void UpdateMouseHold();
+// The buttons of a game controller that give keys (and a virtual controller's, for tests).
+enum class PadButton { A, B, Back, Start, Up, Down, Left, Right };
+// For the window tests: attaches a virtual game controller (SDL's virtual joystick), which
+// arrives as a plugged-in one; presses or lets go of its buttons, moves its left stick
+// (axis 0 across, 1 down; -32768 to 32767). False when it cannot.
+bool AttachVirtualPad();
+bool SetVirtualPadButton(PadButton button, bool down);
+bool SetVirtualPadStick(int axis, int value);
 // Moves the host's pointer to screen pixel (x, y) when it is inside the window.
 void WarpPointer(int x, int y);
 

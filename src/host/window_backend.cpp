@@ -11,6 +11,7 @@
 #include "host/machine.h"
 #include "host/present.h"
 #include "host/recorder.h"
+#include "host/user_folders.h"
 #include "host/window.h"
 
 namespace host::machine {
@@ -149,7 +150,14 @@ bool DisplayFound() {
 void EnterGraphics() {
   const State& m = Machine();
   if (window::IsOpen()) return;
-  if (!window::Open({m.options.scale, m.options.fullscreen})) {
+  // The window opens as it was last closed, but for what the command line says.
+  window::Settings settings{m.options.scale, m.options.fullscreen, m.options.stretch};
+  RememberedWindow last;
+  if (ReadRememberedWindow(last)) {
+    if (settings.scale == 0) settings.scale = last.scale;
+    settings.fullscreen = settings.fullscreen || last.fullscreen;
+  }
+  if (!window::Open(settings)) {
     std::fflush(stdout);
     std::exit(2);  // a host error, as a bad option is
   }
@@ -164,6 +172,8 @@ void ShutDown(int code) {
   }
   if (!window::IsOpen()) return;
   PresentIfChanged();
+  const window::Settings shown = window::Shown();
+  WriteRememberedWindow({shown.scale, shown.fullscreen});
   window::Close();
 }
 

@@ -37,7 +37,7 @@ struct Stop {
 
 // Menu, Kulissar (E), a new scenery NEU.KSZ named "Fenster" (the rebuilt list keeps the mark
 // on entry 1, which is now NEU.KSZ, sorted before STANDARD.KSZ), chosen with Space, and a
-// game started in the menu.
+// game started in the menu, left with Esc, and the quit question.
 const Stop kStops[] = {
     {"menu", "space", 0, 0},
     {"editor", "e", 0, 0},
@@ -46,7 +46,10 @@ const Stop kStops[] = {
     {"created", "F e n s t e r Return", 0, 0},
     {"chosen", "space", 0, 0},
     {"pause", "Return", 0, 0},
+    {"back", "Escape", 0, 0},
+    {"quit", "Escape", 0, 0},
 };
+constexpr std::size_t kChosen = 5;  // the stop of the menu after the choice
 
 std::string HeadlessScript() {
   // The xdotool names as script keys.
@@ -65,7 +68,7 @@ std::string HeadlessScript() {
     }
     script += "wait 1500\nshot " + std::string(stop.name) + "\n";
   }
-  return script + "key Esc\nwait 1500\nkey Esc\nwait 300\nkey j\nwait 3000\n";
+  return script + "key j\nwait 3000\n";
 }
 
 TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
@@ -93,7 +96,7 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
   // The menu after the choice lists the new scenery's fresh list, not the old one's.
   const std::size_t listStart = 3u * 640u * 60u, listEnd = 3u * 640u * 280u;
   EXPECT_FALSE(std::equal(want.front().begin() + listStart, want.front().begin() + listEnd,
-                          want[std::size(kStops) - 2].begin() + listStart))
+                          want[kChosen].begin() + listStart))
       << "the menu plays the new scenery";
 
   XServer server;
@@ -116,10 +119,6 @@ TEST(EditorWindow, CreateChooseAndPlayASceneryAsHeadless) {
     // A prompt empties the keyboard buffer when it starts: give it time to be waiting.
     if (kStops[i].skipEnd != 0) std::this_thread::sleep_for(300ms);
   }
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(1500ms);
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(300ms);
   server.Xdotool("key j");
   EXPECT_EQ(WaitFor(program, 20s), 0);
   EXPECT_EQ(windowed.Read("out.txt"), "Oh wie öde DOS doch ist !!!\n");

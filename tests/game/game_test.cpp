@@ -191,6 +191,24 @@ TEST_F(GameTest, PauseWaitsInManualPlayOnly) {
   EXPECT_LT(host::MonotonicMs() - start, 200);
 }
 
+// The window losing the focus pauses a running game as Space does, in the frame that sees
+// it; while the game's frames do not run (its pause, the menus) it asks for nothing.
+TEST_F(GameTest, AFocusLossPausesTheRunningFrames) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running);
+    Begin(PlainRoom());
+    PutBall(0, 0);
+    host::GameRunning(running);
+    host::testing::Feed("unfocus\nwait 700\nkey a\n");
+    const double start = host::MonotonicMs();
+    PlayFrame();
+    EXPECT_EQ(host::MonotonicMs() - start >= 700, running);
+    EXPECT_EQ(host::testing::KeysWaiting(), 0);  // the key that ended the pause is gone
+    EXPECT_EQ(Head(), std::make_pair(34, 37));   // one step, paused or not
+    EXPECT_EQ(quitCode, 0);
+  }
+}
+
 TEST_F(GameTest, PauseEndsByEscapeOrMouse) {
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "host/keys.h"
+#include "host/machine.h"
 #include "host/testing.h"
 
 namespace {
@@ -150,6 +151,44 @@ TEST(Keyboard, ScriptedLocksSetTheFlagsAndTheProgramMayChangeThem) {
 
 TEST(Keyboard, ReadKeyWithNothingLeftEndsLikeAClosedWindow) {
   EXPECT_EQ(host::testing::ExitCodeOf([] { host::ReadKey(); }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A held key's repeat while a game's frames run is dropped only when its own word still
+// waits; elsewhere repeats queue as any key does.
+TEST(KeyRepeats, DuringAGameARepeatWaitsForItsWordToBeRead) {
+  struct Case {
+    bool running;
+    std::uint16_t waiting;  // 0: the buffer is empty
+    int wantWaiting;        // words in the buffer after the repeat of Left (4B00h)
+  };
+  const Case cases[] = {
+      {true, 0x4B00, 1}, {true, 0x5000, 2}, {true, 0, 1}, {false, 0x4B00, 2}, {false, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.running) + " " + std::to_string(c.waiting));
+    host::testing::StartHeadless();
+    host::GameRunning(c.running);
+    if (c.waiting != 0) host::testing::PushKey(c.waiting);
+    host::machine::PressRepeatedKey(0x4B00);
+    EXPECT_EQ(host::testing::KeysWaiting(), c.wantWaiting);
+  }
+}
+
+// A focus loss asks a running game for one pause; one during a pause or a menu asks nothing.
+TEST(FocusLoss, AsksARunningGameForOnePause) {
+  host::GameRunning(true);
+  host::machine::FocusGone();
+  EXPECT_TRUE(host::FocusLost());
+  EXPECT_FALSE(host::FocusLost());
+  host::machine::FocusGone();
+  host::GameRunning(false);  // the pause came first
+  EXPECT_FALSE(host::FocusLost());
+  host::machine::FocusGone();
+  host::GameRunning(true);
+  EXPECT_FALSE(host::FocusLost());
 }
 
 }  // namespace

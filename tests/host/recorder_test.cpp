@@ -137,4 +137,20 @@ TEST(Recorder, ARecordingReplacesALinkItselfAndAFailedOneLeavesTheOldFile) {
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"run.txt", "rec.txt"}));
 }
 
+// A focus loss during a game's frames is recorded, and the replay pauses where the run
+// paused; one during the pause is not.
+TEST(Recorder, AFocusLossDuringAGameIsReplayed) {
+  ScratchDirectory dir;
+  dir.Write("run.txt",
+            "wait 100\nunfocus\nwait 100\nunfocus\nwait 100\nkey a\nwait 100\nkey Esc\n");
+  const ProbeRun first = Probe(dir, "--script run.txt --record first.txt game");
+  ASSERT_EQ(first.code, 0) << first.output;
+  EXPECT_EQ(first.output, "adapter 1\npause\nkey 1E61\nkey 011B 0\nbye\n");
+  const std::string recording = dir.Read("first.txt");
+  EXPECT_EQ(recording.find("unfocus"), recording.rfind("unfocus")) << recording;
+  const ProbeRun second = Probe(dir, "--script first.txt --record second.txt game");
+  EXPECT_EQ(second.output, first.output);
+  EXPECT_EQ(dir.Read("second.txt"), recording);
+}
+
 }  // namespace

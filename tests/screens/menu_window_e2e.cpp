@@ -4,6 +4,7 @@
 // shows. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -36,18 +37,20 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
   // The same keys headless, with a shot at every stop.
   dir.Write("script.txt",
             "wait 300\nkey Space\nwait 1500\nshot menu\nkey Enter\nwait 1500\nshot pause\nkey "
-            "Esc\nwait 1500\nshot back\nkey Esc\nwait 300\nkey j\nwait 3000\n");
+            "Esc\nwait 1500\nshot back\nkey Esc\nwait 300\nshot quit\nkey j\nwait 3000\n");
   std::string out;
   ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
                            " --headless --script script.txt --shots ." + kHostOptions,
                        out),
             0);
-  std::vector<std::vector<std::uint8_t>> want(3);
-  const char* stops[] = {"menu", "pause", "back"};
-  for (int i = 0; i < 3; ++i) {
+  std::vector<std::vector<std::uint8_t>> want(4);
+  const char* stops[] = {"menu", "pause", "back", "quit"};
+  for (int i = 0; i < 4; ++i) {
     int w = 0, h = 0;
     ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/" + stops[i] + ".png", want[i], w, h));
   }
+
+  ASSERT_NE(want[3], want[2]) << "the quit question does not show";
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -55,8 +58,9 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
   const unsigned long window = server.FocusWindow("Kelvo");
   ASSERT_NE(window, 0u) << "no window appeared";
 
-  const char* keys[] = {"space", "Return", "Escape"};
-  for (int i = 0; i < 3; ++i) {
+  // The last stop is the quit question, which J answers.
+  const char* keys[] = {"space", "Return", "Escape", "Escape"};
+  for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(stops[i]);
     server.Xdotool("key " + std::string(keys[i]));
     bool same = false;
@@ -67,11 +71,78 @@ TEST(MenuWindow, TitleMenuGameAndBackLookAsTheyDoHeadless) {
     }
     EXPECT_TRUE(same) << "the window does not show the headless picture";
   }
-  server.Xdotool("key Escape");
-  std::this_thread::sleep_for(300ms);
   server.Xdotool("key j");
   EXPECT_EQ(WaitFor(program, 20s), 0);
   EXPECT_EQ(dir.Read("out.txt"), "Oh wie öde DOS doch ist !!!\n");
+}
+
+// Whether the pause's message shows in a capture as in the headless picture of a pause
+// (the status line's text, left of the clock).
+bool PauseShows(const std::vector<std::uint8_t>& capture, const std::vector<std::uint8_t>& pause) {
+  if (capture.size() != pause.size() || capture.size() != 640u * 480u * 3u) return false;
+  for (std::size_t y = 0; y < 16; ++y)
+    if (!std::equal(capture.begin() + static_cast<std::ptrdiff_t>(y * 640 * 3),
+                    capture.begin() + static_cast<std::ptrdiff_t>((y * 640 + 560) * 3),
+                    pause.begin() + static_cast<std::ptrdiff_t>(y * 640 * 3)))
+      return false;
+  return true;
+}
+
+// Another window takes the focus during a game: the game pauses, and its playfield stays
+// as it is until a key comes back to the game's window. The room's top and bottom are
+// open, so that the worm heading up never dies (and no room start pauses it).
+TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ScratchDirectory dir;
+  kelvo_test::TestScenery open;
+  open.rooms[0].info[kOpenBordersOffset] = kOpenTop | kOpenBottom;
+  const std::vector<std::uint8_t> scenery = kelvo_test::SceneryBytes(open);
+  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  dir.Write("script.txt",
+            "wait 300\nkey Space\nwait 1500\nshot menu\nkey Enter\nwait 1500\nshot pause\n" +
+                std::string(menu_test::kQuit));
+  std::string out;
+  ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
+                           " --headless --script script.txt --shots ." + kHostOptions,
+                       out),
+            0);
+  std::vector<std::uint8_t> menu, pause;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/menu.png", menu, w, h));
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/pause.png", pause, w, h));
+
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1" + kHostOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(server.Focus(window));
+  auto capture = [&] { return server.Capture(window, 640, 480); };
+  // The menu, the room's start with its pause, and the game running (the pause's message
+  // gone).
+  server.Xdotool("key space");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return menu_test::SameWindowPicture(capture(), menu); }));
+  server.Xdotool("key Return");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return PauseShows(capture(), pause); }));
+  server.Xdotool("key Up");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return !PauseShows(capture(), pause); }));
+
+  const unsigned long other = server.OpenWindow("Other");
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(server.Focus(other));
+  ASSERT_TRUE(XServer::WaitUntil([&] { return PauseShows(capture(), pause); }))
+      << "the game did not pause when the focus went";
+  const std::vector<std::uint8_t> paused = capture();
+  // Long enough for the worm's steps to show, were it still running.
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(menu_test::SameWindowPicture(capture(), paused)) << "the game went on without focus";
+
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("key Up");
+  EXPECT_TRUE(XServer::WaitUntil([&] { return !menu_test::SameWindowPicture(capture(), paused); }))
+      << "a key did not end the pause";
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
 }
 
 }  // namespace

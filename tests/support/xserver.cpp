@@ -32,9 +32,16 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   if (!outputFile.empty())
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A variable of extraEnv replaces the one of the same name (a later one an earlier one).
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  for (const std::string& extra : extraEnv) {
+    const std::size_t nameEnd = extra.find('=') + 1;
+    std::erase_if(env, [&](const std::string& entry) {
+      return entry.compare(0, nameEnd, extra, 0, nameEnd) == 0;
+    });
+    env.push_back(extra);
+  }
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -59,6 +66,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
 }
 
 XServer::XServer() {
+  char config[] = "/tmp/kelvo-xconfig-XXXXXX";
+  if (mkdtemp(config)) configHome_ = config;
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
@@ -78,6 +87,10 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+  if (!configHome_.empty()) {
+    std::string ignored;
+    RunCommand("rm -rf " + Quote(configHome_), ignored);
+  }
   if (connection_) XCloseDisplay(connection_);
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
@@ -91,12 +104,14 @@ std::string XServer::Xdotool(const std::string& args) const {
   return out;
 }
 
-pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile) const {
-  return Spawn(
-      args,
-      {DisplayVariable(),
-       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR "/tests/host/lsan.supp"},
-      outputFile);
+pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile,
+                     const std::vector<std::string>& extraEnv) const {
+  std::vector<std::string> env = {DisplayVariable(),
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" KELVO_SOURCE_DIR
+                                  "/tests/host/lsan.supp",
+                                  "XDG_CONFIG_HOME=" + configHome_, "XDG_PICTURES_DIR="};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return Spawn(args, env, outputFile);
 }
 
 pid_t XServer::StartIn(const std::string& directory, const std::string& command) const {
@@ -106,9 +121,7 @@ pid_t XServer::StartIn(const std::string& directory, const std::string& command)
 
 unsigned long XServer::FocusWindow(const std::string& title) {
   const unsigned long window = FindWindow(title);
-  if (window == 0) return 0;
-  Xdotool("windowfocus --sync " + std::to_string(window));
-  std::this_thread::sleep_for(300ms);
+  if (window == 0 || !Focus(window)) return 0;
   return window;
 }
 
@@ -179,6 +192,43 @@ std::vector<std::uint8_t> XServer::Capture(unsigned long window, int width, int 
     }
   XDestroyImage(image);
   return rgb;
+}
+
+bool XServer::Focus(unsigned long window) {
+  const std::string id = std::to_string(window);
+  return WaitUntil([&] {
+    Xdotool("windowfocus --sync " + id);
+    return Xdotool("getwindowfocus") == id + "\n";
+  });
+}
+
+unsigned long XServer::OpenWindow(const std::string& title) {
+  Display* x = Connection();
+  if (!x) return 0;
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+  XStoreName(x, window, title.c_str());
+  XMapWindow(x, window);
+  XSync(x, False);
+  return FindWindow(title) == window ? window : 0;
+}
+
+bool XServer::PointerGrabbed() {
+  Display* x = Connection();
+  if (!x) return false;
+  const int status = XGrabPointer(x, DefaultRootWindow(x), False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(x, CurrentTime);
+  XSync(x, False);
+  return status == AlreadyGrabbed;
+}
+
+bool XServer::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
 }
 
 void XServer::CloseWindow(unsigned long window) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace kelvo_test {
 // Whether a program of that name is on the PATH.
 bool Installed(const std::string& tool);
 
-// Starts args[0] (searched on the PATH) with the environment plus extraEnv, its standard
+// Starts args[0] (searched on the PATH) with the environment and extraEnv (which replaces a
+// variable of the same name, a later entry an earlier one), its standard
 // output into outputFile (none: inherited); the process id, -1 when it cannot start.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
             const std::string& outputFile);
@@ -38,13 +40,18 @@ class XServer {
   // The variable that points a program at this server: "DISPLAY=:N".
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
   // Starts args[0] (as Spawn does) on this server, with the leak reports of the libraries
-  // behind the window suppressed; the process id, -1 when it cannot start.
-  pid_t Start(const std::vector<std::string>& args, const std::string& outputFile) const;
+  // behind the window suppressed, the desktop's configuration in a folder of this server's
+  // own (configHome) and no pictures folder, plus extraEnv; the process id, -1 when it
+  // cannot start.
+  pid_t Start(const std::vector<std::string>& args, const std::string& outputFile,
+              const std::vector<std::string>& extraEnv = {}) const;
+  // The XDG_CONFIG_HOME of the programs started here (empty at first, removed at the end).
+  const std::string& configHome() const { return configHome_; }
   // Runs the shell command line in directory on this server (as Start does), its standard
   // output into directory/out.txt.
   pid_t StartIn(const std::string& directory, const std::string& command) const;
-  // Waits for the window of this title (as FindWindow does), gives it the focus and its
-  // program a moment to take it; the window's id, 0 when none appeared.
+  // Waits for the window of this title (as FindWindow does) and gives it the focus (as
+  // Focus does); the window's id, 0 when none appeared or it did not take the focus.
   unsigned long FocusWindow(const std::string& title);
   // Runs xdotool with args on this server; its standard output.
   std::string Xdotool(const std::string& args) const;
@@ -55,6 +62,17 @@ class XServer {
   std::vector<std::uint8_t> Capture(unsigned long window, int width, int height);
   // Asks the window to close, as a window manager does for its close button.
   void CloseWindow(unsigned long window);
+  // Gives the window the focus, trying until the server says it has it (a window that
+  // was only just created may not be shown yet); false when it did not take it in 10 s.
+  bool Focus(unsigned long window);
+  // Opens a second window (100 x 100 at the top left) that can take the focus; its id, 0
+  // when it cannot be opened. It lives as long as the server object.
+  unsigned long OpenWindow(const std::string& title);
+  // Whether a program holds the pointer (a grab of it, as relative mouse mode takes).
+  bool PointerGrabbed();
+  // Waits up to timeout for condition (looked at every 20 ms); its last answer.
+  static bool WaitUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Puts keysyms (X names such as "adiaeresis") on spare keycodes of the server's keymap,
   // so that xdotool types them on a key of their own instead of remapping one for a
   // moment, which a busy program may read after the mapping was undone.
@@ -65,6 +83,7 @@ class XServer {
 
   pid_t pid_ = -1;
   std::string display_;
+  std::string configHome_;
   _XDisplay* connection_ = nullptr;
 };
 

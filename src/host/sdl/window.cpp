@@ -5,23 +5,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/keys.h"
 #include "host/machine.h"
 #include "host/recorder.h"
 #include "host/sdl/x11_errors.h"
+#include "host/user_folders.h"
 
 namespace host::window {
 namespace {
 
 SDL_Window* sdlWindow = nullptr;
+bool stretch = false;   // fullscreen fills the screen instead of a whole scale
+int windowedScale = 1;  // the whole scale of the window's size out of fullscreen
 // The presented picture: its colour indices (the machine's copy, wrapped) and, for a
 // scaled window, the same in the window surface's format.
 SDL_Surface* picture = nullptr;
@@ -35,6 +41,18 @@ SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lan
 double lastMappedX = 0, lastMappedY = 0;
 // The text a keypad key also sends; its text input event is dropped.
 char suppressedChar = 0;
+// The key event just taken repeats a held key; its text is a repeat too.
+bool keyRepeats = false;
+// The mouse is held (relative mode): its motion comes whatever the pointer's position.
+bool mouseHeld = false;
+// A game that has not read the mouse's motion for this long steers without it.
+constexpr double kMotionReadsStopMs = 500;
+// Game controllers: open while plugged in; the left stick's place on each axis as a
+// direction (-1, 0, 1), which gives a cursor key when it changes to one.
+std::vector<SDL_GameController*> pads;
+std::array<int, 2> stickAt{};
+SDL_Joystick* virtualPad = nullptr;
+constexpr int kStickPressed = 16000, kStickReleased = 8000;
 // A keypad digit or point waits for its text: a digit typed means Num Lock is on (the
 // host knows its lock state better than its events tell).
 keys::Named pendingKeypad = keys::Named::None;
@@ -45,6 +63,13 @@ void FlushPendingKeypad() {
   std::uint16_t word = keys::ForNamed(pendingKeypad, 0);
   pendingKeypad = keys::Named::None;
   if (word != 0) machine::PressKey(word);
+}
+
+void Press(std::uint16_t word) {
+  if (keyRepeats)
+    machine::PressRepeatedKey(word);
+  else
+    machine::PressKey(word);
 }
 
 void UpdateShiftFlags(Uint16 mod) {
@@ -66,31 +91,74 @@ void ToggleFlag(std::uint8_t bit) {
   m.flags = static_cast<std::uint8_t>(m.flags ^ bit);
 }
 
+// The window's title tells for a few seconds what became of a screenshot.
+constexpr const char* kTitle = "Kelvo";
+constexpr Uint32 kTitleNoteMs = 4000;
+Uint32 titleNoteUntil = 0;  // 0: the plain title shows
+
+void NoteInTitle(const std::string& note) {
+  SDL_SetWindowTitle(sdlWindow, (std::string(kTitle) + " - " + note).c_str());
+  titleNoteUntil = std::max<Uint32>(SDL_GetTicks() + kTitleNoteMs, 1);
+}
+
+// The title's note goes once its time is over; the wait for events ends by then.
+int TitleNoteMsLeft() {
+  if (titleNoteUntil == 0) return -1;
+  const Uint32 now = SDL_GetTicks();
+  if (SDL_TICKS_PASSED(now, titleNoteUntil)) {
+    titleNoteUntil = 0;
+    SDL_SetWindowTitle(sdlWindow, kTitle);
+    return -1;
+  }
+  return static_cast<int>(titleNoteUntil - now);
+}
+
+// F12: the shown picture into the player's pictures folder (the current folder without
+// one), under a name no file has yet; the console and the title say where or why not.
 void Screenshot() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = std::string("kelvo-") + stamp;
-  std::string path = base + ".png";
-  for (int n = 2; SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb"); ++n) {
+  const std::string folder = machine::PicturesFolder();
+  const std::string base = std::string("kelvo-") + stamp;
+  std::string name = base + ".png";
+  auto inFolder = [&](const std::string& file) {
+    return folder.empty() ? file : folder + "/" + file;
+  };
+  for (int n = 2; SDL_RWops* existing = SDL_RWFromFile(inFolder(name).c_str(), "rb"); ++n) {
     SDL_RWclose(existing);
-    path = base + "-" + std::to_string(n) + ".png";
+    name = base + "-" + std::to_string(n) + ".png";
   }
-  if (!machine::WriteShot(path)) std::fprintf(stderr, "kelvo: cannot write %s\n", path.c_str());
+  const std::string path = inFolder(name);
+  errno = 0;
+  if (machine::WriteShot(path)) {
+    std::fprintf(stderr, "kelvo: screenshot %s\n", path.c_str());
+    NoteInTitle("screenshot " + path);
+  } else {
+    const std::string why = errno != 0 ? std::strerror(errno) : "the picture could not be written";
+    std::fprintf(stderr, "kelvo: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    NoteInTitle("no screenshot: " + why);
+  }
   // A replay of the recording writes the same picture under the same name.
-  machine::RecordShot(path.substr(0, path.size() - 4));
+  machine::RecordShot(name.substr(0, name.size() - 4));
 }
 
 void PlaceTarget() {
   int w = 0, h = 0;
   SDL_GetWindowSize(sdlWindow, &w, &h);
-  // Largest 4:3 rectangle in the window, centred.
+  // Largest 4:3 rectangle in the window, centred; in fullscreen the largest whole scale
+  // of 640 x 480 (pixels of one size, no column shown wider than the next).
   int tw = w, th = w * 3 / 4;
   if (th > h) {
     th = h;
     tw = h * 4 / 3;
+  }
+  const int whole = std::min(w / kScreenWidth, h / kMaxScreenHeight);
+  if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !stretch && whole >= 1) {
+    tw = whole * kScreenWidth;
+    th = whole * kMaxScreenHeight;
   }
   target = {(w - tw) / 2, (h - th) / 2, std::max(tw, 1), std::max(th, 1)};
 }
@@ -157,6 +225,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   UpdateShiftFlags(mod);
   FlushPendingKeypad();
   suppressedChar = 0;
+  keyRepeats = e.repeat != 0;
   if (sym == SDLK_F12) {
     if (!e.repeat) Screenshot();
     return;
@@ -188,7 +257,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
     std::uint8_t flags = machine::Machine().flags;
     std::uint16_t word =
         keys::ForNamed(named, static_cast<std::uint8_t>(modifiers | (flags & kNumLock)));
-    if (word != 0) machine::PressKey(word);
+    if (word != 0) Press(word);
     // The keypad's operators also type their character, which the word already holds.
     if (named == keys::Named::KpPlus) suppressedChar = '+';
     if (named == keys::Named::KpMinus) suppressedChar = '-';
@@ -198,7 +267,7 @@ void KeyDown(const SDL_KeyboardEvent& e) {
   }
   if ((modifiers & (keys::kCtrl | keys::kAlt)) && sym >= 0 && sym < 0x80) {
     std::uint16_t word = keys::ForModified(static_cast<std::uint8_t>(sym), modifiers);
-    if (word != 0) machine::PressKey(word);
+    if (word != 0) Press(word);
   }
 }
 
@@ -208,7 +277,7 @@ void TextInput(const char* text) {
     const bool digit =
         t.size() == 1 && ((t[0] >= '0' && t[0] <= '9') || t[0] == '.' || t[0] == ',');
     if (digit) {
-      machine::PressKey(keys::ForNamed(pendingKeypad, keys::kNumLock));
+      Press(keys::ForNamed(pendingKeypad, keys::kNumLock));
       pendingKeypad = keys::Named::None;
       return;
     }
@@ -221,7 +290,7 @@ void TextInput(const char* text) {
   }
   for (std::size_t i = 0; i < t.size();) {
     int ch = cp437::FromCodePoint(cp437::DecodeUtf8(t, i));
-    if (ch > 0) machine::PressKey(keys::ForChar(static_cast<std::uint8_t>(ch)));
+    if (ch > 0) Press(keys::ForChar(static_cast<std::uint8_t>(ch)));
   }
 }
 
@@ -232,6 +301,129 @@ void MouseMotion(int wx, int wy) {
   lastMappedX = sx;
   lastMappedY = sy;
   machine::MouseMoveTo(std::floor(sx), std::floor(sy), dx, dy);
+}
+
+// A motion of the held mouse: (wx, wy) stays in the window, the motion is the hand's.
+void HeldMouseMotion(int wx, int wy, int dxWindow, int dyWindow) {
+  int height = lastHeight > 0 ? lastHeight : machine::ShownHeight();
+  MapToScreen(wx + 0.5, wy + 0.5, lastMappedX, lastMappedY);
+  machine::MouseMoveTo(std::floor(lastMappedX), std::floor(lastMappedY),
+                       static_cast<double>(dxWindow) * kScreenWidth / target.w,
+                       static_cast<double>(dyWindow) * height / target.h);
+}
+
+bool Focused() {
+  return (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+         (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+void HoldMouse(bool hold) {
+  if (hold == mouseHeld) return;
+  mouseHeld = hold;
+  // Without relative mode the pointer is at least kept inside the window.
+  if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0)
+    SDL_SetWindowGrab(sdlWindow, hold ? SDL_TRUE : SDL_FALSE);
+  if (!hold) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
+  }
+}
+
+}  // namespace
+
+void UpdateMouseHold() {
+  if (!sdlWindow) return;
+  const machine::State& m = machine::Machine();
+  HoldMouse(m.gameRunning && m.options.mouse && Focused() &&
+            machine::NowMs() - m.motionReadMs < kMotionReadsStopMs);
+}
+
+namespace {
+
+// The player went to another window: the game pauses, what was held counts as let go.
+void FocusGone() {
+  machine::FocusGone();
+  HoldMouse(false);
+  pendingKeypad = keys::Named::None;
+  suppressedChar = 0;
+  keyRepeats = false;
+  UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
+}
+
+// A game controller's buttons as keys: the d-pad as the cursor keys, A as Space while a
+// game's frames run (it pauses) and as Enter elsewhere (it chooses), B as Esc, Start as
+// Enter, Back as F1 (help).
+struct PadMapping {
+  SDL_GameControllerButton sdl;
+  PadButton button;
+  keys::Named named;
+};
+// In the order of PadButton.
+constexpr std::array<PadMapping, 8> kPadButtons = {{
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A, keys::Named::Enter},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B, keys::Named::Esc},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back, keys::Named::F1},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start, keys::Named::Enter},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::Up, keys::Named::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::Down, keys::Named::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::Left, keys::Named::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::Right, keys::Named::Right},
+}};
+
+const PadMapping& MappingOf(PadButton button) {
+  return kPadButtons[static_cast<std::size_t>(button)];
+}
+
+void PadKey(PadButton button) {
+  if (button == PadButton::A && machine::Machine().gameRunning) {
+    machine::PressKey(keys::ForChar(' '));
+    return;
+  }
+  const std::uint16_t word = keys::ForNamed(MappingOf(button).named, 0);
+  if (word != 0) machine::PressKey(word);
+}
+
+void PadButtonPressed(Uint8 sdlButton) {
+  for (const PadMapping& m : kPadButtons)
+    if (m.sdl == sdlButton) PadKey(m.button);
+}
+
+// The left stick moved: a cursor key when it comes to a side (and leaves the middle).
+void StickMoved(Uint8 axis, Sint16 value) {
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  int& at = stickAt[axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+  const int to = value >= kStickPressed             ? 1
+                 : value <= -kStickPressed          ? -1
+                 : std::abs(value) < kStickReleased ? 0
+                                                    : at;
+  if (to == at) return;
+  at = to;
+  if (to == 0) return;
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+    PadKey(to < 0 ? PadButton::Left : PadButton::Right);
+  else
+    PadKey(to < 0 ? PadButton::Up : PadButton::Down);
+}
+
+void PadAdded(int device) {
+  if (SDL_GameController* pad = SDL_GameControllerOpen(device)) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (SDL_GameController* open : pads)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+        SDL_GameControllerClose(pad);  // opened already (a second added event)
+        return;
+      }
+    pads.push_back(pad);
+  }
+}
+
+void PadRemoved(SDL_JoystickID id) {
+  std::erase_if(pads, [&](SDL_GameController* pad) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) return false;
+    SDL_GameControllerClose(pad);
+    return true;
+  });
 }
 
 // What to do when no window can be opened.
@@ -249,7 +441,12 @@ bool DisplayAvailable() {
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    // Before SDL's video starts, so that SDL's own X error handler passes errors on to it
+    // and puts it back when the video shuts down.
+    TolerateVanishedWindows();
     videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // Game controllers are a bonus: without them the game is played as before.
+    if (videoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoReady && !chosen) {
       // SDL's last resorts draw into memory only.
       std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -258,8 +455,6 @@ bool DisplayAvailable() {
         videoReady = false;
       }
     }
-    if (videoReady && std::string_view(SDL_GetCurrentVideoDriver()) == "x11")
-      TolerateVanishedWindows();
   }
   return videoReady;
 }
@@ -276,6 +471,7 @@ bool Open(const Settings& settings) {
                    kNoWindowHint);
     return false;
   }
+  stretch = settings.stretch;
   int scale = settings.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
@@ -285,13 +481,14 @@ bool Open(const Settings& settings) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  sdlWindow = SDL_CreateWindow("Kelvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale, kMaxScreenHeight * scale, flags);
   if (!sdlWindow) {
     std::fprintf(stderr, "kelvo: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
+  windowedScale = scale;
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver draws its own pointer
   SDL_StartTextInput();
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
@@ -300,6 +497,14 @@ bool Open(const Settings& settings) {
   SDL_GetMouseState(&mx, &my);
   MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
   return true;
+}
+
+Settings Shown() {
+  Settings shown;
+  shown.scale = windowedScale;
+  shown.fullscreen = sdlWindow && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  shown.stretch = stretch;
+  return shown;
 }
 
 bool IsOpen() {
@@ -314,6 +519,13 @@ void Close() {
   pictureIndices = nullptr;
   coloursSet = false;
   lastHeight = 0;
+  mouseHeld = false;
+  titleNoteUntil = 0;
+  for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  pads.clear();
+  stickAt = {};
+  if (virtualPad) SDL_JoystickClose(virtualPad);
+  virtualPad = nullptr;
   if (sdlWindow) SDL_DestroyWindow(sdlWindow);
   sdlWindow = nullptr;
   SDL_Quit();
@@ -332,9 +544,16 @@ void Pump() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          FocusGone();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Repaint();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+          windowedScale = std::clamp(
+              std::min(e.window.data1 / kScreenWidth, e.window.data2 / kMaxScreenHeight), 1, 16);
         break;
       case SDL_KEYDOWN:
         KeyDown(e.key);
@@ -346,8 +565,23 @@ void Pump() {
       case SDL_TEXTINPUT:
         TextInput(e.text.text);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        PadAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        PadRemoved(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        PadButtonPressed(e.cbutton.button);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        StickMoved(e.caxis.axis, e.caxis.value);
+        break;
       case SDL_MOUSEMOTION:
-        MouseMotion(e.motion.x, e.motion.y);
+        if (mouseHeld)
+          HeldMouseMotion(e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel);
+        else
+          MouseMotion(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -365,10 +599,16 @@ void Pump() {
   }
   // A keypad key's text comes with its key event; none came, so it is a cursor key.
   FlushPendingKeypad();
+  UpdateMouseHold();
+  TitleNoteMsLeft();
 }
 
 bool WaitForEvents(int ms) {
-  return SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
+  const int noteLeft = TitleNoteMsLeft();
+  if (noteLeft >= 0) ms = std::min(ms, noteLeft + 1);
+  const bool waiting = SDL_WaitEventTimeout(nullptr, std::max(ms, 0)) == 1;
+  TitleNoteMsLeft();
+  return waiting;
 }
 
 void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& newColours,
@@ -403,6 +643,36 @@ void WarpPointer(int x, int y) {
   int wy = target.y + static_cast<int>((y + 0.5) * target.h / height);
   MapToScreen(wx + 0.5, wy + 0.5, lastMappedX, lastMappedY);
   SDL_WarpMouseInWindow(sdlWindow, wx, wy);
+}
+
+bool AttachVirtualPad() {
+  if (!sdlWindow || virtualPad) return virtualPad != nullptr;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  // Every button and axis of a game controller, in SDL's order, so that the virtual
+  // joystick's button n is SDL's controller button n.
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "Kelvo virtual pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  if (device < 0) return false;
+  virtualPad = SDL_JoystickOpen(device);
+  return virtualPad != nullptr;
+}
+
+bool SetVirtualPadButton(PadButton button, bool down) {
+  return virtualPad &&
+         SDL_JoystickSetVirtualButton(virtualPad, MappingOf(button).sdl, down ? 1 : 0) == 0;
+}
+
+bool SetVirtualPadStick(int axis, int value) {
+  return virtualPad && (axis == 0 || axis == 1) &&
+         SDL_JoystickSetVirtualAxis(
+             virtualPad, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY,
+             static_cast<Sint16>(std::clamp(value, -32768, 32767))) == 0;
 }
 
 }  // namespace host::window
