@@ -90,8 +90,9 @@ void KeyDown(const PageInput& e) {
   machine::PressKey(keys::ForChar(ch));
 }
 
-// Focus lost: no key and no button is held any more.
+// Focus lost: no key and no button is held any more, and a running game pauses.
 void Blur() {
+  machine::FocusGone();
   machine::State& m = machine::Machine();
   m.flags = static_cast<std::uint8_t>(m.flags & ~(kLeftShift | kRightShift | kCtrl | kAlt));
   for (int b = 0; b < machine::kMouseButtonCount; ++b)
@@ -174,5 +175,8 @@ void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>&
 
 // The page's pointer stays where the player holds it.
 void WarpPointer(int, int) {}
+
+// The page locks the pointer itself while a game is steered by the mouse.
+void UpdateMouseHold() {}
 
 }  // namespace host::window
