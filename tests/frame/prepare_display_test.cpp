@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "program/program.h"
 #include "frame/startup.h"
 #include "host/host.h"
 #include "host/testing.h"
@@ -11,6 +10,7 @@
 #include "platform/mouse.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
+#include "program/program.h"
 
 namespace ht = host::testing;
 

@@ -1,8 +1,9 @@
+#include "host/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "host/clock.h"
 #include "host/host.h"
 #include "host/machine.h"
 #include "host/testing.h"
