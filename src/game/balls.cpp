@@ -1,17 +1,11 @@
 #include "game/balls.h"
 
-#include "game/game.h"
 #include "game/room.h"
 #include "game/status.h"
-#include "game/worm.h"
 #include "platform/pictures.h"
 #include "platform/tables.h"
 #include "program/program.h"
 #include "scenery/format.h"
-
-std::array<Ball, MaxBalls> balls{};
-int barDrawn = 0;
-int barTarget = 0;
 
 namespace {
 

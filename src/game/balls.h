@@ -1,28 +1,7 @@
 // The balls the worm eats and the bar, the room's timer that adds balls when it runs out.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
-// One ball as the cell searches see it: column and row first.
-struct Ball {
-  std::int8_t column;
-  std::int8_t row;
-  // bits 0-3 the kind, 4-7 the look (ball picture look + 1), 8-11 the colour given at placing
-  std::uint16_t kindWord;
-  // by kind: PingPong countdown (12-15), pace (8-11), directions (bit 0 right, bit 1 down);
-  // Teleporter 8 * pace in the high byte; Pulsierende countdown, pace, bit 0 looking
-  // upward; Blinker countdown, pace, current colour (0-3).
-  std::uint16_t motion;
-};
-static_assert(sizeof(Ball) == 6);
-
-inline constexpr int MaxBalls = 50;
-
-extern std::array<Ball, MaxBalls> balls;  // balls 1..ballCount are balls[0..ballCount-1]
-// Lines of the bars filled on the screen and to be filled.
-extern int barDrawn;
-extern int barTarget;
+#include "game/game_state.h"
 
 constexpr int BallKindOf(const Ball& b) {
   return b.kindWord & 0x0F;

@@ -12,26 +12,11 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/number_text.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "program/program.h"
 #include "scenery/scenery.h"
-
-int level = 1;
-int room = 1;
-std::uint16_t steeringFlags = 0;
-std::uint8_t playMode = ManualPlay;
-std::int32_t points = 0;
-int place = PlaceNothing;
-int lives = 3;
-int quitCode = 0;
-int steeringRequest = NoRequest;
-int previousRequest = NoRequest;
-bool autoAxis = true;
-
-bool RelativeSteering() {
-  return (steeringFlags & 1) != 0;
-}
 
 namespace {
 
@@ -223,6 +208,42 @@ void StartGame() {
   PlayfieldY = AdapterKind == 1 ? 40 : 21;
   PlayfieldX = 5;
   DrawStatusFrame();
+}
+
+void StartRoom() {
+  if (LocatedRoom() != room) {
+    LocateRoom(room);
+    room = LocatedRoom();  // a start room beyond the scenery plays its last room
+    roomQuota = RoomStartBalls(RoomInfoBytes());
+  }
+  BuildElementGrid();
+  ResetWorm();
+  coveredFields.clear();
+  ballCount = 0;
+  ballsToEat = roomQuota;
+  exitState = ExitClosed;
+  barDrawn = 0;
+  barTarget = 0;
+  deathCause = 0;
+  quitCode = 0;
+  redrawFlags = AllRedrawFlags;
+  barTime = BarDurationFrames();
+
+  DrawRoom();
+  DrawText(11, 21, StatusColour, RightAligned(lives, 3));
+  DrawText(20, 19, StatusColour, RightAligned(room, 2));
+  UpdateStatus();
+  PlaceBall();
+
+  FlushKeyboard();
+  lastShownTime = 0;
+  MeasureLoopsPerMs();
+  frameDelay = FrameDelayForLevel(level);
+  DrawLevelName();
+  teleportFlag = 0;
+  if (MousePresent) HideMouse();
+  DrawSteeringCross();
+  steeringRequest = FreshRoomRequest;
 }
 
 void RunGame() {

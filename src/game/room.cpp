@@ -2,35 +2,11 @@
 
 #include <array>
 
-#include "game/balls.h"
-#include "game/game.h"
-#include "game/status.h"
-#include "game/worm.h"
-#include "host/cp437.h"
-#include "platform/font.h"
-#include "platform/font_codes.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/number_text.h"
 #include "platform/pictures.h"
 #include "program/program.h"
 #include "scenery/scenery.h"
 
-int backgroundPattern = 0;
-int commonWallLook = 0;
-int exitState = ExitClosed;
-int deathCause = 0;
-int roomQuota = 0;
-int ballsToEat = 0;
-int ballCount = 0;
-int barTime = 0;
-int frameDelay = 125;
-int teleportFlag = 0;
-
 namespace {
-
-constexpr int kLevelNameColumn = 8;
-constexpr int kStatusColumns = 40;
 
 // The first element on every playfield cell of the located room, 0 for none.
 std::array<std::uint16_t, (MaxColumn + 1) * (MaxRow + 1)> elementGrid{};
@@ -95,64 +71,12 @@ int BarDurationFrames() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Room start and drawing
+// Drawing
 
 int FrameDelayForLevel(int gameLevel) {
   int delay = 125;
   for (int step = 0; step < gameLevel && delay > 0; ++step) delay = delay * 4 / 5;
   return delay;
-}
-
-std::string LevelName(int gameLevel) {
-  static constexpr auto kBeginner = "Anfänger"_cp;
-  static constexpr auto kNormal = "Normal"_cp;
-  static constexpr auto kExpert = "Experte"_cp;
-  if (gameLevel <= 0) return std::string(kBeginner.view());
-  if (gameLevel == 1) return std::string(kNormal.view());
-  std::string name(kExpert.view());
-  // One arrow per level above 2, as many as the status line has room for.
-  int roomForArrows = kStatusColumns - kLevelNameColumn - static_cast<int>(name.size());
-  int arrows = gameLevel - 2;
-  if (arrows > roomForArrows) arrows = roomForArrows;
-  name.append(static_cast<std::size_t>(arrows), FontCode::ArrowUp);
-  return name;
-}
-
-void StartRoom() {
-  if (LocatedRoom() != room) {
-    LocateRoom(room);
-    room = LocatedRoom();  // a start room beyond the scenery plays its last room
-    roomQuota = RoomStartBalls(RoomInfoBytes());
-  }
-  BuildElementGrid();
-  ResetWorm();
-  coveredFields.clear();
-  ballCount = 0;
-  ballsToEat = roomQuota;
-  exitState = ExitClosed;
-  barDrawn = 0;
-  barTarget = 0;
-  deathCause = 0;
-  quitCode = 0;
-  redrawFlags = AllRedrawFlags;
-  barTime = BarDurationFrames();
-
-  DrawRoom();
-  DrawText(11, 21, StatusColour, RightAligned(lives, 3));
-  DrawText(20, 19, StatusColour, RightAligned(room, 2));
-  UpdateStatus();
-  PlaceBall();
-
-  FlushKeyboard();
-  lastShownTime = 0;
-  MeasureLoopsPerMs();
-  frameDelay = FrameDelayForLevel(level);
-  DrawText(2, 22, StatusColour, "Stufe:               ");
-  DrawText(kLevelNameColumn, 22, StatusColour, LevelName(level));
-  teleportFlag = 0;
-  if (MousePresent) HideMouse();
-  DrawSteeringCross();
-  steeringRequest = FreshRoomRequest;
 }
 
 void DrawRoom() {

@@ -1,7 +1,6 @@
 #include "game/status.h"
 
-#include "game/game.h"
-#include "game/room.h"
+#include "host/cp437.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
@@ -9,11 +8,10 @@
 #include "platform/video.h"
 #include "scenery/highscores.h"
 
-int redrawFlags = AllRedrawFlags;
-PackedDateTime lastShownTime = 0;
-
 namespace {
 
+constexpr int kLevelNameColumn = 8;
+constexpr int kStatusColumns = 40;
 constexpr std::uint8_t kLitColour = 4;
 constexpr std::uint8_t kProductColour = 7;
 constexpr auto kArrowRight = static_cast<std::uint8_t>(FontCode::ArrowRight);
@@ -123,6 +121,26 @@ void DrawSteeringCross() {
     DrawChar(27, 21, StatusColour, kArrowDown);
     DrawChar(27, 19, StatusColour, kArrowUp);
   }
+}
+
+void DrawLevelName() {
+  DrawText(2, 22, StatusColour, "Stufe:               ");
+  DrawText(kLevelNameColumn, 22, StatusColour, LevelName(level));
+}
+
+std::string LevelName(int gameLevel) {
+  static constexpr auto kBeginner = "Anfänger"_cp;
+  static constexpr auto kNormal = "Normal"_cp;
+  static constexpr auto kExpert = "Experte"_cp;
+  if (gameLevel <= 0) return std::string(kBeginner.view());
+  if (gameLevel == 1) return std::string(kNormal.view());
+  std::string name(kExpert.view());
+  // One arrow per level above 2, as many as the status line has room for.
+  int roomForArrows = kStatusColumns - kLevelNameColumn - static_cast<int>(name.size());
+  int arrows = gameLevel - 2;
+  if (arrows > roomForArrows) arrows = roomForArrows;
+  name.append(static_cast<std::size_t>(arrows), FontCode::ArrowUp);
+  return name;
 }
 
 void ResetStatusState() {

@@ -6,18 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scenery/format.h"
-
-// redrawFlags: which fields UpdateStatus draws next.
-inline constexpr int RedrawPoints = 0x01;
-inline constexpr int RedrawBallsToEat = 0x02;
-inline constexpr int RedrawTime = 0x04;
-inline constexpr int RedrawDate = 0x08;
-inline constexpr int RedrawPlace = 0x10;
-inline constexpr int AllRedrawFlags = 0xFFFF;
-extern int redrawFlags;
-// The date and time drawn last; 0 after a room start.
-extern PackedDateTime lastShownTime;
+#include "game/game_state.h"
 
 // The fixed parts: product line, labels, the list's best score and the logo.
 void DrawStatusFrame();
@@ -30,6 +19,11 @@ std::int32_t BallValue();
 void UpdatePlace();
 // The steering cross with nothing lit: five glyphs, three with relative steering.
 void DrawSteeringCross();
+// The label "Stufe:" and the name of the level.
+void DrawLevelName();
+// "Anfänger", "Normal", "Experte"; above 2 "Experte" and one up arrow per level above 2
+// (no more than fit on the status line).
+std::string LevelName(int level);
 
 // Puts the module back in its state at program start (for tests that run in any order).
 void ResetStatusState();

@@ -13,15 +13,6 @@
 #include "scenery/format.h"
 #include "scenery/scenery.h"
 
-std::array<std::uint8_t, 2 * SegmentSlots> segmentCells{};
-int tailIndex = StartTailIndex;
-int heading = HeadingUp;
-int previousHeading = HeadingUp;
-int growthCounter = 0;
-int growthStep = 1;
-int growthPeriod = GrowthPeriod;
-std::vector<int> coveredFields;
-
 namespace {
 
 constexpr int kHeadPictures[4] = {14, 11, 13, 12};  // right, down, left, up
@@ -48,19 +39,6 @@ int NeckPicture(int p, int h) {
 }
 
 }  // namespace
-
-int SegmentColumn(int i) {
-  return static_cast<std::int8_t>(segmentCells[static_cast<std::size_t>(i)]);
-}
-
-int SegmentRow(int i) {
-  return static_cast<std::int8_t>(segmentCells[static_cast<std::size_t>(i + SegmentSlots)]);
-}
-
-void SetSegment(int i, int column, int row) {
-  segmentCells[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(column);
-  segmentCells[static_cast<std::size_t>(i + SegmentSlots)] = static_cast<std::uint8_t>(row);
-}
 
 void ResetWorm() {
   growthCounter = 0;

@@ -1,0 +1,2 @@
+#include "line/base.h"
+#include "ring/one.h"

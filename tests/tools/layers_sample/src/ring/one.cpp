@@ -1,0 +1,3 @@
+#include "ring/one.h"
+
+#include "ring/two.h"

@@ -1,0 +1,4 @@
+#include "ring/two.h"
+
+#include "line/base.h"
+#include "ring/one.h"
