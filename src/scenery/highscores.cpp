@@ -14,6 +14,14 @@ std::span<std::uint8_t> lastClearDate;  // 4 bytes or empty
 std::span<std::uint8_t> highScores;     // 308 bytes or empty
 // The loaded scenery's area as its file last held it (as loaded, or as last written).
 std::vector<std::uint8_t> landedArea;
+// The scenery load or release the references follow (SceneryGeneration).
+std::uint32_t followedGeneration = 0;
+
+// After a load or a release of the scenery the references point at its area again (as
+// they did at the load), unless UseHighScoreBuffer has pointed them elsewhere since.
+void FollowScenery() {
+  if (followedGeneration != SceneryGeneration()) UseSceneryHighScores();
+}
 
 // The name as 20 characters; blanks where there is no entry.
 std::string NameOf(std::span<const std::uint8_t> entries, int index) {
@@ -29,9 +37,11 @@ void UseHighScoreBuffer(std::span<std::uint8_t, kLastClearDateSize> clearDate,
                         std::span<std::uint8_t, kHighScoreBlockSize> entries) {
   lastClearDate = clearDate;
   highScores = entries;
+  followedGeneration = SceneryGeneration();
 }
 
 void UseSceneryHighScores() {
+  followedGeneration = SceneryGeneration();
   std::span<std::uint8_t> area = SceneryHighScoreArea();
   landedArea.assign(area.begin(), area.end());
   if (area.size() == kHighScoreAreaSize) {
@@ -44,36 +54,46 @@ void UseSceneryHighScores() {
 }
 
 PackedDateTime LastClearDate() {
+  FollowScenery();
   return ReadUint32(lastClearDate, 0);
 }
 void SetLastClearDate(PackedDateTime date) {
+  FollowScenery();
   WriteUint32(lastClearDate, 0, date);
 }
 
 std::string GetEntryName(int index) {
+  FollowScenery();
   return NameOf(highScores, index);
 }
 std::int32_t GetEntryPoints(int index) {
+  FollowScenery();
   return static_cast<std::int32_t>(ReadScoreNumber(highScores, index, kEntryPointsOffset));
 }
 PackedDateTime GetEntryDate(int index) {
+  FollowScenery();
   return ReadScoreNumber(highScores, index, kEntryDateOffset);
 }
 
 HighScoreEntry GetEntry(int index) {
+  FollowScenery();
   return ReadHighScoreEntry(highScores, index);
 }
 
 void SetEntryName(int index, std::string_view name) {
+  FollowScenery();
   StoreScoreName(highScores, index, name, 0);
 }
 void SetEntryPoints(int index, std::int32_t points) {
+  FollowScenery();
   StoreScoreNumber(highScores, index, kEntryPointsOffset, static_cast<std::uint32_t>(points));
 }
 void SetEntryDate(int index, PackedDateTime date) {
+  FollowScenery();
   StoreScoreNumber(highScores, index, kEntryDateOffset, date);
 }
 void SetEntry(int index, const HighScoreEntry& entry) {
+  FollowScenery();
   StoreHighScoreEntry(highScores, index, entry);
 }
 
@@ -92,12 +112,14 @@ void StoreHighScoreEntry(std::span<std::uint8_t> entries, int index, const HighS
 }
 
 void OpenPlace(int place) {
+  FollowScenery();
   constexpr int kLastPlace = static_cast<int>(kHighScoreEntryCount) - 1;
   if (place < 1 || place > kLastPlace) return;
   for (int j = kLastPlace; j >= place; --j) SetEntry(j, GetEntry(j - 1));
 }
 
 void ResetHighScores(bool onlyInMemory) {
+  FollowScenery();
   SetLastClearDate(ClockNow());
   constexpr int kLastPlace = static_cast<int>(kHighScoreEntryCount) - 1;
   for (int i = onlyInMemory ? 0 : 1; i <= kLastPlace; ++i) {
@@ -115,6 +137,7 @@ void ResetHighScores(bool onlyInMemory) {
 }
 
 bool WriteHighScores() {
+  FollowScenery();
   std::span<std::uint8_t> area = SceneryHighScoreArea();
   // Only the loaded scenery's own list goes back into its file.
   if (area.size() != kHighScoreAreaSize || lastClearDate.data() != area.data() ||

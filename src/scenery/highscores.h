@@ -25,7 +25,8 @@ struct HighScoreEntry {
 void UseHighScoreBuffer(std::span<std::uint8_t, kLastClearDateSize> clearDate,
                         std::span<std::uint8_t, kHighScoreBlockSize> entries);
 // Points the references into the loaded scenery, or at nothing when none is loaded (then
-// gets give blanks and zeros and sets change nothing).
+// gets give blanks and zeros and sets change nothing). After every load and release of the
+// scenery the records do this themselves before their next use (SceneryGeneration).
 void UseSceneryHighScores();
 
 PackedDateTime LastClearDate();

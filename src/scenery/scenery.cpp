@@ -8,7 +8,6 @@
 #include "host/cp437.h"
 #include "host/host.h"
 #include "program/program.h"
-#include "scenery/highscores.h"
 
 bool sceneryLoaded = false;
 std::string sceneryFileName;
@@ -18,6 +17,8 @@ std::uint16_t loadedRoom = 0;
 namespace {
 
 std::vector<std::uint8_t> block;
+// Counts the loads and releases of the block.
+std::uint32_t sceneryGeneration = 0;
 std::size_t nameLength = 0;
 std::size_t roomTableAt = 0;    // offset of the room table in the block
 std::size_t roomInfoAt = 0;     // offset of the current room's RoomInfo
@@ -107,7 +108,7 @@ void LoadScenery(std::string_view name) {
   if (startRoomCount() == 0)
     WriteWord(block, roomTableAt + kStartRoomCountOffsetInTable, roomCount());
   LocateRoom(1);
-  UseSceneryHighScores();
+  ++sceneryGeneration;  // the high-score records follow
 }
 
 void LocateRoom(int r) {
@@ -129,7 +130,7 @@ void ReleaseScenery() {
   formatVersion = 0;
   loadedRoom = 0;
   nameLength = roomTableAt = roomInfoAt = elementsCount = 0;
-  UseSceneryHighScores();
+  ++sceneryGeneration;  // the high-score records follow
 }
 
 std::span<const std::uint8_t> SceneryBlock() {
@@ -173,6 +174,10 @@ WallElement CurrentElement(int position) {
   return ReadWallElement(currentElements(), static_cast<std::size_t>(position));
 }
 
+std::uint32_t SceneryGeneration() {
+  return sceneryGeneration;
+}
+
 std::span<std::uint8_t> SceneryHighScoreArea() {
   if (!sceneryLoaded) return {};
   return std::span(block).subspan(LastClearDateOffset(nameLength), kHighScoreAreaSize);
@@ -198,6 +203,6 @@ bool HandleHoldsLoadedScenery(int handle) {
 }
 
 void ResetSceneryState() {
-  ReleaseScenery();  // also points the high-score records at no area
+  ReleaseScenery();  // the high-score records then point at no area
   sceneryFileName.clear();
 }

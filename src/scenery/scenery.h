@@ -57,6 +57,9 @@ WallElement CurrentElement(int position);
 // The 312 bytes of lastClearDate and the high-score block inside the held block (empty while
 // nothing is loaded); the high-score records point their references here.
 std::span<std::uint8_t> SceneryHighScoreArea();
+// Goes up at every load and release of the block, whose area then moves: the high-score
+// records take it up again before their next use.
+std::uint32_t SceneryGeneration();
 
 // True when the open file handle holds the scenery that was loaded, so that a write of its
 // high-score area lands on that scenery and nowhere else: its header and room table (the

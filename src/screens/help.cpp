@@ -12,7 +12,7 @@
 #include "platform/pictures.h"
 #include "platform/video.h"
 #include "screens/buttons.h"
-#include "screens/main_menu.h"
+#include "screens/menu_state.h"
 #include "screens/title.h"
 
 namespace {

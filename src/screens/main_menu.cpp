@@ -21,11 +21,6 @@
 #include "screens/high_scores.h"
 #include "screens/title.h"
 
-int SelectionColumn = 0;
-int SelectionRow = 0;
-int MouseRepeatLock = 0;
-int HelpPage = 255;
-std::uint32_t IdleTimer = 0;
 SceneryEditorHook RunEditorHook = nullptr;
 
 namespace {

@@ -8,20 +8,7 @@
 #include <string>
 #include <string_view>
 
-// Text cell of the first entry; every entry is placed relative to it.
-inline constexpr int MenuColumn = 1;
-inline constexpr int MenuRow = 18;
-
-// The selected entry: column -1 none, 0 the left entries (rows 0..3: Start, Stufe, Hilfe,
-// Kulissar), 1 Steuerung, 2 Raum. The row keeps its value while another column is selected.
-extern int SelectionColumn;
-extern int SelectionRow;
-// Passes during which a held mouse button does nothing in the menu.
-extern int MouseRepeatLock;
-// The help page shown last; 255 until the help has been opened.
-extern int HelpPage;
-// BIOS tick count of the last activity.
-extern std::uint32_t IdleTimer;
+#include "screens/menu_state.h"
 
 extern const std::array<std::string_view, 3> LevelNames;
 
