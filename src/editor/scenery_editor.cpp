@@ -318,11 +318,13 @@ void AskDelete() {
     if (Key::Scan(key) == Scan::J || Key::Scan(key) == Scan::N || Key::Char(key) == 0x1B) break;
   }
   if (Key::Scan(key) == Scan::J) {
+    // Only a deleted file moves the mark to the entry before it; a file that stays keeps it.
+    bool deleted = false;
     if (const SceneryListEntry* entry = MarkedEntry()) {
       const std::string path = PathOf(entry->fileName);
-      if (!path.empty()) host::FileDelete(path);
+      deleted = !path.empty() && host::FileDelete(path) == host::kOk;
     }
-    if (markedIndex > 1) --markedIndex;
+    if (deleted && markedIndex > 1) --markedIndex;
     FreeSceneryList();
     BuildSceneryList();
   }
