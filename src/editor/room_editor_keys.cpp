@@ -235,35 +235,21 @@ void AskEnd() {
   RoomEditorState& e = roomEditor;
   if (MousePresent) HideMouse();
   FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
-  TextOriginX = 14;
-  TextOriginY = 150;
-  PlayfieldX = 14;
-  PlayfieldY = 147;
-  FillPattern(-1, 0, 48, 5, 1, 0);
-  DrawFrame(-2, -1, 49, 6, 3);
-  DrawText(0, 0, 7, "Ende:");
-  DrawText(5, 0, 2, "Abspeichern ???");
-  ButtonCount = 0;
-  PreviousFocusedButton = 0;
-  FocusedButton = 2;
-  const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(192, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
-  AddButton(222, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
-  AddButton(262, y, 3, 1, 4, Key::LowerZ, NoCode, 1, "Zuruek");
-  RedrawFocus();
+  const QuestionText texts[] = {{0, 7, "Ende:"}, {5, 2, "Abspeichern ???"}};
+  const AnswerButton buttons[] = {
+      {192, Key::LowerJ, "Ja"}, {222, Key::LowerN, "Nein"}, {262, Key::LowerZ, "Zuruek"}};
+  DrawQuestionBox({14, 150, 48, texts, buttons, 2});
   if (MousePresent) ShowMouse();
-  std::uint8_t scan = 0;
-  do {
-    // Closing the window while the question is shown ends the program without saving.
-    if (host::TakeCloseRequest()) host::Exit(0);
-    std::uint16_t key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
-    if (key == NoCode && KeyPressed()) key = ReadKey();
-    if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
-    scan = Key::Scan(key);
-  } while (scan != Scan::J && scan != Scan::Z && scan != Scan::N && scan != Scan::Escape);
+  const std::uint8_t scan = Key::Scan(WaitForAnswer(
+      [](std::uint16_t key) {
+        const std::uint8_t s = Key::Scan(key);
+        return s == Scan::J || s == Scan::Z || s == Scan::N || s == Scan::Escape;
+      },
+      // Closing the window while the question is shown ends the program without saving.
+      [] {
+        if (host::TakeCloseRequest()) host::Exit(0);
+      },
+      false));
   e.key = NoCode;
   e.continuousMode = ContinuousOff;
   if (scan == Scan::J) {

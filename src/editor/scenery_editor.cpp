@@ -289,34 +289,15 @@ void EditMarked() {
 }
 
 void AskDelete() {
-  TextOriginX = 10;
-  TextOriginY = 120;
-  PlayfieldX = 10;
-  PlayfieldY = 117;
-  {
-    HiddenPointer hidden;
-    FillPattern(-1, 0, 38, 5, 1, 0);
-    DrawFrame(-2, -1, 39, 6, 3);
-    DrawText(0, 0, 4, kDeleteQuestion);
-  }
-  ButtonCount = 0;
-  PreviousFocusedButton = 0;
-  FocusedButton = 1;
-  const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(80, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
-  AddButton(110, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
-  RedrawFocus();
-
-  std::uint16_t key = NoCode;
-  for (;;) {
-    key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
-    if (key == NoCode && KeyPressed()) key = ReadKey();
-    if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
-    if (Key::Scan(key) == Scan::J || Key::Scan(key) == Scan::N || Key::Char(key) == 0x1B) break;
-  }
+  const QuestionText texts[] = {{0, 4, kDeleteQuestion}};
+  const AnswerButton buttons[] = {{80, Key::LowerJ, "Ja"}, {110, Key::LowerN, "Nein"}};
+  DrawQuestionBox({10, 120, 38, texts, buttons, 1});
+  // Esc answers by its character here.
+  const std::uint16_t key = WaitForAnswer(
+      [](std::uint16_t k) {
+        return Key::Scan(k) == Scan::J || Key::Scan(k) == Scan::N || Key::Char(k) == 0x1B;
+      },
+      nullptr, false);
   if (Key::Scan(key) == Scan::J) {
     // Only a deleted file moves the mark to the entry before it; a file that stays keeps it.
     bool deleted = false;
