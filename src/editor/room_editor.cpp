@@ -79,13 +79,22 @@ bool IsCell(std::uint8_t column, std::uint8_t row) {
   return column <= kLastFieldColumn && row <= kLastFieldRow;
 }
 
+// A rectangle on the screen in pixels, edges inclusive.
+struct ScreenBox {
+  int x1, y1, x2, y2;
+};
+
+// The box around palette entry p (drawn as its mark); the palette's pointer area reaches
+// from the first entry's box to the last one's.
+ScreenBox PaletteBox(int p) {
+  return {8 * (PlayfieldX + kPaletteColumn) - 2, PlayfieldY + 2 * p * TileHeight - 2,
+          8 * (PlayfieldX + kPaletteColumn + 1) + 1, PlayfieldY + (2 * p + 1) * TileHeight + 1};
+}
+
 void DrawPaletteBox(int p, std::uint8_t colour) {
   if (p < 1) return;
-  const int x1 = 8 * (PlayfieldX + kPaletteColumn) - 2,
-            x2 = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
-  const int y1 = PlayfieldY + 2 * p * TileHeight - 2,
-            y2 = PlayfieldY + (2 * p + 1) * TileHeight + 1;
-  DrawBox(x1, y1, x2, y2, colour);
+  const ScreenBox b = PaletteBox(p);
+  DrawBox(b.x1, b.y1, b.x2, b.y2, colour);
 }
 
 // The background pattern into the cell and the element lying there on top.
@@ -111,10 +120,7 @@ void ReadEditorMouse() {
   const int fieldLeft = 8 * PlayfieldX, fieldRight = 8 * (PlayfieldX + kPlayfieldColumns) - 1;
   const int fieldTop = PlayfieldY, fieldBottom = PlayfieldY + kPlayfieldRows * TileHeight - 1;
   const int n = PaletteSize();
-  const int paletteLeft = 8 * (PlayfieldX + kPaletteColumn) - 2;
-  const int paletteRight = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
-  const int paletteTop = PlayfieldY + 2 * TileHeight - 2;
-  const int paletteBottom = PlayfieldY + (2 * n + 1) * TileHeight + 1;
+  const ScreenBox first = PaletteBox(1), last = PaletteBox(n);
   const int lineLeft = 8 * TextOriginX, lineRight = 8 * TextOriginX + 160;
   const int lineTop = TextOriginY + TextRowHeight, lineBottom = TextOriginY + 2 * TextRowHeight - 1;
 
@@ -125,8 +131,7 @@ void ReadEditorMouse() {
       e.pendingFlags |= ActFlag | ActSetFlag;
     else if ((state.Buttons & 2) != 0)
       e.pendingFlags |= ActFlag | ActDeleteFlag;
-  } else if ((state.Buttons & 1) != 0 &&
-             MouseInBox(paletteLeft, paletteTop, paletteRight, paletteBottom, state)) {
+  } else if ((state.Buttons & 1) != 0 && MouseInBox(first.x1, first.y1, last.x2, last.y2, state)) {
     e.previousPaletteIndex = e.paletteIndex;
     e.paletteIndex =
         std::clamp((state.Y - PlayfieldY - 2 * TileHeight + 4) / (2 * TileHeight) + 1, 1, n);
