@@ -55,6 +55,9 @@ const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder d
                                                     "Genauere Hilfen erhalten Sie in der",
                                                     "Datei \"Kelvo.TXT\"."};
 
+// "OK" answers with O's scan code (and a "d" as its character), which is what accepts.
+constexpr std::uint16_t kAcceptCode = Key::Word(Scan::O, 'd');
+
 struct ButtonLayout {
   int offset;
   std::string_view caption;
@@ -63,7 +66,7 @@ struct ButtonLayout {
 };
 constexpr std::array<ButtonLayout, 4> kButtons = {{
     {0, "Hilfe", Key::LowerH, 1},
-    {40, "OK", 0x1864, 1},
+    {40, "OK", kAcceptCode, 1},
     {70, "Abbrechen", Key::Escape, 0},
     {130, "AnfangsVerzeichnis", Key::LowerA, 1},
 }};

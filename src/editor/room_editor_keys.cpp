@@ -29,8 +29,8 @@ bool CursorBlockScan(std::uint8_t scan) {
 
 // After the help, the room settings or a cancelled end question: the whole screen anew.
 void RebuildScreen() {
-  roomEditor.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
-  roomEditor.statusFlags = AllStatus;
+  roomEditor.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
+  roomEditor.statusFlags = kAllStatus;
   DrawEditorScreen();
 }
 
@@ -41,8 +41,8 @@ void ChangeRoom(bool forward, bool move) {
   e.requestedRoom = forward ? static_cast<std::uint16_t>(current % count + 1)
                             : static_cast<std::uint16_t>((current + count - 2) % count + 1);
   if (move) SwapRooms(current, e.requestedRoom);
-  e.pendingFlags |= SelectRoomFlag;
-  e.continuousMode = ContinuousOff;
+  e.pendingFlags |= kSelectRoomFlag;
+  e.continuousMode = kContinuousOff;
 }
 
 void SelectPalette(int p) {
@@ -50,7 +50,7 @@ void SelectPalette(int p) {
   e.previousPaletteIndex = e.paletteIndex;
   e.paletteIndex = p;
   if (const int kind = PaletteKind(p); kind >= 0) e.cursorKind = static_cast<std::uint8_t>(kind);
-  e.pendingFlags |= PaletteMarkFlag;
+  e.pendingFlags |= kPaletteMarkFlag;
 }
 
 void ChangePattern(bool forward) {
@@ -59,7 +59,7 @@ void ChangePattern(bool forward) {
   pattern = forward ? pattern % p + 1 : (pattern + p - 2) % p + 1;
   editFieldPattern = pattern;
   RedrawEditField();
-  roomEditor.pendingFlags |= CursorMovedFlag;
+  roomEditor.pendingFlags |= kCursorMovedFlag;
 }
 
 // Space: sets the selected kind, or deletes an element of exactly that kind. Nothing
@@ -82,9 +82,9 @@ void ToggleAtCursor() {
       }
     }
   }
-  e.statusFlags |= ElementCountStatus;
-  e.pendingFlags |= CursorMovedFlag;
-  e.continuousMode |= ContinuousSuppressed;
+  e.statusFlags |= kElementCountStatus;
+  e.pendingFlags |= kCursorMovedFlag;
+  e.continuousMode |= kContinuousSuppressed;
 }
 
 // Every element of the room one cell on (8-bit columns and rows, wrapping, unbounded).
@@ -110,7 +110,7 @@ void ShiftRoom(std::uint8_t scan) {
       if (dy < 0 && e.cursorRow > 0) --e.cursorRow;
     }
   }
-  e.pendingFlags |= SelectRoomFlag;
+  e.pendingFlags |= kSelectRoomFlag;
   if (MousePresent && CursorBlockScan(scan) && CursorInField()) MovePointerToCursor();
 }
 
@@ -118,8 +118,8 @@ void MoveCursor(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   const bool block = CursorBlockScan(scan);
   if (MousePresent && block && !CursorInField()) {
-    e.cursorColumn = StartColumn;
-    e.cursorRow = StartRow;
+    e.cursorColumn = kStartColumn;
+    e.cursorRow = kStartRow;
   }
   if (CursorInField()) {
     if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
@@ -133,11 +133,11 @@ void MoveCursor(std::uint8_t scan) {
 void InsertOrDelete(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   if (scan == Scan::Insert) {
-    e.continuousMode = ContinuousSet;
-    e.pendingFlags |= ActFlag;
+    e.continuousMode = kContinuousSet;
+    e.pendingFlags |= kActFlag;
   } else if (scan == Scan::Delete) {
-    e.continuousMode = ContinuousDelete;
-    e.pendingFlags |= ActFlag;
+    e.continuousMode = kContinuousDelete;
+    e.pendingFlags |= kActFlag;
   }
 }
 
@@ -213,9 +213,9 @@ void SaveOrSayFailed(bool leaveAfter) {
   RoomEditorState& e = roomEditor;
   if (SaveScenery()) {
     if (leaveAfter)
-      e.pendingFlags |= LeaveEditorFlag;
+      e.pendingFlags |= kLeaveEditorFlag;
     else
-      e.pendingFlags |= SelectRoomFlag;
+      e.pendingFlags |= kSelectRoomFlag;
     return;
   }
   if (leaveAfter) {
@@ -251,16 +251,16 @@ void AskEnd() {
       },
       false));
   e.key = NoCode;
-  e.continuousMode = ContinuousOff;
+  e.continuousMode = kContinuousOff;
   if (scan == Scan::J) {
     SaveOrSayFailed(true);
   } else if (scan == Scan::Z) {
     RebuildScreen();
   } else {
-    e.pendingFlags |= LeaveEditorFlag;
+    e.pendingFlags |= kLeaveEditorFlag;
   }
   // Still editing: the next close asks again.
-  if ((e.pendingFlags & LeaveEditorFlag) == 0) host::SetCloseAsks(true);
+  if ((e.pendingFlags & kLeaveEditorFlag) == 0) host::SetCloseAsks(true);
 }
 
 }  // namespace
@@ -277,22 +277,22 @@ void DispatchEditorKey() {
   const std::uint8_t scan = Key::Scan(key), ch = Key::Char(key);
   const std::uint16_t rooms = roomStore.roomCount;
 
-  if (key == EditorCode::LockEngage) {
-    e.lineLock = LockOn;
+  if (key == EditorCode::kLockEngage) {
+    e.lineLock = kLockOn;
     DrawLockButton();
-  } else if (key == EditorCode::LockRelease) {
-    e.lineLock &= static_cast<std::uint16_t>(~LockOn);
+  } else if (key == EditorCode::kLockRelease) {
+    e.lineLock &= static_cast<std::uint16_t>(~kLockOn);
     DrawLockButton();
-  } else if (key == Key::Tab || key == EditorCode::RoomOn) {
-    ChangeRoom(true, ScrollLockOn() || key == EditorCode::RoomOn);
-  } else if (key == Key::ShiftTab || key == EditorCode::RoomBack) {
-    ChangeRoom(false, ScrollLockOn() || key == EditorCode::RoomBack);
+  } else if (key == Key::Tab || key == EditorCode::kRoomOn) {
+    ChangeRoom(true, ScrollLockOn() || key == EditorCode::kRoomOn);
+  } else if (key == Key::ShiftTab || key == EditorCode::kRoomBack) {
+    ChangeRoom(false, ScrollLockOn() || key == EditorCode::kRoomBack);
   } else if (scan == Scan::D && rooms > 1) {
     if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
     DeleteRoom(roomStore.currentRoom);
-    e.pendingFlags |= SelectRoomFlag;
-    e.statusFlags |= CoordinatesStatus | RoomCountStatus;
-    e.continuousMode = ContinuousOff;
+    e.pendingFlags |= kSelectRoomFlag;
+    e.statusFlags |= kCoordinatesStatus | kRoomCountStatus;
+    e.continuousMode = kContinuousOff;
   } else if (scan == Scan::D) {
     // a single room is never deleted
   } else if (scan == Scan::Z) {
@@ -301,41 +301,41 @@ void DispatchEditorKey() {
     if (rooms < kMaxEditorRooms) {
       AppendRoom();
       e.requestedRoom = roomStore.roomCount;
-      e.pendingFlags |= SelectRoomFlag;
-      e.statusFlags |= RoomCountStatus;
-      e.continuousMode = ContinuousOff;
+      e.pendingFlags |= kSelectRoomFlag;
+      e.statusFlags |= kRoomCountStatus;
+      e.continuousMode = kContinuousOff;
     }
   } else if (scan == Scan::F) {
     if (rooms < kMaxEditorRooms) {
       InsertRoom(roomStore.currentRoom);
       e.requestedRoom = roomStore.currentRoom;
-      e.pendingFlags |= SelectRoomFlag;
-      e.statusFlags |= RoomCountStatus;
-      e.continuousMode = ContinuousOff;
+      e.pendingFlags |= kSelectRoomFlag;
+      e.statusFlags |= kRoomCountStatus;
+      e.continuousMode = kContinuousOff;
     }
   } else if (scan == Scan::S) {
-    e.continuousMode = ContinuousOff;
+    e.continuousMode = kContinuousOff;
     SaveOrSayFailed(false);
   } else if (scan == Scan::C) {
     ClearRoom();
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
+    e.pendingFlags |= kSelectRoomFlag;
+    e.continuousMode = kContinuousOff;
   } else if (scan == Scan::L) {
     ReleaseRoom(roomStore.currentRoom);
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
+    e.pendingFlags |= kSelectRoomFlag;
+    e.continuousMode = kContinuousOff;
   } else if (scan == Scan::A) {
     // Reloading adds no room, so a full scenery reloads as any other.
     for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
     ResetStore();
     ReadSceneryHeader();
     if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
+    e.pendingFlags |= kSelectRoomFlag;
+    e.continuousMode = kContinuousOff;
   } else if (scan == Scan::O) {
     EditRoomInfo();
-    e.statusFlags = AllStatus;
-    e.continuousMode = ContinuousOff;
+    e.statusFlags = kAllStatus;
+    e.continuousMode = kContinuousOff;
     RebuildScreen();
   } else if (scan == Scan::M) {
     if (MouseDriverFound) {
@@ -345,9 +345,9 @@ void DispatchEditorKey() {
         MovePointerToCursor();
       } else {
         HideMouse();
-        if (e.cursorColumn == NoCell) e.cursorColumn = StartColumn;
-        if (e.cursorRow == NoCell) e.cursorRow = StartRow;
-        e.pendingFlags |= CursorMovedFlag;
+        if (e.cursorColumn == kNoCell) e.cursorColumn = kStartColumn;
+        if (e.cursorRow == kNoCell) e.cursorRow = kStartRow;
+        e.pendingFlags |= kCursorMovedFlag;
       }
     }
   } else if (scan == Scan::Escape) {
@@ -359,10 +359,10 @@ void DispatchEditorKey() {
     ShowEditorHelp();
     RebuildScreen();
     if (MousePresent) SetMousePos(pointer.X, pointer.Y);
-    e.continuousMode = ContinuousOff;
+    e.continuousMode = kContinuousOff;
   } else if (scan == Scan::Return) {
-    e.continuousMode = ContinuousOff;
-  } else if (ch == EditorCode::ShiftChar || (ch == 0 && ScrollLockOn())) {
+    e.continuousMode = kContinuousOff;
+  } else if (ch == EditorCode::kShiftChar || (ch == 0 && ScrollLockOn())) {
     ShiftRoom(scan);
     InsertOrDelete(scan);
   } else if (ch == 0) {

@@ -41,7 +41,9 @@ enum Row : std::uint8_t {
 };
 constexpr std::uint8_t kWallModeOption = 16;
 
-constexpr std::uint8_t RedrawAll = 0x01, RedrawKindRows = 0x02;
+constexpr std::uint8_t kRedrawAll = 0x01, kRedrawKindRows = 0x02;
+// A drawing of the rows clears the low four bits; bits 0 to 2 ask for one.
+constexpr std::uint8_t kRedrawDoneMask = 0xF0, kRedrawAskMask = 0x07;
 constexpr int kFreshHoldDelay = 1000;
 
 constexpr std::uint8_t kTextColour = 2, kSetTextColour = 4, kTitleColour = 7, kFrameColour = 3;
@@ -119,7 +121,7 @@ bool BitIsSet(std::span<const std::uint8_t> info, int row, int option) {
 // option; the Left and Right keys move the option instead.
 void BitAction(int row, int option, Action action) {
   const std::span<std::uint8_t> info = Info();
-  if (info.empty() || option >= RoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
+  if (info.empty() || option >= kRoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
   const BitPlace place = BitOf(row, option);
   std::uint16_t bits = ReadBits(info, place);
   if (action == Action::LeftButton) bits = static_cast<std::uint16_t>(bits | place.mask);
@@ -221,7 +223,7 @@ bool ValueAction(int row, Action action) {
   if (row == KindRow) {
     if (!(Lowers(action) || Raises(action))) return false;
     f.selectedKind = static_cast<std::uint8_t>((f.selectedKind + (Lowers(action) ? 15 : 1)) & 15);
-    f.formRedrawFlags |= RedrawKindRows;
+    f.formRedrawFlags |= kRedrawKindRows;
     return true;
   }
   if (row == RoomRow) return RoomAction(action);
@@ -252,7 +254,7 @@ bool ValueAction(int row, Action action) {
 // The action of the selected row for a mouse button or Space; true when a value changed.
 bool RowAction(Action action) {
   const RoomInfoForm& f = roomInfoForm;
-  if (f.selectedRow >= RoomInfoRowCount) return false;
+  if (f.selectedRow >= kRoomInfoRowCount) return false;
   if (IsBitRow(f.selectedRow)) {
     BitAction(f.selectedRow, f.selectedOption, action);
     return false;
@@ -352,7 +354,7 @@ void SelectUnderPointer(const MouseState& state) {
     const FormBox& b = area.box;
     if (x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) continue;
     f.selectedRow = area.row;
-    const int last = RoomInfoOptionCount[area.row] - 1;
+    const int last = kRoomInfoOptionCount[area.row] - 1;
     if (area.optionWidth > 0) {
       // The right edges of some areas reach past their last option.
       f.selectedOption =
@@ -364,7 +366,7 @@ void SelectUnderPointer(const MouseState& state) {
     }
     return;
   }
-  f.selectedRow = f.selectedOption = NoSelection;
+  f.selectedRow = f.selectedOption = kNoSelection;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -551,22 +553,22 @@ void DrawFormLayout() {
 void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOption) {
   RoomInfoForm& f = roomInfoForm;
   const std::uint8_t scan = Key::Scan(key);
-  const bool rowSelected = f.selectedRow < RoomInfoRowCount;
+  const bool rowSelected = f.selectedRow < kRoomInfoRowCount;
   if (Key::Char(key) == 0) {
     if (scan == Scan::Up || scan == Scan::Down) {
       f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::Up ? 12 : 1)) %
-                                                RoomInfoRowCount);
+                                                kRoomInfoRowCount);
       f.selectedOption = std::min<std::uint8_t>(
-          f.selectedOption, static_cast<std::uint8_t>(RoomInfoOptionCount[f.selectedRow] - 1));
+          f.selectedOption, static_cast<std::uint8_t>(kRoomInfoOptionCount[f.selectedRow] - 1));
     } else if ((scan == Scan::Left || scan == Scan::Right) && rowSelected) {
       const bool left = scan == Scan::Left;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
         changed = ValueAction(f.selectedRow, left ? Action::LeftKey : Action::RightKey);
-        if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = NoSelection;
+        if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }
       if (!changed) {
-        const int n = RoomInfoOptionCount[f.selectedRow];
+        const int n = kRoomInfoOptionCount[f.selectedRow];
         f.selectedOption = static_cast<std::uint8_t>(left ? (f.selectedOption + n - 1) % n
                                                           : (f.selectedOption + 1) % n);
       }
@@ -578,20 +580,20 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
   } else if (scan == Scan::S) {
     const std::span<std::uint8_t> info = Info();
     if (!info.empty()) std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), info.begin());
-    f.formRedrawFlags |= RedrawAll | RedrawKindRows;
+    f.formRedrawFlags |= kRedrawAll | kRedrawKindRows;
   } else if (scan == Scan::M && MouseDriverFound) {
     MousePresent = !MousePresent;
     if (MousePresent) {
       SetMousePointer(0, 0, ArrowPointer);
       ShowMouse();
     } else {
-      if (f.selectedRow == NoSelection) f.selectedRow = f.selectedOption = 0;
+      if (f.selectedRow == kNoSelection) f.selectedRow = f.selectedOption = 0;
       HideMouse();
     }
   } else if (scan == Scan::Space) {
     RowAction(Action::Space);
     if (f.selectedRow == startRow && f.selectedOption == startOption)
-      f.previousRow = f.previousOption = NoSelection;
+      f.previousRow = f.previousOption = kNoSelection;
   }
 }
 
@@ -610,8 +612,8 @@ void SpeedUpHold() {
 void DrawRoomInfoRows() {
   RoomInfoForm& f = roomInfoForm;
   const std::array<std::uint8_t, kRoomInfoSize> info = ShownInfo();
-  const bool all = (f.formRedrawFlags & RedrawAll) != 0;
-  const bool kindRows = all || (f.formRedrawFlags & RedrawKindRows) != 0;
+  const bool all = (f.formRedrawFlags & kRedrawAll) != 0;
+  const bool kindRows = all || (f.formRedrawFlags & kRedrawKindRows) != 0;
   const auto concerned = [&](int row) { return row == f.selectedRow || row == f.previousRow; };
   // Whether option i of a row with options is drawn, and whether it is the selected one.
   const auto optionConcerned = [&](int row, int i) {
@@ -633,7 +635,7 @@ void DrawRoomInfoRows() {
     for (int i = 0; i <= kWallModeOption; ++i)
       if (all || optionConcerned(WallRow, i)) DrawWallOption(info, i, optionSelected(WallRow, i));
   if (all || concerned(BorderRow))
-    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : NoSelection);
+    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : kNoSelection);
   if (kindRows || concerned(KindRow)) DrawKindRow(f.selectedRow == KindRow);
   for (int row : {ColourRow, LookRow})
     if (kindRows || concerned(row))
@@ -647,7 +649,7 @@ void DrawRoomInfoRows() {
     if (kindRows || concerned(row)) DrawCountRow(info, row, f.selectedRow == row);
   PlayfieldX = savedX;
   PlayfieldY = savedY;
-  f.formRedrawFlags &= 0xF0;
+  f.formRedrawFlags &= kRedrawDoneMask;
 }
 
 void OpenRoomInfoForm() {
@@ -668,7 +670,7 @@ bool RunRoomInfoPass() {
   if (f.holdCountdown > 0) --f.holdCountdown;
 
   if (f.selectedRow != f.previousRow || f.selectedOption != f.previousOption ||
-      (f.formRedrawFlags & 0x07) != 0)
+      (f.formRedrawFlags & kRedrawAskMask) != 0)
     DrawRoomInfoRows();
   f.previousRow = f.selectedRow;
   f.previousOption = f.selectedOption;
@@ -699,7 +701,7 @@ bool RunRoomInfoPass() {
       acted = true;
     }
     if (acted && f.selectedRow == startRow && f.selectedOption == startOption)
-      f.previousRow = f.previousOption = NoSelection;
+      f.previousRow = f.previousOption = kNoSelection;
     if (key == NoCode) key = HitTestButtons(state);
   }
   if (KeyPressed()) key = ReadKey();
@@ -709,7 +711,7 @@ bool RunRoomInfoPass() {
     SelectEditRoom(roomEditor.requestedRoom);
     // Without a room to show, the editor keeps the one it had.
     if (roomEditor.requestedRoom == 0) roomEditor.requestedRoom = roomStore.currentRoom;
-    f.formRedrawFlags |= RedrawAll;
+    f.formRedrawFlags |= kRedrawAll;
   }
   return Key::Scan(key) != Scan::Escape;
 }
