@@ -271,112 +271,182 @@ void AnswerWindowClose() {
   AskEnd();
 }
 
-void DispatchEditorKey() {
-  RoomEditorState& e = roomEditor;
-  const std::uint16_t key = e.key;
-  const std::uint8_t scan = Key::Scan(key), ch = Key::Char(key);
-  const std::uint16_t rooms = roomStore.roomCount;
+namespace {
 
-  if (key == EditorCode::kLockEngage) {
-    e.lineLock = kLockOn;
-    DrawLockButton();
-  } else if (key == EditorCode::kLockRelease) {
-    e.lineLock &= static_cast<std::uint16_t>(~kLockOn);
-    DrawLockButton();
-  } else if (key == Key::Tab || key == EditorCode::kRoomOn) {
-    ChangeRoom(true, ScrollLockOn() || key == EditorCode::kRoomOn);
-  } else if (key == Key::ShiftTab || key == EditorCode::kRoomBack) {
-    ChangeRoom(false, ScrollLockOn() || key == EditorCode::kRoomBack);
-  } else if (scan == Scan::D && rooms > 1) {
-    if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
-    DeleteRoom(roomStore.currentRoom);
-    e.pendingFlags |= kSelectRoomFlag;
-    e.statusFlags |= kCoordinatesStatus | kRoomCountStatus;
-    e.continuousMode = kContinuousOff;
-  } else if (scan == Scan::D) {
-    // a single room is never deleted
-  } else if (scan == Scan::Z) {
-    EditTeleporterTarget();
-  } else if (scan == Scan::N) {
-    if (rooms < kMaxEditorRooms) {
-      AppendRoom();
-      e.requestedRoom = roomStore.roomCount;
-      e.pendingFlags |= kSelectRoomFlag;
-      e.statusFlags |= kRoomCountStatus;
-      e.continuousMode = kContinuousOff;
-    }
-  } else if (scan == Scan::F) {
-    if (rooms < kMaxEditorRooms) {
-      InsertRoom(roomStore.currentRoom);
-      e.requestedRoom = roomStore.currentRoom;
-      e.pendingFlags |= kSelectRoomFlag;
-      e.statusFlags |= kRoomCountStatus;
-      e.continuousMode = kContinuousOff;
-    }
-  } else if (scan == Scan::S) {
-    e.continuousMode = kContinuousOff;
-    SaveOrSayFailed(false);
-  } else if (scan == Scan::C) {
-    ClearRoom();
-    e.pendingFlags |= kSelectRoomFlag;
-    e.continuousMode = kContinuousOff;
-  } else if (scan == Scan::L) {
-    ReleaseRoom(roomStore.currentRoom);
-    e.pendingFlags |= kSelectRoomFlag;
-    e.continuousMode = kContinuousOff;
-  } else if (scan == Scan::A) {
-    // Reloading adds no room, so a full scenery reloads as any other.
-    for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
-    ResetStore();
-    ReadSceneryHeader();
-    if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
-    e.pendingFlags |= kSelectRoomFlag;
-    e.continuousMode = kContinuousOff;
-  } else if (scan == Scan::O) {
-    EditRoomInfo();
-    e.statusFlags = kAllStatus;
-    e.continuousMode = kContinuousOff;
-    RebuildScreen();
-  } else if (scan == Scan::M) {
-    if (MouseDriverFound) {
-      MousePresent = !MousePresent;
-      if (MousePresent) {
-        ShowMouse();
-        MovePointerToCursor();
-      } else {
-        HideMouse();
-        if (e.cursorColumn == kNoCell) e.cursorColumn = kStartColumn;
-        if (e.cursorRow == kNoCell) e.cursorRow = kStartRow;
-        e.pendingFlags |= kCursorMovedFlag;
-      }
-    }
-  } else if (scan == Scan::Escape) {
-    AskEnd();
-  } else if (scan == Scan::H || key == Key::F1) {
-    // The help moves the pointer onto its buttons; it comes back to where it was, so the
-    // cursor stays on its cell.
-    const MouseState pointer = PollMouse();
-    ShowEditorHelp();
-    RebuildScreen();
-    if (MousePresent) SetMousePos(pointer.X, pointer.Y);
-    e.continuousMode = kContinuousOff;
-  } else if (scan == Scan::Return) {
-    e.continuousMode = kContinuousOff;
-  } else if (ch == EditorCode::kShiftChar || (ch == 0 && ScrollLockOn())) {
-    ShiftRoom(scan);
-    InsertOrDelete(scan);
-  } else if (ch == 0) {
-    MoveCursor(scan);
-    InsertOrDelete(scan);
-  } else if (ch == '-') {
-    ChangePattern(false);
-  } else if (ch == '+') {
-    ChangePattern(true);
-  } else if (ch == '*') {
-    SelectPalette(e.paletteIndex % PaletteSize() + 1);
-  } else if (ch == '/') {
-    SelectPalette((e.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
-  } else if (ch == ' ') {
-    ToggleAtCursor();
+// Tab and Shift+Tab show the next or previous room, and move the current one there with
+// Scroll Lock on; the buttons of the room's position always move it.
+void ChangeRoomByKey(std::uint16_t key, bool forward) {
+  ChangeRoom(forward, ScrollLockOn() || key == EditorCode::kRoomOn || key == EditorCode::kRoomBack);
+}
+
+// Actions after a change of the room list: the room to show and the fields to redraw.
+void ShowChangedRooms(std::uint16_t room, std::uint8_t status) {
+  RoomEditorState& e = roomEditor;
+  e.requestedRoom = room;
+  e.pendingFlags |= kSelectRoomFlag;
+  e.statusFlags |= status;
+  e.continuousMode = kContinuousOff;
+}
+
+void DeleteCurrentRoom() {
+  const std::uint16_t rooms = roomStore.roomCount;
+  // A single room is never deleted.
+  if (rooms <= 1) return;
+  RoomEditorState& e = roomEditor;
+  if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
+  DeleteRoom(roomStore.currentRoom);
+  e.pendingFlags |= kSelectRoomFlag;
+  e.statusFlags |= kCoordinatesStatus | kRoomCountStatus;
+  e.continuousMode = kContinuousOff;
+}
+
+void AppendRoomAtEnd() {
+  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  AppendRoom();
+  ShowChangedRooms(roomStore.roomCount, kRoomCountStatus);
+}
+
+void InsertRoomHere() {
+  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  InsertRoom(roomStore.currentRoom);
+  ShowChangedRooms(roomStore.currentRoom, kRoomCountStatus);
+}
+
+// The current room is drawn anew after the action.
+void RedrawRoomAfter(void (*action)()) {
+  action();
+  roomEditor.pendingFlags |= kSelectRoomFlag;
+  roomEditor.continuousMode = kContinuousOff;
+}
+
+void ReloadAll() {
+  // Reloading adds no room, so a full scenery reloads as any other.
+  for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+  ResetStore();
+  ReadSceneryHeader();
+  if (roomStore.currentRoom > roomStore.roomCount) roomEditor.requestedRoom = roomStore.roomCount;
+}
+
+void EditSettings() {
+  EditRoomInfo();
+  roomEditor.statusFlags = kAllStatus;
+  roomEditor.continuousMode = kContinuousOff;
+  RebuildScreen();
+}
+
+void SwitchMouse() {
+  RoomEditorState& e = roomEditor;
+  if (!MouseDriverFound) return;
+  MousePresent = !MousePresent;
+  if (MousePresent) {
+    ShowMouse();
+    MovePointerToCursor();
+  } else {
+    HideMouse();
+    if (e.cursorColumn == kNoCell) e.cursorColumn = kStartColumn;
+    if (e.cursorRow == kNoCell) e.cursorRow = kStartRow;
+    e.pendingFlags |= kCursorMovedFlag;
   }
+}
+
+void ShowHelp() {
+  // The help moves the pointer onto its buttons; it comes back to where it was, so the
+  // cursor stays on its cell.
+  const MouseState pointer = PollMouse();
+  ShowEditorHelp();
+  RebuildScreen();
+  if (MousePresent) SetMousePos(pointer.X, pointer.Y);
+  roomEditor.continuousMode = kContinuousOff;
+}
+
+// A key without a character: a cursor key moves the room (Scroll Lock on) or the cursor;
+// Ins and Del start the continuous action.
+void MoveRoomOrCursor(std::uint8_t scan, bool room) {
+  if (room)
+    ShiftRoom(scan);
+  else
+    MoveCursor(scan);
+  InsertOrDelete(scan);
+}
+
+// What a key word is matched by: the whole word, its scan code or its character.
+enum class KeyPart { Word, Scan, Char };
+
+struct KeyBinding {
+  KeyPart part;
+  std::uint16_t value;
+  void (*act)(std::uint16_t key);
+};
+
+// The first binding that matches the key word acts.
+constexpr KeyBinding kKeyBindings[] = {
+    {KeyPart::Word, EditorCode::kLockEngage,
+     [](std::uint16_t) {
+       roomEditor.lineLock = kLockOn;
+       DrawLockButton();
+     }},
+    {KeyPart::Word, EditorCode::kLockRelease,
+     [](std::uint16_t) {
+       roomEditor.lineLock &= static_cast<std::uint16_t>(~kLockOn);
+       DrawLockButton();
+     }},
+    {KeyPart::Word, Key::Tab, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
+    {KeyPart::Word, EditorCode::kRoomOn, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
+    {KeyPart::Word, Key::ShiftTab, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
+    {KeyPart::Word, EditorCode::kRoomBack, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
+    {KeyPart::Scan, Scan::D, [](std::uint16_t) { DeleteCurrentRoom(); }},
+    {KeyPart::Scan, Scan::Z, [](std::uint16_t) { EditTeleporterTarget(); }},
+    {KeyPart::Scan, Scan::N, [](std::uint16_t) { AppendRoomAtEnd(); }},
+    {KeyPart::Scan, Scan::F, [](std::uint16_t) { InsertRoomHere(); }},
+    {KeyPart::Scan, Scan::S,
+     [](std::uint16_t) {
+       roomEditor.continuousMode = kContinuousOff;
+       SaveOrSayFailed(false);
+     }},
+    {KeyPart::Scan, Scan::C, [](std::uint16_t) { RedrawRoomAfter(ClearRoom); }},
+    {KeyPart::Scan, Scan::L,
+     [](std::uint16_t) { RedrawRoomAfter([] { ReleaseRoom(roomStore.currentRoom); }); }},
+    {KeyPart::Scan, Scan::A, [](std::uint16_t) { RedrawRoomAfter(ReloadAll); }},
+    {KeyPart::Scan, Scan::O, [](std::uint16_t) { EditSettings(); }},
+    {KeyPart::Scan, Scan::M, [](std::uint16_t) { SwitchMouse(); }},
+    {KeyPart::Scan, Scan::Escape, [](std::uint16_t) { AskEnd(); }},
+    {KeyPart::Scan, Scan::H, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Word, Key::F1, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Scan, Scan::Return,
+     [](std::uint16_t) { roomEditor.continuousMode = kContinuousOff; }},
+    {KeyPart::Char, EditorCode::kShiftChar,
+     [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), true); }},
+    {KeyPart::Char, 0, [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), ScrollLockOn()); }},
+    {KeyPart::Char, '-', [](std::uint16_t) { ChangePattern(false); }},
+    {KeyPart::Char, '+', [](std::uint16_t) { ChangePattern(true); }},
+    {KeyPart::Char, '*',
+     [](std::uint16_t) { SelectPalette(roomEditor.paletteIndex % PaletteSize() + 1); }},
+    {KeyPart::Char, '/',
+     [](std::uint16_t) {
+       SelectPalette((roomEditor.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
+     }},
+    {KeyPart::Char, ' ', [](std::uint16_t) { ToggleAtCursor(); }},
+};
+
+bool Matches(const KeyBinding& b, std::uint16_t key) {
+  switch (b.part) {
+    case KeyPart::Word:
+      return key == b.value;
+    case KeyPart::Scan:
+      return Key::Scan(key) == b.value;
+    case KeyPart::Char:
+      return Key::Char(key) == b.value;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DispatchEditorKey() {
+  const std::uint16_t key = roomEditor.key;
+  for (const KeyBinding& b : kKeyBindings)
+    if (Matches(b, key)) {
+      b.act(key);
+      return;
+    }
 }
