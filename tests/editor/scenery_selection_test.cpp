@@ -484,27 +484,33 @@ std::vector<SelectionCase> Cases() {
   };
 }
 
-using SelectionScreenTest = EditorRunTest;
+// One test per case, named after it.
+class SelectionScreenTest : public EditorRunTest,
+                            public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_F(SelectionScreenTest, Cases) {
-  for (const SelectionCase& tc : Cases()) {
-    SCOPED_TRACE(tc.name);
-    Context c;
-    c.dir = CaseDir(tc.name);
-    for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
-    for (const auto& [name, contents] : tc.otherFiles)
-      WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
-    for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
-    for (const std::string& name : FilesIn(c.dir))
-      if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
-    c.run = Run(c.dir, tc.args, tc.script, tc.mouse);
-    EXPECT_EQ(c.run.code, 0);
-    const fs::path dir = c.dir;
-    c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
-    c.bytes = [dir](const std::string& name) { return ReadBytes(dir / name); };
-    tc.check(c);
-  }
+TEST_P(SelectionScreenTest, Case) {
+  const SelectionCase tc = Cases()[GetParam()];
+  Context c;
+  c.dir = CaseDir(tc.name);
+  for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
+  for (const auto& [name, contents] : tc.otherFiles)
+    WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
+  for (const std::string& name : FilesIn(c.dir))
+    if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
+  c.run = Run(c.dir, tc.args, tc.script, tc.mouse);
+  EXPECT_EQ(c.run.code, 0);
+  const fs::path dir = c.dir;
+  c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
+  c.bytes = [dir](const std::string& name) { return ReadBytes(dir / name); };
+  tc.check(c);
 }
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectionScreenTest,
+                         ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                           return std::string(Cases()[param.param].name);
+                         });
 
 // In this process, where a file operation can be made to fail: a delete that fails keeps
 // the file and the mark on it.
