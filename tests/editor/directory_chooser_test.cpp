@@ -165,15 +165,11 @@ TEST_F(DirectoryChooserTest, AListLongerThanTheScreenScrolls) {
 
 // In this process: what the chooser leaves in the store's directory, and that the
 // process's current directory is the same afterwards.
-class ChooserInProcessTest : public menu_test::MenuTest {
+class ChooserInProcessTest : public EditorInProcessTest {
  protected:
   void SetUp() override {
-    menu_test::MenuTest::SetUp();
+    EditorInProcessTest::SetUp();
     if (IsSkipped()) return;
-    ResetDirectoryChooser();
-    ResetSceneryEditor();
-    ResetEditorCommon();
-    ResetRoomStore();
     MakeTree(dir_);
     ASSERT_EQ(host::GetCurrentDirectory(current_), host::kOk);
   }

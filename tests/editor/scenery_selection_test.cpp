@@ -514,14 +514,11 @@ INSTANTIATE_TEST_SUITE_P(Selection, SelectionScreenTest,
 
 // In this process, where a file operation can be made to fail: a delete that fails keeps
 // the file and the mark on it.
-class SelectionInProcessTest : public menu_test::MenuTest {
+class SelectionInProcessTest : public EditorInProcessTest {
  protected:
   void SetUp() override {
-    menu_test::MenuTest::SetUp();
+    EditorInProcessTest::SetUp();
     if (IsSkipped()) return;
-    ResetSceneryEditor();
-    ResetEditorCommon();
-    ResetRoomStore();
     for (const auto& [name, scenery] : Many(5)) WriteBytes(dir_ / name, SceneryBytes(scenery));
   }
 
