@@ -33,11 +33,8 @@ EditorList EmptyDirectoryList() {
 // The subdirectories of the directory ("..", not "."; no hidden ones), in search order,
 // two a row.
 EditorList directoryList = EmptyDirectoryList();
-std::string startDirectory;
 // The directory shown last, which a directory that cannot be entered gives way to.
 std::string lastGoodDirectory;
-// Where the pointer was seen last; the mark follows the pointer when it moves.
-int lastPointerX = -1, lastPointerY = -1;
 
 constexpr std::size_t kShownDirectoryLength = 36;
 constexpr int kMouseReadsWhileHeld = 1500;
@@ -129,10 +126,12 @@ void BuildDirectoryScreen() {
 }
 
 void ChooseDirectory() {
-  startDirectory = roomStore.directory;
+  // The directory the chooser started in, which A and Esc go back to.
+  const std::string startDirectory = roomStore.directory;
   lastGoodDirectory = startDirectory;
   BuildDirectoryScreen();
-  lastPointerX = lastPointerY = -1;
+  // Where the pointer was seen last; the mark follows the pointer when it moves.
+  int lastPointerX = -1, lastPointerY = -1;
   if (MousePresent) {
     const MouseState state = PollMouse();
     lastPointerX = state.X;
@@ -195,7 +194,5 @@ void ChooseDirectory() {
 
 void ResetDirectoryChooser() {
   directoryList = EmptyDirectoryList();
-  startDirectory.clear();
   lastGoodDirectory.clear();
-  lastPointerX = lastPointerY = -1;
 }
