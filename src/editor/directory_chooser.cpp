@@ -21,22 +21,21 @@
 
 namespace {
 
-// The subdirectories of the directory ("..", not "."; no hidden ones), in search order.
-std::vector<std::string> directoryList;
-std::string startDirectory;
+constexpr std::size_t kShownNameLength = 16;
+
+EditorList EmptyDirectoryList() {
+  EditorList list;
+  list.columns = 2;
+  list.nameLength = kShownNameLength;
+  return list;
+}
+
+// The subdirectories of the directory ("..", not "."; no hidden ones), in search order,
+// two a row.
+EditorList directoryList = EmptyDirectoryList();
 // The directory shown last, which a directory that cannot be entered gives way to.
 std::string lastGoodDirectory;
-int markedIndex = 1;  // 1-based; 255 when the pointer marks nothing
-int drawnIndex = 0;
-int markedEntry = 0;
-int firstRow = 0;  // list rows scrolled out at the top (two entries a row)
-// Where the pointer was seen last; the mark follows the pointer when it moves.
-int lastPointerX = -1, lastPointerY = -1;
 
-constexpr int kNoEntry = 255;
-constexpr int kVisibleRows = kEditorListRows;
-constexpr int kVisibleEntries = 2 * kVisibleRows;
-constexpr std::size_t kShownNameLength = 16;
 constexpr std::size_t kShownDirectoryLength = 36;
 constexpr int kMouseReadsWhileHeld = 1500;
 
@@ -55,25 +54,15 @@ const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder d
                                                     "Genauere Hilfen erhalten Sie in der",
                                                     "Datei \"Kelvo.TXT\"."};
 
-struct ButtonLayout {
-  int offset;
-  std::string_view caption;
-  std::uint16_t leftCode;
-  int hotIndex;
-};
-constexpr std::array<ButtonLayout, 4> kButtons = {{
-    {0, "Hilfe", Key::LowerH, 1},
-    {40, "OK", 0x1864, 1},
-    {70, "Abbrechen", Key::Escape, 0},
-    {130, "AnfangsVerzeichnis", Key::LowerA, 1},
-}};
+// "OK" answers with O's scan code (and a "d" as its character), which is what accepts.
+constexpr std::uint16_t kAcceptCode = Key::Word(Scan::O, 'd');
 
-int EntryCount() {
-  return static_cast<int>(directoryList.size());
-}
-int ListRows() {
-  return std::min((EntryCount() + 1) / 2, kVisibleRows);
-}
+constexpr std::array<ListButton, 4> kButtons = {{
+    {0, "Hilfe", Key::LowerH, NoCode, 1},
+    {40, "OK", kAcceptCode, NoCode, 1},
+    {70, "Abbrechen", Key::Escape, NoCode, 0},
+    {130, "AnfangsVerzeichnis", Key::LowerA, NoCode, 1},
+}};
 
 // Makes directory an absolute path without "." or ".." through the host's current
 // directory, which is put back afterwards. A directory that cannot be entered gives way to
@@ -96,12 +85,12 @@ void NormaliseDirectory() {
 }
 
 void BuildDirectoryList() {
-  directoryList.clear();
+  directoryList.names.clear();
   std::vector<host::FoundFile> found;
   host::FindFiles(roomStore.directory, "*.*", host::kAttrDirectory, found);
   for (const host::FoundFile& file : found)
     if ((file.attributes & host::kAttrDirectory) != 0 && file.name != ".")
-      directoryList.push_back(file.name);
+      directoryList.names.push_back(file.name);
 }
 
 // The heading: the directory, the root as "/", a long path by its end.
@@ -113,72 +102,6 @@ std::string ShownDirectory() {
   return shown;
 }
 
-bool ScrollTo(int i) {
-  const int n = EntryCount();
-  const int first = ScrolledFirstRow(firstRow, i >= 1 && i <= n ? (i - 1) / 2 : -1, (n + 1) / 2);
-  const bool moved = first != firstRow;
-  firstRow = first;
-  return moved;
-}
-
-void DrawEntry(int i, std::uint8_t colour) {
-  if (i < 1 || i > EntryCount()) return;
-  const int row = (i + 1) / 2 - firstRow;
-  if (row < 1 || row > kVisibleRows) return;
-  DrawText(i % 2 == 1 ? 2 : 21, row + 5, colour,
-           ShownListName(directoryList[static_cast<std::size_t>(i - 1)], kShownNameLength,
-                         EntryCount() > kVisibleEntries));
-}
-
-void DrawShownEntries() {
-  const int n = EntryCount();
-  for (int i = 2 * firstRow + 1; i <= std::min(n, 2 * (firstRow + kVisibleRows)); ++i)
-    DrawEntry(i, 2);
-  if (n > kVisibleEntries) {
-    // An odd last row of a scrolled list leaves a right cell of the row before.
-    if (2 * (firstRow + kVisibleRows) > n)
-      DrawText(21, kVisibleRows + 5, 2, std::string(kShownNameLength, ' '));
-    DrawScrollMarks(firstRow > 0, 2 * (firstRow + kVisibleRows) < n);
-  }
-}
-
-// The entry under the pointer (1.., possibly past the end), kNoEntry off the list.
-int EntryAt(const MouseState& state) {
-  const int top = EditorListTop();
-  if (state.X < 4 || state.X > 596) return kNoEntry;
-  if (state.Y < top + TextRowHeight || state.Y >= top + (ListRows() + 1) * TextRowHeight)
-    return kNoEntry;
-  return (state.X - 32) / 304 + 2 * ((state.Y - top) / TextRowHeight) - 1 + 2 * firstRow;
-}
-
-int Wrapped(int value, int n) {
-  return ((value % n) + n) % n;
-}
-
-void Navigate(std::uint8_t scan) {
-  const int n = EntryCount();
-  int m = markedIndex;
-  if (m < 1 || m > n) m = 1;
-  switch (scan) {
-    case Scan::Down:
-      m = Wrapped(m + 1, n) + 1;
-      break;
-    case Scan::Right:
-      m = Wrapped(m, n) + 1;
-      break;
-    case Scan::Up:
-      m = Wrapped(m + n - 3, n) + 1;
-      break;
-    case Scan::Left:
-      m = Wrapped(m + n - 2, n) + 1;
-      break;
-    default:
-      m = JumpedMark(scan, m, n, kVisibleEntries);
-      break;
-  }
-  markedIndex = std::min(m, n);
-}
-
 }  // namespace
 
 void BuildDirectoryScreen() {
@@ -186,28 +109,29 @@ void BuildDirectoryScreen() {
   NormaliseDirectory();
   DrawEditorBackground();
   BuildDirectoryList();
-  firstRow = 0;
+  directoryList.firstRow = 0;
 
-  const int rows = ListRows();
+  const int rows = ListShownRows(directoryList);
   DrawEditorListBox(rows + 3);
   DrawText(2, 5, 7, ShownDirectory());
-  DrawShownEntries();
+  DrawShownListEntries(directoryList);
 
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 5;
-  for (const ButtonLayout& b : kButtons)
-    AddButton(32 + b.offset, y, 3, 1, 4, b.leftCode, NoCode, b.hotIndex, b.caption);
+  AddListButtons(kButtons, y);
   if (MousePresent) ShowMouse();
-  markedIndex = 1;
-  drawnIndex = 0;
-  markedEntry = 1;
+  directoryList.marked = 1;
+  directoryList.drawn = 0;
+  directoryList.chosen = 1;
 }
 
 void ChooseDirectory() {
-  startDirectory = roomStore.directory;
+  // The directory the chooser started in, which A and Esc go back to.
+  const std::string startDirectory = roomStore.directory;
   lastGoodDirectory = startDirectory;
   BuildDirectoryScreen();
-  lastPointerX = lastPointerY = -1;
+  // Where the pointer was seen last; the mark follows the pointer when it moves.
+  int lastPointerX = -1, lastPointerY = -1;
   if (MousePresent) {
     const MouseState state = PollMouse();
     lastPointerX = state.X;
@@ -216,14 +140,8 @@ void ChooseDirectory() {
 
   std::uint16_t key = NoCode;
   do {
-    if (markedIndex != drawnIndex) {
-      HiddenPointer hidden;
-      if (ScrollTo(markedIndex)) DrawShownEntries();
-      DrawEntry(markedIndex, 4);
-      if (markedIndex >= 1 && markedIndex <= EntryCount()) markedEntry = markedIndex;
-      DrawEntry(drawnIndex, 2);
-      drawnIndex = markedIndex;
-    }
+    EditorList& list = directoryList;
+    if (list.marked != list.drawn) RedrawListMark(list);
 
     key = NoCode;
     if (MousePresent) {
@@ -234,9 +152,9 @@ void ChooseDirectory() {
       const bool moved = state.X != lastPointerX || state.Y != lastPointerY;
       lastPointerX = state.X;
       lastPointerY = state.Y;
-      const int under = EntryAt(state);
-      if (moved || state.Buttons != 0) markedIndex = under;
-      if (under != kNoEntry && (state.Buttons & 1) != 0) {
+      const int under = ListEntryAt(list, state);
+      if (moved || state.Buttons != 0) list.marked = under;
+      if (under != kNoListEntry && (state.Buttons & 1) != 0) {
         key = Key::Return;
         for (int k = 0; k < kMouseReadsWhileHeld && (PollMouse().Buttons & 1) != 0; ++k) {
         }
@@ -251,36 +169,30 @@ void ChooseDirectory() {
     if (scan == Scan::M) {
       ToggleMouse();
     } else if (scan == Scan::Return) {
-      if (markedIndex >= 1 && markedIndex <= EntryCount()) {
-        roomStore.directory += "\\" + directoryList[static_cast<std::size_t>(markedIndex - 1)];
-        directoryList.clear();
+      if (list.marked >= 1 && list.marked <= ListEntryCount(list)) {
+        roomStore.directory += "\\" + list.names[static_cast<std::size_t>(list.marked - 1)];
+        list.names.clear();
         BuildDirectoryScreen();
       }
     } else if (scan == Scan::A) {
       roomStore.directory = startDirectory;
-      directoryList.clear();
+      directoryList.names.clear();
       BuildDirectoryScreen();
     } else if (scan == Scan::H || key == Key::F1) {
       ShowEditorHelpPanel(kHelpRows, 31);
-      directoryList.clear();
+      directoryList.names.clear();
       BuildDirectoryScreen();
-    } else if (Key::Char(key) == 0 && EntryCount() > 0) {
-      Navigate(scan);
+    } else if (Key::Char(key) == 0 && ListEntryCount(list) > 0) {
+      MoveListMark(list, scan);
     }
   } while (Key::Scan(key) != Scan::Escape && Key::Scan(key) != Scan::O);
 
   ButtonCount = 0;
   if (Key::Scan(key) == Scan::Escape) roomStore.directory = startDirectory;
-  directoryList.clear();
+  directoryList.names.clear();
 }
 
 void ResetDirectoryChooser() {
-  directoryList.clear();
-  startDirectory.clear();
+  directoryList = EmptyDirectoryList();
   lastGoodDirectory.clear();
-  markedIndex = 1;
-  drawnIndex = 0;
-  markedEntry = 0;
-  firstRow = 0;
-  lastPointerX = lastPointerY = -1;
 }

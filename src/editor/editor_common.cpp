@@ -210,6 +210,113 @@ int JumpedMark(std::uint8_t scan, int mark, int n, int page) {
   }
 }
 
+int ListEntryCount(const EditorList& list) {
+  return static_cast<int>(list.names.size());
+}
+
+int ListShownRows(const EditorList& list) {
+  return std::min((ListEntryCount(list) + list.columns - 1) / list.columns, kEditorListRows);
+}
+
+namespace {
+
+bool ListScrolls(const EditorList& list) {
+  return ListEntryCount(list) > list.columns * kEditorListRows;
+}
+
+int Wrapped(int value, int n) {
+  return ((value % n) + n) % n;
+}
+
+}  // namespace
+
+int ListTextRow(const EditorList& list, int i) {
+  if (i < 1 || i > ListEntryCount(list)) return 0;
+  const int row = (i - 1) / list.columns + 1 - list.firstRow;
+  return row < 1 || row > kEditorListRows ? 0 : row + 5;
+}
+
+bool ScrollListTo(EditorList& list, int i) {
+  const int n = ListEntryCount(list), c = list.columns;
+  const int first =
+      ScrolledFirstRow(list.firstRow, i >= 1 && i <= n ? (i - 1) / c : -1, (n + c - 1) / c);
+  const bool moved = first != list.firstRow;
+  list.firstRow = first;
+  return moved;
+}
+
+void DrawListEntry(const EditorList& list, int i, std::uint8_t colour) {
+  const int row = ListTextRow(list, i);
+  if (row == 0) return;
+  DrawText(2 + 19 * ((i - 1) % list.columns), row, colour,
+           ShownListName(list.names[static_cast<std::size_t>(i - 1)], list.nameLength,
+                         ListScrolls(list)));
+}
+
+void DrawShownListEntries(const EditorList& list) {
+  const int n = ListEntryCount(list), c = list.columns;
+  const int end = c * (list.firstRow + kEditorListRows);  // one past the last shown entry
+  for (int i = c * list.firstRow + 1; i <= std::min(n, end); ++i) DrawListEntry(list, i, 2);
+  if (!ListScrolls(list)) return;
+  // An odd last row of a scrolled list leaves a right cell of the row before.
+  if (c > 1 && end > n) DrawText(21, kEditorListRows + 5, 2, std::string(list.nameLength, ' '));
+  DrawScrollMarks(list.firstRow > 0, end < n);
+}
+
+void RedrawListMark(EditorList& list) {
+  HiddenPointer hidden;
+  if (ScrollListTo(list, list.marked)) DrawShownListEntries(list);
+  if (list.marked >= 1 && list.marked <= ListEntryCount(list)) {
+    DrawListEntry(list, list.marked, 4);
+    list.chosen = list.marked;
+  }
+  if (list.drawn != list.marked) DrawListEntry(list, list.drawn, 2);
+  list.drawn = list.marked;
+}
+
+bool PointerOnList(const EditorList& list, const MouseState& state) {
+  const int top = EditorListTop();
+  return state.X >= 4 && state.X <= 596 && state.Y >= top + TextRowHeight &&
+         state.Y < top + (ListShownRows(list) + 1) * TextRowHeight;
+}
+
+int ListEntryAt(const EditorList& list, const MouseState& state) {
+  if (!PointerOnList(list, state)) return kNoListEntry;
+  const int top = EditorListTop();
+  const int c = list.columns;
+  const int column = c > 1 ? (state.X - 32) / 304 : 0;
+  return column + c * ((state.Y - top) / TextRowHeight + list.firstRow) - (c - 1);
+}
+
+void MoveListMark(EditorList& list, std::uint8_t scan) {
+  const int n = ListEntryCount(list), c = list.columns;
+  int m = list.marked;
+  if (m < 1 || m > n) m = 1;
+  switch (scan) {
+    case Scan::Down:
+      m = Wrapped(m - 1 + c, n) + 1;
+      break;
+    case Scan::Up:
+      m = Wrapped(m - 1 - c, n) + 1;
+      break;
+    case Scan::Right:
+      if (c > 1) m = Wrapped(m, n) + 1;
+      break;
+    case Scan::Left:
+      if (c > 1) m = Wrapped(m - 2, n) + 1;
+      break;
+    default:
+      m = JumpedMark(scan, m, n, c * kEditorListRows);
+      break;
+  }
+  list.marked = std::min(m, n);
+}
+
+void AddListButtons(std::span<const ListButton> buttons, int y) {
+  for (const ListButton& b : buttons)
+    AddButton(32 + b.offset, y, 3, 1, 4, b.leftCode, b.rightCode, b.hotIndex, b.caption);
+}
+
 void ToggleMouse() {
   if (!MouseDriverFound) return;
   MousePresent = !MousePresent;

@@ -1,8 +1,8 @@
 // What the screens of the scenery editor share: the background pattern of the selection
 // screen, the directory chooser and the room editor's field, the scenery directory at
 // start, the box the editor's screens draw over the middle of the screen, the message that
-// a save failed, and the list box, its scrolling, keys and help panel that the selection
-// screen and the directory chooser have in common.
+// a save failed, and the list that the selection screen and the directory chooser have in
+// common: its box, entries, mark, scrolling, keys, pointer, buttons and help panel.
 #pragma once
 
 #include <array>
@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/mouse.h"
 #include "scenery/room_store.h"
 
 // The background pattern (1..PatternCount) drawn behind the editor's screens. The
@@ -88,6 +90,50 @@ void DrawScrollMarks(bool above, bool below);
 // The mark (1..n) moved by Home, End, Page Up and Page Down, a page being page entries;
 // unchanged for any other scan code.
 int JumpedMark(std::uint8_t scan, int mark, int n, int page);
+
+// The list of the selection screen and of the directory chooser in the list box: names in
+// one or two columns (the second at text column 21) from text row 6, the marked entry in
+// colour 4 and the others in colour 2, scrolled with the mark when the box cannot show it
+// whole. Entries are counted from 1.
+inline constexpr int kNoListEntry = 255;  // as marked: none; as drawn: redraw the marks
+struct EditorList {
+  int columns = 1;
+  std::size_t nameLength = 0;      // text cells a name is shown in
+  std::vector<std::string> names;  // entry i is names[i - 1]
+  int marked = 1;                  // the entry drawn in the highlight colour
+  int drawn = 0;                   // drawn last as marked; 0 none
+  int chosen = 0;                  // the entry last drawn as marked, which a choice acts on
+  int firstRow = 0;                // list rows scrolled out at the top
+};
+int ListEntryCount(const EditorList& list);
+// The list rows the box shows.
+int ListShownRows(const EditorList& list);
+// The text row entry i is drawn in, 0 when it is not shown.
+int ListTextRow(const EditorList& list, int i);
+// Moves the list window so that entry i is shown; true when it moved.
+bool ScrollListTo(EditorList& list, int i);
+void DrawListEntry(const EditorList& list, int i, std::uint8_t colour);
+// The shown entries in colour 2 and, for a list that scrolls, the scroll marks.
+void DrawShownListEntries(const EditorList& list);
+// Draws the mark anew where it moved (the list scrolled to it first), the pointer hidden.
+void RedrawListMark(EditorList& list);
+// Whether the pointer is on the shown rows of the list.
+bool PointerOnList(const EditorList& list, const MouseState& state);
+// The entry under the pointer (from 1, possibly past the end); kNoListEntry off the list.
+int ListEntryAt(const EditorList& list, const MouseState& state);
+// The mark moved by a cursor key (Down and Up a row, Right and Left an entry, wrapping),
+// Home, End, Page Up or Page Down; for a list of at least one entry.
+void MoveListMark(EditorList& list, std::uint8_t scan);
+
+// A button in the row below the list box: offset from x = 32, caption, codes, hot letter.
+struct ListButton {
+  int offset;
+  std::string_view caption;
+  std::uint16_t leftCode, rightCode;
+  int hotIndex;
+};
+// Adds the buttons at y (cyan faces, blue captions, the hot letter red).
+void AddListButtons(std::span<const ListButton> buttons, int y);
 
 // M: the mouse is switched on or off (only where a mouse driver was found).
 void ToggleMouse();

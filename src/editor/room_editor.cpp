@@ -46,7 +46,7 @@ constexpr std::uint16_t kReservedCode = 0x0000;
 constexpr int kLockButtonOffset = 315;
 
 constexpr std::uint16_t ShiftCode(std::uint8_t scan) {
-  return Key::Word(scan, EditorCode::ShiftChar);
+  return Key::Word(scan, EditorCode::kShiftChar);
 }
 
 constexpr std::array<EditorButton, 18> kButtons = {{
@@ -54,9 +54,9 @@ constexpr std::array<EditorButton, 18> kButtons = {{
     {1, 80, kShiftDownUp, ShiftCode(Scan::Up), ShiftCode(Scan::Down), 0},
     {1, 160, " --RESERVIERT-- ", kReservedCode, kReservedCode, 0},
     {1, 255, kPatternDownUp, Key::KeypadPlus, Key::KeypadMinus, 0},
-    {1, kLockButtonOffset, "Sperre aus", EditorCode::LockEngage, EditorCode::LockRelease, 0},
+    {1, kLockButtonOffset, "Sperre aus", EditorCode::kLockEngage, EditorCode::kLockRelease, 0},
     {1, 380, "Raumoptionen", Key::LowerO, NoCode, 5},
-    {1, 455, kRoomPosition, EditorCode::RoomBack, EditorCode::RoomOn, 0},
+    {1, 455, kRoomPosition, EditorCode::kRoomBack, EditorCode::kRoomOn, 0},
     {2, 0, "Raum leeren  Clear", Key::LowerC, NoCode, 14},
     {2, 105, "Raum loeschen  Delete", Key::LowerD, NoCode, 16},
     {2, 225, "Neuen Raum einfuegen", Key::LowerF, NoCode, 15},
@@ -79,13 +79,22 @@ bool IsCell(std::uint8_t column, std::uint8_t row) {
   return column <= kLastFieldColumn && row <= kLastFieldRow;
 }
 
+// A rectangle on the screen in pixels, edges inclusive.
+struct ScreenBox {
+  int x1, y1, x2, y2;
+};
+
+// The box around palette entry p (drawn as its mark); the palette's pointer area reaches
+// from the first entry's box to the last one's.
+ScreenBox PaletteBox(int p) {
+  return {8 * (PlayfieldX + kPaletteColumn) - 2, PlayfieldY + 2 * p * TileHeight - 2,
+          8 * (PlayfieldX + kPaletteColumn + 1) + 1, PlayfieldY + (2 * p + 1) * TileHeight + 1};
+}
+
 void DrawPaletteBox(int p, std::uint8_t colour) {
   if (p < 1) return;
-  const int x1 = 8 * (PlayfieldX + kPaletteColumn) - 2,
-            x2 = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
-  const int y1 = PlayfieldY + 2 * p * TileHeight - 2,
-            y2 = PlayfieldY + (2 * p + 1) * TileHeight + 1;
-  DrawBox(x1, y1, x2, y2, colour);
+  const ScreenBox b = PaletteBox(p);
+  DrawBox(b.x1, b.y1, b.x2, b.y2, colour);
 }
 
 // The background pattern into the cell and the element lying there on top.
@@ -104,17 +113,14 @@ void ReadEditorMouse() {
   MouseState state{};
   GetMouseState(state);
   if (MouseButtons == 3 && (state.Buttons & 4) != 0) {
-    e.key = (e.lineLock & LockOn) == 0 ? EditorCode::LockEngage : EditorCode::LockRelease;
+    e.key = (e.lineLock & kLockOn) == 0 ? EditorCode::kLockEngage : EditorCode::kLockRelease;
     do GetMouseState(state);
     while (state.Buttons != 0);
   }
   const int fieldLeft = 8 * PlayfieldX, fieldRight = 8 * (PlayfieldX + kPlayfieldColumns) - 1;
   const int fieldTop = PlayfieldY, fieldBottom = PlayfieldY + kPlayfieldRows * TileHeight - 1;
   const int n = PaletteSize();
-  const int paletteLeft = 8 * (PlayfieldX + kPaletteColumn) - 2;
-  const int paletteRight = 8 * (PlayfieldX + kPaletteColumn + 1) + 1;
-  const int paletteTop = PlayfieldY + 2 * TileHeight - 2;
-  const int paletteBottom = PlayfieldY + (2 * n + 1) * TileHeight + 1;
+  const ScreenBox first = PaletteBox(1), last = PaletteBox(n);
   const int lineLeft = 8 * TextOriginX, lineRight = 8 * TextOriginX + 160;
   const int lineTop = TextOriginY + TextRowHeight, lineBottom = TextOriginY + 2 * TextRowHeight - 1;
 
@@ -122,27 +128,26 @@ void ReadEditorMouse() {
     e.cursorColumn = static_cast<std::uint8_t>(state.X / 8 - PlayfieldX);
     e.cursorRow = static_cast<std::uint8_t>((state.Y - PlayfieldY) / TileHeight);
     if ((state.Buttons & 1) != 0)
-      e.pendingFlags |= ActFlag | ActSetFlag;
+      e.pendingFlags |= kActFlag | kActSetFlag;
     else if ((state.Buttons & 2) != 0)
-      e.pendingFlags |= ActFlag | ActDeleteFlag;
-  } else if ((state.Buttons & 1) != 0 &&
-             MouseInBox(paletteLeft, paletteTop, paletteRight, paletteBottom, state)) {
+      e.pendingFlags |= kActFlag | kActDeleteFlag;
+  } else if ((state.Buttons & 1) != 0 && MouseInBox(first.x1, first.y1, last.x2, last.y2, state)) {
     e.previousPaletteIndex = e.paletteIndex;
     e.paletteIndex =
         std::clamp((state.Y - PlayfieldY - 2 * TileHeight + 4) / (2 * TileHeight) + 1, 1, n);
     if (const int kind = PaletteKind(e.paletteIndex); kind >= 0)
       e.cursorKind = static_cast<std::uint8_t>(kind);
-    if (e.paletteIndex != e.previousPaletteIndex) e.pendingFlags |= PaletteMarkFlag;
+    if (e.paletteIndex != e.previousPaletteIndex) e.pendingFlags |= kPaletteMarkFlag;
   } else if (e.repeatCountdown == 0 && (state.Buttons & 3) != 0 &&
              MouseInBox(lineLeft, lineTop, lineRight, lineBottom, state)) {
     e.key = (state.Buttons & 1) != 0 ? Key::ShiftTab : Key::Tab;
-    e.repeatCountdown = RoomLineRepeat;
+    e.repeatCountdown = kRoomLineRepeat;
   } else {
     if (CursorInField()) {
       e.leftColumn = e.cursorColumn;
       e.leftRow = e.cursorRow;
     }
-    e.cursorColumn = e.cursorRow = NoCell;
+    e.cursorColumn = e.cursorRow = kNoCell;
     if (e.key == NoCode) e.key = HitTestButtons(state);
   }
 }
@@ -150,18 +155,18 @@ void ReadEditorMouse() {
 // Step 6 of a pass: the line lock.
 void ApplyLineLock() {
   RoomEditorState& e = roomEditor;
-  if ((e.lineLock & LockOn) == 0) return;
+  if ((e.lineLock & kLockOn) == 0) return;
   if (!CursorInField()) {
-    e.lineLock &= LockOn;
+    e.lineLock &= kLockOn;
   } else if (!IsCell(e.previousColumn, e.previousRow)) {
     const int c = e.cursorColumn, r = e.cursorRow;
     if (std::min(c, kLastFieldColumn - c) < std::min(r, kLastFieldRow - r))
-      e.lineLock = static_cast<std::uint16_t>(LockOn | LockEngaged | r << 8);
+      e.lineLock = static_cast<std::uint16_t>(kLockOn | kLockEngaged | r << 8);
     else
-      e.lineLock = static_cast<std::uint16_t>(LockOn | LockEngaged | LockHoldsColumn | c << 8);
-  } else if ((e.lineLock & LockEngaged) != 0) {
+      e.lineLock = static_cast<std::uint16_t>(kLockOn | kLockEngaged | kLockHoldsColumn | c << 8);
+  } else if ((e.lineLock & kLockEngaged) != 0) {
     const auto held = static_cast<std::uint8_t>(e.lineLock >> 8);
-    if ((e.lineLock & LockHoldsColumn) != 0)
+    if ((e.lineLock & kLockHoldsColumn) != 0)
       e.cursorColumn = held;
     else
       e.cursorRow = held;
@@ -207,7 +212,7 @@ int PaletteSize() {
 void DrawLockButton() {
   const int count = ButtonCount;
   AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0,
-            (roomEditor.lineLock & LockOn) != 0 ? "Sperre an " : "Sperre aus");
+            (roomEditor.lineLock & kLockOn) != 0 ? "Sperre an " : "Sperre aus");
   ButtonCount = count;
 }
 
@@ -242,7 +247,7 @@ void DrawEditorScreen() {
   for (const EditorButton& b : kButtons)
     AddButton(40 + b.offset, ButtonRowY(b.row), 3, b.leftCode == kReservedCode ? 0 : 1, 4,
               b.leftCode, b.rightCode, b.hotIndex, b.caption);
-  if ((roomEditor.lineLock & LockOn) != 0) DrawLockButton();
+  if ((roomEditor.lineLock & kLockOn) != 0) DrawLockButton();
 
   for (int i = 1; i <= WallPictureCount; ++i) DrawWallPicture(kPaletteColumn, 2 * i, i, 7);
   DrawPaletteBox(roomEditor.paletteIndex, kCursorColour);
@@ -263,8 +268,8 @@ void OpenRoomEditor(std::string_view fileName) {
   ReadSceneryHeader();
 
   RoomEditorState& e = roomEditor;
-  e.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
-  e.statusFlags = AllStatus;
+  e.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
+  e.statusFlags = kAllStatus;
   e.cursorKind = static_cast<std::uint8_t>(PaletteKind(e.paletteIndex));
   editFieldPattern = BackgroundPattern;
 
@@ -280,10 +285,10 @@ void OpenRoomEditor(std::string_view fileName) {
 void RunEditorPass() {
   RoomEditorState& e = roomEditor;
   if (e.cursorColumn != e.previousColumn || e.cursorRow != e.previousRow)
-    e.pendingFlags |= CursorMovedFlag;
+    e.pendingFlags |= kCursorMovedFlag;
   UpdateEditField();
   UpdateEditorStatus();
-  e.continuousMode &= 3;
+  e.continuousMode &= kContinuousModeMask;
   e.previousColumn = e.cursorColumn;
   e.previousRow = e.cursorRow;
 
@@ -305,24 +310,24 @@ void CloseRoomEditor() {
 
 void EditRooms(std::string_view fileName) {
   OpenRoomEditor(fileName);
-  while ((roomEditor.pendingFlags & LeaveEditorFlag) == 0) RunEditorPass();
+  while ((roomEditor.pendingFlags & kLeaveEditorFlag) == 0) RunEditorPass();
   CloseRoomEditor();
 }
 
 void UpdateEditField() {
   RoomEditorState& e = roomEditor;
-  if ((e.pendingFlags & SelectRoomFlag) != 0) {
+  if ((e.pendingFlags & kSelectRoomFlag) != 0) {
     SelectEditRoom(e.requestedRoom);
     RedrawEditField();
-    e.pendingFlags &= static_cast<std::uint16_t>(~SelectRoomFlag);
-    e.statusFlags |= RoomCountStatus | RoomNumberStatus | ElementCountStatus;
-    e.previousColumn = e.previousRow = NoCell;
-    e.pendingFlags |= CursorMovedFlag;
+    e.pendingFlags &= static_cast<std::uint16_t>(~kSelectRoomFlag);
+    e.statusFlags |= kRoomCountStatus | kRoomNumberStatus | kElementCountStatus;
+    e.previousColumn = e.previousRow = kNoCell;
+    e.pendingFlags |= kCursorMovedFlag;
   }
-  if ((e.pendingFlags & (CursorMovedFlag | ActFlag)) != 0 && CursorInField()) {
-    const bool set = e.continuousMode == ContinuousSet || (e.pendingFlags & ActSetFlag) != 0;
+  if ((e.pendingFlags & (kCursorMovedFlag | kActFlag)) != 0 && CursorInField()) {
+    const bool set = e.continuousMode == kContinuousSet || (e.pendingFlags & kActSetFlag) != 0;
     const bool remove =
-        !set && (e.continuousMode == ContinuousDelete || (e.pendingFlags & ActDeleteFlag) != 0);
+        !set && (e.continuousMode == kContinuousDelete || (e.pendingFlags & kActDeleteFlag) != 0);
     if (set || remove) {
       HiddenPointer hidden;
       if (set && PlacesSomething()) {
@@ -335,26 +340,26 @@ void UpdateEditField() {
         RemoveElement(e.cursorColumn, e.cursorRow);
         DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
       }
-      e.pendingFlags &= static_cast<std::uint16_t>(~(ActFlag | ActSetFlag | ActDeleteFlag));
-      e.pendingFlags |= CursorMovedFlag;
-      e.statusFlags |= ElementCountStatus;
+      e.pendingFlags &= static_cast<std::uint16_t>(~(kActFlag | kActSetFlag | kActDeleteFlag));
+      e.pendingFlags |= kCursorMovedFlag;
+      e.statusFlags |= kElementCountStatus;
     }
   }
-  if ((e.pendingFlags & CursorMovedFlag) != 0) {
+  if ((e.pendingFlags & kCursorMovedFlag) != 0) {
     HiddenPointer hidden;
     if (IsCell(e.previousColumn, e.previousRow)) RestoreCell(e.previousColumn, e.previousRow);
     if (CursorInField()) {
       const int x = 8 * (e.cursorColumn + PlayfieldX), y = e.cursorRow * TileHeight + PlayfieldY;
       DrawBox(x, y, x + 7, y + TileHeight - 1, kCursorColour);
     }
-    e.pendingFlags &= static_cast<std::uint16_t>(~CursorMovedFlag);
-    e.statusFlags |= CoordinatesStatus;
+    e.pendingFlags &= static_cast<std::uint16_t>(~kCursorMovedFlag);
+    e.statusFlags |= kCoordinatesStatus;
   }
-  if ((e.pendingFlags & PaletteMarkFlag) != 0) {
+  if ((e.pendingFlags & kPaletteMarkFlag) != 0) {
     HiddenPointer hidden;
     DrawPaletteBox(e.previousPaletteIndex, 0);
     DrawPaletteBox(e.paletteIndex, kCursorColour);
-    e.pendingFlags &= static_cast<std::uint16_t>(~PaletteMarkFlag);
+    e.pendingFlags &= static_cast<std::uint16_t>(~kPaletteMarkFlag);
   }
 }
 
@@ -362,16 +367,16 @@ void UpdateEditorStatus() {
   RoomEditorState& e = roomEditor;
   if (e.statusFlags == 0) return;
   HiddenPointer hidden;
-  if ((e.statusFlags & CoordinatesStatus) != 0) {
+  if ((e.statusFlags & kCoordinatesStatus) != 0) {
     const bool none = !CursorInField();
     DrawText(22, 2, kStatusColour, TwoDigitsOrNone(e.cursorColumn, none));
     DrawText(27, 2, kStatusColour, TwoDigitsOrNone(e.cursorRow, none));
   }
-  if ((e.statusFlags & RoomCountStatus) != 0)
+  if ((e.statusFlags & kRoomCountStatus) != 0)
     DrawText(14, 2, kStatusColour, RightAligned(roomStore.roomCount, 3));
-  if ((e.statusFlags & RoomNumberStatus) != 0)
+  if ((e.statusFlags & kRoomNumberStatus) != 0)
     DrawText(6, 1, kStatusColour, RightAligned(roomStore.currentRoom, 3));
-  if ((e.statusFlags & ElementCountStatus) != 0)
+  if ((e.statusFlags & kElementCountStatus) != 0)
     DrawText(26, 1, kStatusColour, RightAligned(EditElementCount(), 5));
   e.statusFlags = 0;
 }

@@ -11,57 +11,60 @@
 #include <string_view>
 
 // Column and row of "no cursor" (the pointer is outside the field).
-inline constexpr std::uint8_t NoCell = 255;
+inline constexpr std::uint8_t kNoCell = 255;
 // The cursor's cell at the start, and where a cursor of none comes back to.
-inline constexpr std::uint8_t StartColumn = 34, StartRow = 19;
+inline constexpr std::uint8_t kStartColumn = 34, kStartRow = 19;
 
 // pendingFlags: work for the next field update.
-inline constexpr std::uint16_t SelectRoomFlag = 0x001;  // select and redraw the room
-inline constexpr std::uint16_t CursorMovedFlag = 0x002;
-inline constexpr std::uint16_t PaletteMarkFlag = 0x004;  // redraw the palette marks
-inline constexpr std::uint16_t ActFlag = 0x008;          // act at the cursor
-inline constexpr std::uint16_t ActSetFlag = 0x010;       // the action sets
-inline constexpr std::uint16_t ActDeleteFlag = 0x020;    // the action deletes
-inline constexpr std::uint16_t LeaveEditorFlag = 0x200;
+inline constexpr std::uint16_t kSelectRoomFlag = 0x001;  // select and redraw the room
+inline constexpr std::uint16_t kCursorMovedFlag = 0x002;
+inline constexpr std::uint16_t kPaletteMarkFlag = 0x004;  // redraw the palette marks
+inline constexpr std::uint16_t kActFlag = 0x008;          // act at the cursor
+inline constexpr std::uint16_t kActSetFlag = 0x010;       // the action sets
+inline constexpr std::uint16_t kActDeleteFlag = 0x020;    // the action deletes
+inline constexpr std::uint16_t kLeaveEditorFlag = 0x200;
 
 // statusFlags: status fields to redraw.
-inline constexpr std::uint8_t CoordinatesStatus = 0x01, RoomCountStatus = 0x02,
-                              RoomNumberStatus = 0x04, ElementCountStatus = 0x08, AllStatus = 0x0F;
+inline constexpr std::uint8_t kCoordinatesStatus = 0x01, kRoomCountStatus = 0x02,
+                              kRoomNumberStatus = 0x04, kElementCountStatus = 0x08,
+                              kAllStatus = 0x0F;
 
 // continuousMode: off, setting (Ins), deleting (Del); the bit suppresses the continuous
 // action for one pass.
-inline constexpr std::uint8_t ContinuousOff = 0, ContinuousSet = 1, ContinuousDelete = 2,
-                              ContinuousSuppressed = 0x10;
+inline constexpr std::uint8_t kContinuousOff = 0, kContinuousSet = 1, kContinuousDelete = 2,
+                              kContinuousSuppressed = 0x10;
+// The mode without the suppression.
+inline constexpr std::uint8_t kContinuousModeMask = kContinuousSet | kContinuousDelete;
 
 // lineLock: bit 0 switched on, bit 1 engaged, bit 2 the column is held (clear: the row);
 // high byte the held coordinate.
-inline constexpr std::uint16_t LockOn = 0x01, LockEngaged = 0x02, LockHoldsColumn = 0x04;
+inline constexpr std::uint16_t kLockOn = 0x01, kLockEngaged = 0x02, kLockHoldsColumn = 0x04;
 
 // Codes of the editor's own buttons that no key produces.
 namespace EditorCode {
-inline constexpr std::uint16_t RoomBack = 0xCCC0, RoomOn = 0xCCC1, LockEngage = 0xCCCC,
-                               LockRelease = 0xCCCD;
+inline constexpr std::uint16_t kRoomBack = 0xCCC0, kRoomOn = 0xCCC1, kLockEngage = 0xCCCC,
+                               kLockRelease = 0xCCCD;
 // The character of the shifting buttons' codes (scan code of the arrow key * 256 + FEh).
-inline constexpr std::uint8_t ShiftChar = 0xFE;
+inline constexpr std::uint8_t kShiftChar = 0xFE;
 }  // namespace EditorCode
 
 // Passes the room-number line waits before it takes a mouse button again.
-inline constexpr int RoomLineRepeat = 300;
+inline constexpr int kRoomLineRepeat = 300;
 
 // The editor's state for one run of EditRooms. Screens the editor opens (the room-info
 // form, the help) read and change it through roomEditor.
 struct RoomEditorState {
-  // The cursor cell and the kind that setting places; column and row NoCell: no cursor.
-  std::uint8_t cursorColumn = StartColumn, cursorRow = StartRow, cursorKind = 0x00;
-  // The cursor as it was at the start of the pass (NoCell, NoCell: none).
-  std::uint8_t previousColumn = NoCell, previousRow = NoCell;
+  // The cursor cell and the kind that setting places; column and row kNoCell: no cursor.
+  std::uint8_t cursorColumn = kStartColumn, cursorRow = kStartRow, cursorKind = 0x00;
+  // The cursor as it was at the start of the pass (kNoCell, kNoCell: none).
+  std::uint8_t previousColumn = kNoCell, previousRow = kNoCell;
   // Selected palette entry (1..number of wall pictures) and the one before.
   int paletteIndex = 9, previousPaletteIndex = 9;
   // The room to be shown next: the field update selects it and the store clamps it and
   // writes the clamped number back. The room-info form changes it (Tab / Shift-Tab) and
   // the editor shows that room when the form returns.
   std::uint16_t requestedRoom = 1;
-  std::uint8_t continuousMode = ContinuousOff;
+  std::uint8_t continuousMode = kContinuousOff;
   std::uint16_t lineLock = 0;
   // Passes before the room-number line takes a mouse button again; also the blink
   // counter of the teleporter target editing.
@@ -71,9 +74,9 @@ struct RoomEditorState {
   // The key word of this pass (scan code * 256 + character), NoCode for none. A screen the
   // editor opens may set it to NoCode so that nothing more happens in the pass.
   std::uint16_t key = 0xFFFF;
-  // The cell the cursor was on when the pointer left the field (NoCell, NoCell: none): what
+  // The cell the cursor was on when the pointer left the field (kNoCell, kNoCell: none): what
   // the teleporter target button acts on, the pointer being on the button.
-  std::uint8_t leftColumn = NoCell, leftRow = NoCell;
+  std::uint8_t leftColumn = kNoCell, leftRow = kNoCell;
 };
 
 extern RoomEditorState roomEditor;

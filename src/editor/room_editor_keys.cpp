@@ -29,8 +29,8 @@ bool CursorBlockScan(std::uint8_t scan) {
 
 // After the help, the room settings or a cancelled end question: the whole screen anew.
 void RebuildScreen() {
-  roomEditor.pendingFlags = SelectRoomFlag | PaletteMarkFlag;
-  roomEditor.statusFlags = AllStatus;
+  roomEditor.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
+  roomEditor.statusFlags = kAllStatus;
   DrawEditorScreen();
 }
 
@@ -41,8 +41,8 @@ void ChangeRoom(bool forward, bool move) {
   e.requestedRoom = forward ? static_cast<std::uint16_t>(current % count + 1)
                             : static_cast<std::uint16_t>((current + count - 2) % count + 1);
   if (move) SwapRooms(current, e.requestedRoom);
-  e.pendingFlags |= SelectRoomFlag;
-  e.continuousMode = ContinuousOff;
+  e.pendingFlags |= kSelectRoomFlag;
+  e.continuousMode = kContinuousOff;
 }
 
 void SelectPalette(int p) {
@@ -50,7 +50,7 @@ void SelectPalette(int p) {
   e.previousPaletteIndex = e.paletteIndex;
   e.paletteIndex = p;
   if (const int kind = PaletteKind(p); kind >= 0) e.cursorKind = static_cast<std::uint8_t>(kind);
-  e.pendingFlags |= PaletteMarkFlag;
+  e.pendingFlags |= kPaletteMarkFlag;
 }
 
 void ChangePattern(bool forward) {
@@ -59,7 +59,7 @@ void ChangePattern(bool forward) {
   pattern = forward ? pattern % p + 1 : (pattern + p - 2) % p + 1;
   editFieldPattern = pattern;
   RedrawEditField();
-  roomEditor.pendingFlags |= CursorMovedFlag;
+  roomEditor.pendingFlags |= kCursorMovedFlag;
 }
 
 // Space: sets the selected kind, or deletes an element of exactly that kind. Nothing
@@ -82,9 +82,9 @@ void ToggleAtCursor() {
       }
     }
   }
-  e.statusFlags |= ElementCountStatus;
-  e.pendingFlags |= CursorMovedFlag;
-  e.continuousMode |= ContinuousSuppressed;
+  e.statusFlags |= kElementCountStatus;
+  e.pendingFlags |= kCursorMovedFlag;
+  e.continuousMode |= kContinuousSuppressed;
 }
 
 // Every element of the room one cell on (8-bit columns and rows, wrapping, unbounded).
@@ -110,7 +110,7 @@ void ShiftRoom(std::uint8_t scan) {
       if (dy < 0 && e.cursorRow > 0) --e.cursorRow;
     }
   }
-  e.pendingFlags |= SelectRoomFlag;
+  e.pendingFlags |= kSelectRoomFlag;
   if (MousePresent && CursorBlockScan(scan) && CursorInField()) MovePointerToCursor();
 }
 
@@ -118,8 +118,8 @@ void MoveCursor(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   const bool block = CursorBlockScan(scan);
   if (MousePresent && block && !CursorInField()) {
-    e.cursorColumn = StartColumn;
-    e.cursorRow = StartRow;
+    e.cursorColumn = kStartColumn;
+    e.cursorRow = kStartRow;
   }
   if (CursorInField()) {
     if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
@@ -133,11 +133,11 @@ void MoveCursor(std::uint8_t scan) {
 void InsertOrDelete(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   if (scan == Scan::Insert) {
-    e.continuousMode = ContinuousSet;
-    e.pendingFlags |= ActFlag;
+    e.continuousMode = kContinuousSet;
+    e.pendingFlags |= kActFlag;
   } else if (scan == Scan::Delete) {
-    e.continuousMode = ContinuousDelete;
-    e.pendingFlags |= ActFlag;
+    e.continuousMode = kContinuousDelete;
+    e.pendingFlags |= kActFlag;
   }
 }
 
@@ -213,9 +213,9 @@ void SaveOrSayFailed(bool leaveAfter) {
   RoomEditorState& e = roomEditor;
   if (SaveScenery()) {
     if (leaveAfter)
-      e.pendingFlags |= LeaveEditorFlag;
+      e.pendingFlags |= kLeaveEditorFlag;
     else
-      e.pendingFlags |= SelectRoomFlag;
+      e.pendingFlags |= kSelectRoomFlag;
     return;
   }
   if (leaveAfter) {
@@ -235,46 +235,32 @@ void AskEnd() {
   RoomEditorState& e = roomEditor;
   if (MousePresent) HideMouse();
   FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
-  TextOriginX = 14;
-  TextOriginY = 150;
-  PlayfieldX = 14;
-  PlayfieldY = 147;
-  FillPattern(-1, 0, 48, 5, 1, 0);
-  DrawFrame(-2, -1, 49, 6, 3);
-  DrawText(0, 0, 7, "Ende:");
-  DrawText(5, 0, 2, "Abspeichern ???");
-  ButtonCount = 0;
-  PreviousFocusedButton = 0;
-  FocusedButton = 2;
-  const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(192, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
-  AddButton(222, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
-  AddButton(262, y, 3, 1, 4, Key::LowerZ, NoCode, 1, "Zuruek");
-  RedrawFocus();
+  const QuestionText texts[] = {{0, 7, "Ende:"}, {5, 2, "Abspeichern ???"}};
+  const AnswerButton buttons[] = {
+      {192, Key::LowerJ, "Ja"}, {222, Key::LowerN, "Nein"}, {262, Key::LowerZ, "Zuruek"}};
+  DrawQuestionBox({14, 150, 48, texts, buttons, 2});
   if (MousePresent) ShowMouse();
-  std::uint8_t scan = 0;
-  do {
-    // Closing the window while the question is shown ends the program without saving.
-    if (host::TakeCloseRequest()) host::Exit(0);
-    std::uint16_t key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
-    if (key == NoCode && KeyPressed()) key = ReadKey();
-    if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
-    scan = Key::Scan(key);
-  } while (scan != Scan::J && scan != Scan::Z && scan != Scan::N && scan != Scan::Escape);
+  const std::uint8_t scan = Key::Scan(WaitForAnswer(
+      [](std::uint16_t key) {
+        const std::uint8_t s = Key::Scan(key);
+        return s == Scan::J || s == Scan::Z || s == Scan::N || s == Scan::Escape;
+      },
+      // Closing the window while the question is shown ends the program without saving.
+      [] {
+        if (host::TakeCloseRequest()) host::Exit(0);
+      },
+      false));
   e.key = NoCode;
-  e.continuousMode = ContinuousOff;
+  e.continuousMode = kContinuousOff;
   if (scan == Scan::J) {
     SaveOrSayFailed(true);
   } else if (scan == Scan::Z) {
     RebuildScreen();
   } else {
-    e.pendingFlags |= LeaveEditorFlag;
+    e.pendingFlags |= kLeaveEditorFlag;
   }
   // Still editing: the next close asks again.
-  if ((e.pendingFlags & LeaveEditorFlag) == 0) host::SetCloseAsks(true);
+  if ((e.pendingFlags & kLeaveEditorFlag) == 0) host::SetCloseAsks(true);
 }
 
 }  // namespace
@@ -285,112 +271,182 @@ void AnswerWindowClose() {
   AskEnd();
 }
 
-void DispatchEditorKey() {
-  RoomEditorState& e = roomEditor;
-  const std::uint16_t key = e.key;
-  const std::uint8_t scan = Key::Scan(key), ch = Key::Char(key);
-  const std::uint16_t rooms = roomStore.roomCount;
+namespace {
 
-  if (key == EditorCode::LockEngage) {
-    e.lineLock = LockOn;
-    DrawLockButton();
-  } else if (key == EditorCode::LockRelease) {
-    e.lineLock &= static_cast<std::uint16_t>(~LockOn);
-    DrawLockButton();
-  } else if (key == Key::Tab || key == EditorCode::RoomOn) {
-    ChangeRoom(true, ScrollLockOn() || key == EditorCode::RoomOn);
-  } else if (key == Key::ShiftTab || key == EditorCode::RoomBack) {
-    ChangeRoom(false, ScrollLockOn() || key == EditorCode::RoomBack);
-  } else if (scan == Scan::D && rooms > 1) {
-    if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
-    DeleteRoom(roomStore.currentRoom);
-    e.pendingFlags |= SelectRoomFlag;
-    e.statusFlags |= CoordinatesStatus | RoomCountStatus;
-    e.continuousMode = ContinuousOff;
-  } else if (scan == Scan::D) {
-    // a single room is never deleted
-  } else if (scan == Scan::Z) {
-    EditTeleporterTarget();
-  } else if (scan == Scan::N) {
-    if (rooms < kMaxEditorRooms) {
-      AppendRoom();
-      e.requestedRoom = roomStore.roomCount;
-      e.pendingFlags |= SelectRoomFlag;
-      e.statusFlags |= RoomCountStatus;
-      e.continuousMode = ContinuousOff;
-    }
-  } else if (scan == Scan::F) {
-    if (rooms < kMaxEditorRooms) {
-      InsertRoom(roomStore.currentRoom);
-      e.requestedRoom = roomStore.currentRoom;
-      e.pendingFlags |= SelectRoomFlag;
-      e.statusFlags |= RoomCountStatus;
-      e.continuousMode = ContinuousOff;
-    }
-  } else if (scan == Scan::S) {
-    e.continuousMode = ContinuousOff;
-    SaveOrSayFailed(false);
-  } else if (scan == Scan::C) {
-    ClearRoom();
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
-  } else if (scan == Scan::L) {
-    ReleaseRoom(roomStore.currentRoom);
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
-  } else if (scan == Scan::A) {
-    // Reloading adds no room, so a full scenery reloads as any other.
-    for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
-    ResetStore();
-    ReadSceneryHeader();
-    if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
-    e.pendingFlags |= SelectRoomFlag;
-    e.continuousMode = ContinuousOff;
-  } else if (scan == Scan::O) {
-    EditRoomInfo();
-    e.statusFlags = AllStatus;
-    e.continuousMode = ContinuousOff;
-    RebuildScreen();
-  } else if (scan == Scan::M) {
-    if (MouseDriverFound) {
-      MousePresent = !MousePresent;
-      if (MousePresent) {
-        ShowMouse();
-        MovePointerToCursor();
-      } else {
-        HideMouse();
-        if (e.cursorColumn == NoCell) e.cursorColumn = StartColumn;
-        if (e.cursorRow == NoCell) e.cursorRow = StartRow;
-        e.pendingFlags |= CursorMovedFlag;
-      }
-    }
-  } else if (scan == Scan::Escape) {
-    AskEnd();
-  } else if (scan == Scan::H || key == Key::F1) {
-    // The help moves the pointer onto its buttons; it comes back to where it was, so the
-    // cursor stays on its cell.
-    const MouseState pointer = PollMouse();
-    ShowEditorHelp();
-    RebuildScreen();
-    if (MousePresent) SetMousePos(pointer.X, pointer.Y);
-    e.continuousMode = ContinuousOff;
-  } else if (scan == Scan::Return) {
-    e.continuousMode = ContinuousOff;
-  } else if (ch == EditorCode::ShiftChar || (ch == 0 && ScrollLockOn())) {
-    ShiftRoom(scan);
-    InsertOrDelete(scan);
-  } else if (ch == 0) {
-    MoveCursor(scan);
-    InsertOrDelete(scan);
-  } else if (ch == '-') {
-    ChangePattern(false);
-  } else if (ch == '+') {
-    ChangePattern(true);
-  } else if (ch == '*') {
-    SelectPalette(e.paletteIndex % PaletteSize() + 1);
-  } else if (ch == '/') {
-    SelectPalette((e.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
-  } else if (ch == ' ') {
-    ToggleAtCursor();
+// Tab and Shift+Tab show the next or previous room, and move the current one there with
+// Scroll Lock on; the buttons of the room's position always move it.
+void ChangeRoomByKey(std::uint16_t key, bool forward) {
+  ChangeRoom(forward, ScrollLockOn() || key == EditorCode::kRoomOn || key == EditorCode::kRoomBack);
+}
+
+// Actions after a change of the room list: the room to show and the fields to redraw.
+void ShowChangedRooms(std::uint16_t room, std::uint8_t status) {
+  RoomEditorState& e = roomEditor;
+  e.requestedRoom = room;
+  e.pendingFlags |= kSelectRoomFlag;
+  e.statusFlags |= status;
+  e.continuousMode = kContinuousOff;
+}
+
+void DeleteCurrentRoom() {
+  const std::uint16_t rooms = roomStore.roomCount;
+  // A single room is never deleted.
+  if (rooms <= 1) return;
+  RoomEditorState& e = roomEditor;
+  if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
+  DeleteRoom(roomStore.currentRoom);
+  e.pendingFlags |= kSelectRoomFlag;
+  e.statusFlags |= kCoordinatesStatus | kRoomCountStatus;
+  e.continuousMode = kContinuousOff;
+}
+
+void AppendRoomAtEnd() {
+  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  AppendRoom();
+  ShowChangedRooms(roomStore.roomCount, kRoomCountStatus);
+}
+
+void InsertRoomHere() {
+  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  InsertRoom(roomStore.currentRoom);
+  ShowChangedRooms(roomStore.currentRoom, kRoomCountStatus);
+}
+
+// The current room is drawn anew after the action.
+void RedrawRoomAfter(void (*action)()) {
+  action();
+  roomEditor.pendingFlags |= kSelectRoomFlag;
+  roomEditor.continuousMode = kContinuousOff;
+}
+
+void ReloadAll() {
+  // Reloading adds no room, so a full scenery reloads as any other.
+  for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
+  ResetStore();
+  ReadSceneryHeader();
+  if (roomStore.currentRoom > roomStore.roomCount) roomEditor.requestedRoom = roomStore.roomCount;
+}
+
+void EditSettings() {
+  EditRoomInfo();
+  roomEditor.statusFlags = kAllStatus;
+  roomEditor.continuousMode = kContinuousOff;
+  RebuildScreen();
+}
+
+void SwitchMouse() {
+  RoomEditorState& e = roomEditor;
+  if (!MouseDriverFound) return;
+  MousePresent = !MousePresent;
+  if (MousePresent) {
+    ShowMouse();
+    MovePointerToCursor();
+  } else {
+    HideMouse();
+    if (e.cursorColumn == kNoCell) e.cursorColumn = kStartColumn;
+    if (e.cursorRow == kNoCell) e.cursorRow = kStartRow;
+    e.pendingFlags |= kCursorMovedFlag;
   }
+}
+
+void ShowHelp() {
+  // The help moves the pointer onto its buttons; it comes back to where it was, so the
+  // cursor stays on its cell.
+  const MouseState pointer = PollMouse();
+  ShowEditorHelp();
+  RebuildScreen();
+  if (MousePresent) SetMousePos(pointer.X, pointer.Y);
+  roomEditor.continuousMode = kContinuousOff;
+}
+
+// A key without a character: a cursor key moves the room (Scroll Lock on) or the cursor;
+// Ins and Del start the continuous action.
+void MoveRoomOrCursor(std::uint8_t scan, bool room) {
+  if (room)
+    ShiftRoom(scan);
+  else
+    MoveCursor(scan);
+  InsertOrDelete(scan);
+}
+
+// What a key word is matched by: the whole word, its scan code or its character.
+enum class KeyPart { Word, Scan, Char };
+
+struct KeyBinding {
+  KeyPart part;
+  std::uint16_t value;
+  void (*act)(std::uint16_t key);
+};
+
+// The first binding that matches the key word acts.
+constexpr KeyBinding kKeyBindings[] = {
+    {KeyPart::Word, EditorCode::kLockEngage,
+     [](std::uint16_t) {
+       roomEditor.lineLock = kLockOn;
+       DrawLockButton();
+     }},
+    {KeyPart::Word, EditorCode::kLockRelease,
+     [](std::uint16_t) {
+       roomEditor.lineLock &= static_cast<std::uint16_t>(~kLockOn);
+       DrawLockButton();
+     }},
+    {KeyPart::Word, Key::Tab, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
+    {KeyPart::Word, EditorCode::kRoomOn, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
+    {KeyPart::Word, Key::ShiftTab, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
+    {KeyPart::Word, EditorCode::kRoomBack, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
+    {KeyPart::Scan, Scan::D, [](std::uint16_t) { DeleteCurrentRoom(); }},
+    {KeyPart::Scan, Scan::Z, [](std::uint16_t) { EditTeleporterTarget(); }},
+    {KeyPart::Scan, Scan::N, [](std::uint16_t) { AppendRoomAtEnd(); }},
+    {KeyPart::Scan, Scan::F, [](std::uint16_t) { InsertRoomHere(); }},
+    {KeyPart::Scan, Scan::S,
+     [](std::uint16_t) {
+       roomEditor.continuousMode = kContinuousOff;
+       SaveOrSayFailed(false);
+     }},
+    {KeyPart::Scan, Scan::C, [](std::uint16_t) { RedrawRoomAfter(ClearRoom); }},
+    {KeyPart::Scan, Scan::L,
+     [](std::uint16_t) { RedrawRoomAfter([] { ReleaseRoom(roomStore.currentRoom); }); }},
+    {KeyPart::Scan, Scan::A, [](std::uint16_t) { RedrawRoomAfter(ReloadAll); }},
+    {KeyPart::Scan, Scan::O, [](std::uint16_t) { EditSettings(); }},
+    {KeyPart::Scan, Scan::M, [](std::uint16_t) { SwitchMouse(); }},
+    {KeyPart::Scan, Scan::Escape, [](std::uint16_t) { AskEnd(); }},
+    {KeyPart::Scan, Scan::H, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Word, Key::F1, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Scan, Scan::Return,
+     [](std::uint16_t) { roomEditor.continuousMode = kContinuousOff; }},
+    {KeyPart::Char, EditorCode::kShiftChar,
+     [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), true); }},
+    {KeyPart::Char, 0, [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), ScrollLockOn()); }},
+    {KeyPart::Char, '-', [](std::uint16_t) { ChangePattern(false); }},
+    {KeyPart::Char, '+', [](std::uint16_t) { ChangePattern(true); }},
+    {KeyPart::Char, '*',
+     [](std::uint16_t) { SelectPalette(roomEditor.paletteIndex % PaletteSize() + 1); }},
+    {KeyPart::Char, '/',
+     [](std::uint16_t) {
+       SelectPalette((roomEditor.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
+     }},
+    {KeyPart::Char, ' ', [](std::uint16_t) { ToggleAtCursor(); }},
+};
+
+bool Matches(const KeyBinding& b, std::uint16_t key) {
+  switch (b.part) {
+    case KeyPart::Word:
+      return key == b.value;
+    case KeyPart::Scan:
+      return Key::Scan(key) == b.value;
+    case KeyPart::Char:
+      return Key::Char(key) == b.value;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DispatchEditorKey() {
+  const std::uint16_t key = roomEditor.key;
+  for (const KeyBinding& b : kKeyBindings)
+    if (Matches(b, key)) {
+      b.act(key);
+      return;
+    }
 }

@@ -41,7 +41,9 @@ enum Row : std::uint8_t {
 };
 constexpr std::uint8_t kWallModeOption = 16;
 
-constexpr std::uint8_t RedrawAll = 0x01, RedrawKindRows = 0x02;
+constexpr std::uint8_t kRedrawAll = 0x01, kRedrawKindRows = 0x02;
+// A drawing of the rows clears the low four bits; bits 0 to 2 ask for one.
+constexpr std::uint8_t kRedrawDoneMask = 0xF0, kRedrawAskMask = 0x07;
 constexpr int kFreshHoldDelay = 1000;
 
 constexpr std::uint8_t kTextColour = 2, kSetTextColour = 4, kTitleColour = 7, kFrameColour = 3;
@@ -119,7 +121,7 @@ bool BitIsSet(std::span<const std::uint8_t> info, int row, int option) {
 // option; the Left and Right keys move the option instead.
 void BitAction(int row, int option, Action action) {
   const std::span<std::uint8_t> info = Info();
-  if (info.empty() || option >= RoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
+  if (info.empty() || option >= kRoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
   const BitPlace place = BitOf(row, option);
   std::uint16_t bits = ReadBits(info, place);
   if (action == Action::LeftButton) bits = static_cast<std::uint16_t>(bits | place.mask);
@@ -221,7 +223,7 @@ bool ValueAction(int row, Action action) {
   if (row == KindRow) {
     if (!(Lowers(action) || Raises(action))) return false;
     f.selectedKind = static_cast<std::uint8_t>((f.selectedKind + (Lowers(action) ? 15 : 1)) & 15);
-    f.formRedrawFlags |= RedrawKindRows;
+    f.formRedrawFlags |= kRedrawKindRows;
     return true;
   }
   if (row == RoomRow) return RoomAction(action);
@@ -252,7 +254,7 @@ bool ValueAction(int row, Action action) {
 // The action of the selected row for a mouse button or Space; true when a value changed.
 bool RowAction(Action action) {
   const RoomInfoForm& f = roomInfoForm;
-  if (f.selectedRow >= RoomInfoRowCount) return false;
+  if (f.selectedRow >= kRoomInfoRowCount) return false;
   if (IsBitRow(f.selectedRow)) {
     BitAction(f.selectedRow, f.selectedOption, action);
     return false;
@@ -263,31 +265,84 @@ bool RowAction(Action action) {
 // ---------------------------------------------------------------------------------------
 // Where the pointer is
 
-// A row's pointer area relative to the form's text origin, and how it picks the option:
-// (x - optionBase) div optionWidth, a fixed option, or the option kept.
+// A rectangle relative to the form's text origin, edges inclusive.
+struct FormBox {
+  int x1, x2, y1, y2;
+};
+
+// Columns x1..x2 of text row k, one pixel above it to two pixels above the next one.
+FormBox OnTextRow(int k, int x1, int x2) {
+  const int R = TextRowHeight;
+  return {x1, x2, k * R - 1, (k + 1) * R - 2};
+}
+
+// The frame and pointer area of a row with one value (the ball kind, the weight, the
+// speeds, the ball counts, the bar's duration, the room).
+FormBox ValueBox(int row) {
+  const int R = TextRowHeight;
+  switch (row) {
+    case KindRow:
+      return {142, 593, 6 * R - 2, 7 * R - 1};
+    case WeightRow:
+      return {206, 593, 9 * R - 2, 10 * R - 2};
+    case SpeedFromRow:
+    case SpeedToRow:
+      return OnTextRow(row + 3, 334, 401);
+    case StartBallsRow:
+    case ExtraBallsRow:
+      return OnTextRow(row + 3, 238, 289);
+    case BarRow:
+      return OnTextRow(row + 3, 350, 417);
+    default:
+      return {526, 577, -1, R - 2};  // the room
+  }
+}
+
+// The frame drawn around a value row: its pointer area, except that the upper speed's
+// frame starts one pixel right of it and the room's reaches one pixel above and below.
+FormBox ValueFrame(int row) {
+  FormBox box = ValueBox(row);
+  if (row == SpeedToRow) ++box.x1;
+  if (row == RoomRow) {
+    --box.y1;
+    ++box.y2;
+  }
+  return box;
+}
+
+// The wall mode's option ("Fest" or "Zufall"): its pointer area; its frame ends two pixels
+// above the area's bottom.
+FormBox WallModeBox() {
+  const int R = TextRowHeight;
+  return {478, 577, 3 * R - 2, 4 * R - 1};
+}
+
+// A row's pointer area, and how it picks the option: (x - optionBase) div optionWidth, a
+// fixed option, or the option kept.
 struct PointerArea {
   std::uint8_t row;
-  int x1, x2, y1, y2;
+  FormBox box;
   int optionBase, optionWidth;  // optionWidth 0: the option is kept; -1: optionBase itself
 };
 
 std::array<PointerArea, 14> PointerAreas() {
   const int R = TextRowHeight, H = TileHeight;
+  const auto value = [](std::uint8_t row) { return PointerArea{row, ValueBox(row), 0, 0}; };
   return {{
-      {PatternRow, 118, 497, 2 * R + 3, 2 * R + H + 6, 114, 24},
-      {WallRow, 118, 369, 3 * R + 3, 3 * R + H + 6, 115, 16},
-      {WallRow, 478, 577, 3 * R - 2, 4 * R - 1, kWallModeOption, -1},
-      {ColourRow, 118, 305, 7 * R + 3, 7 * R + H + 6, 110, 24},
-      {LookRow, 150, 337, 8 * R + 3, 8 * R + H + 6, 142, 24},
-      {KindRow, 142, 593, 6 * R - 2, 7 * R - 1, 0, 0},
-      {WeightRow, 206, 593, 9 * R - 2, 10 * R - 2, 0, 0},
-      {SpeedFromRow, 334, 401, 10 * R - 1, 11 * R - 2, 0, 0},
-      {SpeedToRow, 334, 401, 11 * R - 1, 12 * R - 2, 0, 0},
-      {StartBallsRow, 238, 289, 12 * R - 1, 13 * R - 2, 0, 0},
-      {ExtraBallsRow, 238, 289, 13 * R - 1, 14 * R - 2, 0, 0},
-      {BarRow, 350, 417, 14 * R - 1, 15 * R - 2, 0, 0},
-      {RoomRow, 526, 577, -1, R - 2, 0, 0},
-      {BorderRow, 224, 576, 4 * R - 2, 5 * R, 192, 96},
+      {PatternRow, {118, 497, 2 * R + 3, 2 * R + H + 6}, 114, 24},
+      {WallRow, {118, 369, 3 * R + 3, 3 * R + H + 6}, 115, 16},
+      {WallRow, WallModeBox(), kWallModeOption, -1},
+      {ColourRow, {118, 305, 7 * R + 3, 7 * R + H + 6}, 110, 24},
+      {LookRow, {150, 337, 8 * R + 3, 8 * R + H + 6}, 142, 24},
+      value(KindRow),
+      value(WeightRow),
+      value(SpeedFromRow),
+      value(SpeedToRow),
+      value(StartBallsRow),
+      value(ExtraBallsRow),
+      value(BarRow),
+      value(RoomRow),
+      {BorderRow, {224, 576, 4 * R - 2, 5 * R}, 192, 96},
   }};
 }
 
@@ -296,9 +351,10 @@ void SelectUnderPointer(const MouseState& state) {
   RoomInfoForm& f = roomInfoForm;
   const int x = state.X - 8 * TextOriginX, y = state.Y - TextOriginY;
   for (const PointerArea& area : PointerAreas()) {
-    if (x < area.x1 || x > area.x2 || y < area.y1 || y > area.y2) continue;
+    const FormBox& b = area.box;
+    if (x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) continue;
     f.selectedRow = area.row;
-    const int last = RoomInfoOptionCount[area.row] - 1;
+    const int last = kRoomInfoOptionCount[area.row] - 1;
     if (area.optionWidth > 0) {
       // The right edges of some areas reach past their last option.
       f.selectedOption =
@@ -310,7 +366,7 @@ void SelectUnderPointer(const MouseState& state) {
     }
     return;
   }
-  f.selectedRow = f.selectedOption = NoSelection;
+  f.selectedRow = f.selectedOption = kNoSelection;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -350,8 +406,8 @@ void DrawWallOption(std::span<const std::uint8_t> info, int i, bool selected) {
   if (i == kWallModeOption) {
     const bool random = (RoomWallMode(info) & kWallModeRandom) != 0;
     DrawText(30, 3, kTextColour, random ? "Zufall" : " Fest ");
-    const int R = TextRowHeight;
-    DrawBox(X0() + 478, Y0() + 3 * R - 2, X0() + 577, Y0() + 4 * R - 3, FrameColour(selected));
+    const FormBox b = WallModeBox();
+    DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2 - 2, FrameColour(selected));
     return;
   }
   SetRowGrid(15, 3);
@@ -391,9 +447,10 @@ void DrawBallOption(std::span<const std::uint8_t> info, int row, int i, bool sel
   DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 11, Y + H + 3, FrameColour(selected));
 }
 
-// The frame of a one-option row: x relative to the form, text rows k .. k + 1.
-void DrawValueFrame(int x1, int x2, int y1, int y2, bool selected) {
-  DrawBox(X0() + x1, Y0() + y1, X0() + x2, Y0() + y2, FrameColour(selected));
+// The frame of a value row.
+void DrawValueFrame(int row, bool selected) {
+  const FormBox b = ValueFrame(row);
+  DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2, FrameColour(selected));
 }
 
 void DrawKindRow(bool selected) {
@@ -402,18 +459,17 @@ void DrawKindRow(bool selected) {
   FillBox(X0() + 144, Y0() + 6 * R, X0() + 592, Y0() + 7 * R - 1, 0);
   DrawText(9, 6, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
   DrawText(32, 6, kTextColour, "Nr:" + RightAligned(k + 1, 2));
-  DrawValueFrame(142, 593, 6 * R - 2, 7 * R - 1, selected);
+  DrawValueFrame(KindRow, selected);
 }
 
 void DrawWeightRow(std::span<const std::uint8_t> info, bool selected) {
-  const int R = TextRowHeight;
   const std::uint8_t weight = ReadByte(info, KindField(kWeightOffsetInSpec));
   const std::uint16_t sum = RoomWeightSum(info);
   DrawText(13, 9, kTextColour, RightAligned(weight, 3) + "/");
   DrawText(17, 9, kTextColour, RightAligned(sum, 4));
   const std::string share = sum == 0 ? std::string("   0") : RightAligned(weight * 100 / sum, 4);
   DrawText(23, 9, kTextColour, share + " Prozent");
-  DrawValueFrame(206, 593, 9 * R - 2, 10 * R - 2, selected);
+  DrawValueFrame(WeightRow, selected);
 }
 
 // A speed as the row shows it: none for the kinds that stand still, four times the value
@@ -427,31 +483,28 @@ std::string SpeedText(int speed) {
 
 void DrawSpeedRows(std::span<const std::uint8_t> info) {
   const RoomInfoForm& f = roomInfoForm;
-  const int R = TextRowHeight;
   const std::uint8_t range = ReadByte(info, KindField(kSpeedRangeOffsetInSpec));
   DrawText(21, 10, kTextColour, SpeedText(SpeedFrom(range)));
-  DrawValueFrame(334, 401, 10 * R - 1, 11 * R - 2, f.selectedRow == SpeedFromRow);
+  DrawValueFrame(SpeedFromRow, f.selectedRow == SpeedFromRow);
   DrawText(21, 11, kTextColour, SpeedText(SpeedTo(range)));
-  DrawValueFrame(335, 401, 11 * R - 1, 12 * R - 2, f.selectedRow == SpeedToRow);
+  DrawValueFrame(SpeedToRow, f.selectedRow == SpeedToRow);
 }
 
 void DrawCountRow(std::span<const std::uint8_t> info, int row, bool selected) {
-  const int R = TextRowHeight;
   const int k = row + 3;  // the text row
   if (row == StartBallsRow || row == ExtraBallsRow) {
     const std::size_t at = row == StartBallsRow ? kStartBallsOffset : kExtraBallsOffset;
     DrawText(15, k, kTextColour, RightAligned(ReadByte(info, at), 3));
-    DrawValueFrame(238, 289, k * R - 1, (k + 1) * R - 2, selected);
+    DrawValueFrame(row, selected);
     return;
   }
   DrawText(22, k, kTextColour, RightAligned(RoomBarDuration(info), 4));
-  DrawValueFrame(350, 417, k * R - 1, (k + 1) * R - 2, selected);
+  DrawValueFrame(row, selected);
 }
 
 void DrawRoomRow(bool selected) {
-  const int R = TextRowHeight;
   DrawText(33, 0, kTextColour, RightAligned(roomStore.currentRoom, 3));
-  DrawValueFrame(526, 577, -2, R - 1, selected);
+  DrawValueFrame(RoomRow, selected);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -500,22 +553,22 @@ void DrawFormLayout() {
 void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOption) {
   RoomInfoForm& f = roomInfoForm;
   const std::uint8_t scan = Key::Scan(key);
-  const bool rowSelected = f.selectedRow < RoomInfoRowCount;
+  const bool rowSelected = f.selectedRow < kRoomInfoRowCount;
   if (Key::Char(key) == 0) {
     if (scan == Scan::Up || scan == Scan::Down) {
       f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::Up ? 12 : 1)) %
-                                                RoomInfoRowCount);
+                                                kRoomInfoRowCount);
       f.selectedOption = std::min<std::uint8_t>(
-          f.selectedOption, static_cast<std::uint8_t>(RoomInfoOptionCount[f.selectedRow] - 1));
+          f.selectedOption, static_cast<std::uint8_t>(kRoomInfoOptionCount[f.selectedRow] - 1));
     } else if ((scan == Scan::Left || scan == Scan::Right) && rowSelected) {
       const bool left = scan == Scan::Left;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
         changed = ValueAction(f.selectedRow, left ? Action::LeftKey : Action::RightKey);
-        if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = NoSelection;
+        if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }
       if (!changed) {
-        const int n = RoomInfoOptionCount[f.selectedRow];
+        const int n = kRoomInfoOptionCount[f.selectedRow];
         f.selectedOption = static_cast<std::uint8_t>(left ? (f.selectedOption + n - 1) % n
                                                           : (f.selectedOption + 1) % n);
       }
@@ -527,20 +580,20 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
   } else if (scan == Scan::S) {
     const std::span<std::uint8_t> info = Info();
     if (!info.empty()) std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), info.begin());
-    f.formRedrawFlags |= RedrawAll | RedrawKindRows;
+    f.formRedrawFlags |= kRedrawAll | kRedrawKindRows;
   } else if (scan == Scan::M && MouseDriverFound) {
     MousePresent = !MousePresent;
     if (MousePresent) {
       SetMousePointer(0, 0, ArrowPointer);
       ShowMouse();
     } else {
-      if (f.selectedRow == NoSelection) f.selectedRow = f.selectedOption = 0;
+      if (f.selectedRow == kNoSelection) f.selectedRow = f.selectedOption = 0;
       HideMouse();
     }
   } else if (scan == Scan::Space) {
     RowAction(Action::Space);
     if (f.selectedRow == startRow && f.selectedOption == startOption)
-      f.previousRow = f.previousOption = NoSelection;
+      f.previousRow = f.previousOption = kNoSelection;
   }
 }
 
@@ -559,8 +612,8 @@ void SpeedUpHold() {
 void DrawRoomInfoRows() {
   RoomInfoForm& f = roomInfoForm;
   const std::array<std::uint8_t, kRoomInfoSize> info = ShownInfo();
-  const bool all = (f.formRedrawFlags & RedrawAll) != 0;
-  const bool kindRows = all || (f.formRedrawFlags & RedrawKindRows) != 0;
+  const bool all = (f.formRedrawFlags & kRedrawAll) != 0;
+  const bool kindRows = all || (f.formRedrawFlags & kRedrawKindRows) != 0;
   const auto concerned = [&](int row) { return row == f.selectedRow || row == f.previousRow; };
   // Whether option i of a row with options is drawn, and whether it is the selected one.
   const auto optionConcerned = [&](int row, int i) {
@@ -582,7 +635,7 @@ void DrawRoomInfoRows() {
     for (int i = 0; i <= kWallModeOption; ++i)
       if (all || optionConcerned(WallRow, i)) DrawWallOption(info, i, optionSelected(WallRow, i));
   if (all || concerned(BorderRow))
-    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : NoSelection);
+    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : kNoSelection);
   if (kindRows || concerned(KindRow)) DrawKindRow(f.selectedRow == KindRow);
   for (int row : {ColourRow, LookRow})
     if (kindRows || concerned(row))
@@ -596,7 +649,7 @@ void DrawRoomInfoRows() {
     if (kindRows || concerned(row)) DrawCountRow(info, row, f.selectedRow == row);
   PlayfieldX = savedX;
   PlayfieldY = savedY;
-  f.formRedrawFlags &= 0xF0;
+  f.formRedrawFlags &= kRedrawDoneMask;
 }
 
 void OpenRoomInfoForm() {
@@ -617,7 +670,7 @@ bool RunRoomInfoPass() {
   if (f.holdCountdown > 0) --f.holdCountdown;
 
   if (f.selectedRow != f.previousRow || f.selectedOption != f.previousOption ||
-      (f.formRedrawFlags & 0x07) != 0)
+      (f.formRedrawFlags & kRedrawAskMask) != 0)
     DrawRoomInfoRows();
   f.previousRow = f.selectedRow;
   f.previousOption = f.selectedOption;
@@ -648,7 +701,7 @@ bool RunRoomInfoPass() {
       acted = true;
     }
     if (acted && f.selectedRow == startRow && f.selectedOption == startOption)
-      f.previousRow = f.previousOption = NoSelection;
+      f.previousRow = f.previousOption = kNoSelection;
     if (key == NoCode) key = HitTestButtons(state);
   }
   if (KeyPressed()) key = ReadKey();
@@ -658,7 +711,7 @@ bool RunRoomInfoPass() {
     SelectEditRoom(roomEditor.requestedRoom);
     // Without a room to show, the editor keeps the one it had.
     if (roomEditor.requestedRoom == 0) roomEditor.requestedRoom = roomStore.currentRoom;
-    f.formRedrawFlags |= RedrawAll;
+    f.formRedrawFlags |= kRedrawAll;
   }
   return Key::Scan(key) != Scan::Escape;
 }

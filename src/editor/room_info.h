@@ -12,20 +12,20 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int RoomInfoRowCount = 13;
+inline constexpr int kRoomInfoRowCount = 13;
 // Options of each row.
-inline constexpr std::array<std::uint8_t, RoomInfoRowCount> RoomInfoOptionCount = {
+inline constexpr std::array<std::uint8_t, kRoomInfoRowCount> kRoomInfoOptionCount = {
     16, 17, 4, 1, 8, 8, 1, 1, 1, 1, 1, 1, 1};
 // A row or option of 255: nothing selected (the pointer is beside the form); as the
 // previous selection it forces the row to be drawn again.
-inline constexpr std::uint8_t NoSelection = 255;
+inline constexpr std::uint8_t kNoSelection = 255;
 
 // The form's state during one run of EditRoomInfo.
 struct RoomInfoForm {
   std::uint8_t selectedRow = 0;
   std::uint8_t selectedOption = 0;
-  std::uint8_t previousRow = NoSelection;
-  std::uint8_t previousOption = NoSelection;
+  std::uint8_t previousRow = kNoSelection;
+  std::uint8_t previousOption = kNoSelection;
   std::uint8_t selectedKind = 0;  // the ball kind rows 3 to 8 show, 0..15
   // Bit 0: draw the whole form; bit 1: draw the ball-kind rows 3 to 11.
   std::uint8_t formRedrawFlags = 0xFF;

@@ -33,19 +33,20 @@ struct SceneryListEntry {
   std::string longName;  // as read from the file
 };
 
-// The sceneries of the directory, in the order the search delivers them.
-std::vector<SceneryListEntry> sceneryList;
-int markedIndex = 1;  // 1-based; the entry drawn in the highlight colour
-int drawnIndex = 0;   // drawn last as marked; 0 none, kForceRedraw redraws the marks
-int markedEntry = 0;  // the entry last drawn as marked (E, L, A and the choice act on it)
-int firstShown = 1;   // the entry in the list's first row
-
-constexpr int kForceRedraw = 255;
-// A longer list scrolls with the mark.
-constexpr int kVisibleRows = kEditorListRows;
 // Long names are drawn in columns 2..36; the scroll mark column 37 shows whether the list
 // goes on (the box's frame begins at column 38).
 constexpr std::size_t kShownNameLength = 35;
+
+EditorList EmptyShownList() {
+  EditorList list;
+  list.nameLength = kShownNameLength;
+  return list;
+}
+
+// The sceneries of the directory, in the order the search delivers them, and their long
+// names as the list shows them (E, L, A and the choice act on its chosen entry).
+std::vector<SceneryListEntry> sceneryList;
+EditorList shownList = EmptyShownList();
 
 constexpr std::string_view kSearchPattern = "*.KSZ";
 
@@ -76,13 +77,7 @@ std::array<std::string, 13> HelpRows() {
       "jeweiligen Programmteilen."};
 }
 
-struct ButtonLayout {
-  int offset;
-  std::string_view caption;
-  std::uint16_t leftCode, rightCode;
-  int hotIndex;
-};
-constexpr std::array<ButtonLayout, 7> kButtons = {{
+constexpr std::array<ListButton, 7> kButtons = {{
     {0, "Hilfe", Key::LowerH, NoCode, 1},
     {40, "Ende", 0x0020, Key::Escape, 0},
     {75, "Verzeichnis wechseln", Key::LowerV, NoCode, 1},
@@ -95,9 +90,6 @@ constexpr int kEndButton = 2;
 
 int EntryCount() {
   return static_cast<int>(sceneryList.size());
-}
-int ShownRows() {
-  return std::min(EntryCount(), kVisibleRows);
 }
 
 char UpperAscii(char c) {
@@ -141,6 +133,7 @@ bool ReadListEntry(const host::FoundFile& file, SceneryListEntry& entry) {
 
 void BuildSceneryList() {
   sceneryList.clear();
+  shownList.names.clear();
   std::vector<host::FoundFile> found;
   // A directory that cannot be told is not the root: nothing is listed.
   if (EditorDirectoryKnown())
@@ -148,43 +141,17 @@ void BuildSceneryList() {
   for (const host::FoundFile& file : found) {
     if ((file.attributes & host::kAttrDirectory) != 0) continue;
     SceneryListEntry entry;
-    if (ReadListEntry(file, entry)) sceneryList.push_back(std::move(entry));
+    if (!ReadListEntry(file, entry)) continue;
+    shownList.names.push_back(entry.longName);
+    sceneryList.push_back(std::move(entry));
   }
   // A rebuilt list keeps the mark where it can.
-  if (markedIndex > EntryCount()) markedIndex = std::max(EntryCount(), 1);
+  if (shownList.marked > EntryCount()) shownList.marked = std::max(EntryCount(), 1);
 }
 
 void FreeSceneryList() {
   sceneryList.clear();
-}
-
-// Moves the list window so that entry i is shown; true when it moved.
-bool ScrollTo(int i) {
-  const int n = EntryCount();
-  const int first = ScrolledFirstRow(firstShown - 1, i >= 1 && i <= n ? i - 1 : -1, n) + 1;
-  const bool moved = first != firstShown;
-  firstShown = first;
-  return moved;
-}
-
-// Text row of entry i, 0 when it is not shown.
-int RowOf(int i) {
-  if (i < 1 || i > EntryCount() || i < firstShown || i >= firstShown + kVisibleRows) return 0;
-  return i - firstShown + 1 + 5;
-}
-
-void DrawEntry(int i, std::uint8_t colour) {
-  const int row = RowOf(i);
-  if (row == 0) return;
-  DrawText(2, row, colour,
-           ShownListName(sceneryList[static_cast<std::size_t>(i - 1)].longName, kShownNameLength,
-                         EntryCount() > kVisibleRows));
-}
-
-void DrawShownEntries() {
-  for (int i = firstShown; i < firstShown + ShownRows(); ++i) DrawEntry(i, 2);
-  if (EntryCount() > kVisibleRows)
-    DrawScrollMarks(firstShown > 1, firstShown + kVisibleRows - 1 < EntryCount());
+  shownList.names.clear();
 }
 
 // Starts from an empty screen. The pointer is shown at the end whether it came in shown or
@@ -200,25 +167,24 @@ void DrawSelectionScreen() {
   DrawEditorBackground();
 
   // An unknown directory takes one row to say so.
-  const int rows = EditorDirectoryKnown() ? ShownRows() : 1;
+  const int rows = EditorDirectoryKnown() ? ListShownRows(shownList) : 1;
   DrawEditorListBox(rows + 3);
   DrawText(2, 5, 7, kChooseText);
   if (!EditorDirectoryKnown()) DrawText(2, 6, 4, kUnknownDirectoryLine);
-  ScrollTo(markedIndex);
-  DrawShownEntries();
+  ScrollListTo(shownList, shownList.marked);
+  DrawShownListEntries(shownList);
   for (int x = 24; x <= 616; ++x) PutPixel(x, (rows + 1) * TextRowHeight + PlayfieldY + 6, 2);
 
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 6;
   ButtonPenX = 32;
-  for (const ButtonLayout& b : kButtons)
-    AddButton(ButtonPenX + b.offset, y, 3, 1, 4, b.leftCode, b.rightCode, b.hotIndex, b.caption);
+  AddListButtons(kButtons, y);
   FocusedButton = kEndButton;
   PreviousFocusedButton = 0;
   RedrawFocus();
 
   if (MousePresent) {
-    const int row = std::max(RowOf(markedIndex), 6);
+    const int row = std::max(ListTextRow(shownList, shownList.marked), 6);
     SetMousePos(48, row * TextRowHeight + 5);
     // Twice: once for the hiding above, once for a pointer that was hidden before (showing
     // a shown pointer changes nothing).
@@ -230,18 +196,7 @@ void DrawSelectionScreen() {
 // Draws the screen anew, its marks too.
 void RedrawSelectionScreen() {
   DrawSelectionScreen();
-  drawnIndex = kForceRedraw;
-}
-
-void RedrawMarks() {
-  HiddenPointer hidden;
-  if (ScrollTo(markedIndex)) DrawShownEntries();
-  if (markedIndex >= 1 && markedIndex <= EntryCount()) {
-    DrawEntry(markedIndex, 4);
-    markedEntry = markedIndex;
-  }
-  if (drawnIndex != markedIndex) DrawEntry(drawnIndex, 2);
-  drawnIndex = markedIndex;
+  shownList.drawn = kNoListEntry;
 }
 
 void ShowHelpPanel() {
@@ -252,8 +207,9 @@ void ShowHelpPanel() {
 }
 
 const SceneryListEntry* MarkedEntry() {
-  if (markedEntry < 1 || markedEntry > EntryCount()) return nullptr;
-  return &sceneryList[static_cast<std::size_t>(markedEntry - 1)];
+  const int chosen = shownList.chosen;
+  if (chosen < 1 || chosen > EntryCount()) return nullptr;
+  return &sceneryList[static_cast<std::size_t>(chosen - 1)];
 }
 
 // Prepares the store for the marked scenery and reads its header; SaveFailure::None when
@@ -289,40 +245,23 @@ void EditMarked() {
 }
 
 void AskDelete() {
-  TextOriginX = 10;
-  TextOriginY = 120;
-  PlayfieldX = 10;
-  PlayfieldY = 117;
-  {
-    HiddenPointer hidden;
-    FillPattern(-1, 0, 38, 5, 1, 0);
-    DrawFrame(-2, -1, 39, 6, 3);
-    DrawText(0, 0, 4, kDeleteQuestion);
-  }
-  ButtonCount = 0;
-  PreviousFocusedButton = 0;
-  FocusedButton = 1;
-  const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(80, y, 3, 1, 4, Key::LowerJ, NoCode, 1, "Ja");
-  AddButton(110, y, 3, 1, 4, Key::LowerN, NoCode, 1, "Nein");
-  RedrawFocus();
-
-  std::uint16_t key = NoCode;
-  for (;;) {
-    key = MousePresent ? HitTestButtons(PollMouse()) : NoCode;
-    if (key == NoCode && KeyPressed()) key = ReadKey();
-    if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
-    if (Key::Scan(key) == Scan::J || Key::Scan(key) == Scan::N || Key::Char(key) == 0x1B) break;
-  }
+  const QuestionText texts[] = {{0, 4, kDeleteQuestion}};
+  const AnswerButton buttons[] = {{80, Key::LowerJ, "Ja"}, {110, Key::LowerN, "Nein"}};
+  DrawQuestionBox({10, 120, 38, texts, buttons, 1});
+  // Esc answers by its character here.
+  const std::uint16_t key = WaitForAnswer(
+      [](std::uint16_t k) {
+        return Key::Scan(k) == Scan::J || Key::Scan(k) == Scan::N || Key::Char(k) == 0x1B;
+      },
+      nullptr, false);
   if (Key::Scan(key) == Scan::J) {
+    // Only a deleted file moves the mark to the entry before it; a file that stays keeps it.
+    bool deleted = false;
     if (const SceneryListEntry* entry = MarkedEntry()) {
       const std::string path = PathOf(entry->fileName);
-      if (!path.empty()) host::FileDelete(path);
+      deleted = !path.empty() && host::FileDelete(path) == host::kOk;
     }
-    if (markedIndex > 1) --markedIndex;
+    if (deleted && shownList.marked > 1) --shownList.marked;
     FreeSceneryList();
     BuildSceneryList();
   }
@@ -474,34 +413,21 @@ void ChangeSceneryDirectory() {
   FreeSceneryList();
   ChooseDirectory();
   BuildSceneryList();
-  markedIndex = 1;
-  drawnIndex = 0;
-  firstShown = 1;
+  shownList.marked = 1;
+  shownList.drawn = 0;
+  shownList.firstRow = 0;
   DrawSelectionScreen();
 }
 
 // Takes the mark from a left button held on the list.
 void MarkFromMouse(const MouseState& state) {
-  const int top = EditorListTop();
-  if ((state.Buttons & 1) == 0 || state.X < 4 || state.X > 596) return;
-  if (state.Y < top + TextRowHeight || state.Y >= top + (ShownRows() + 1) * TextRowHeight) return;
-  markedIndex = firstShown - 1 + (state.Y - top) / TextRowHeight;
+  if ((state.Buttons & 1) != 0 && PointerOnList(shownList, state))
+    shownList.marked = ListEntryAt(shownList, state);
 }
 
 void MoveMark(std::uint16_t key) {
-  const int n = EntryCount();
-  if (n == 0 || Key::Char(key) != 0) return;
-  switch (Key::Scan(key)) {
-    case Scan::Down:
-      markedIndex = markedIndex % n + 1;
-      break;
-    case Scan::Up:
-      markedIndex = (markedIndex + n - 2) % n + 1;
-      break;
-    default:
-      markedIndex = JumpedMark(Key::Scan(key), markedIndex, n, kVisibleRows);
-      break;
-  }
+  if (EntryCount() == 0 || Key::Char(key) != 0) return;
+  MoveListMark(shownList, Key::Scan(key));
 }
 
 // Acts on one key word (Enter becomes the focused button's code); true when it leaves the
@@ -550,9 +476,9 @@ bool Dispatch(std::uint16_t& key) {
 
 void RunSceneryEditor(std::string& sceneryName) {
   roomStore.newFileName.clear();
-  markedIndex = 1;
-  drawnIndex = 0;
-  firstShown = 1;
+  shownList.marked = 1;
+  shownList.drawn = 0;
+  shownList.firstRow = 0;
   BuildSceneryList();
   std::string wanted = sceneryName.substr(0, 100);
   StripPath(wanted);
@@ -560,15 +486,15 @@ void RunSceneryEditor(std::string& sceneryName) {
   // its name in any case.
   for (int i = EntryCount(); i >= 1; --i)
     if (SameNameIgnoringCase(sceneryList[static_cast<std::size_t>(i - 1)].fileName, wanted))
-      markedIndex = i;
+      shownList.marked = i;
   for (int i = EntryCount(); i >= 1; --i)
-    if (sceneryList[static_cast<std::size_t>(i - 1)].fileName == wanted) markedIndex = i;
+    if (sceneryList[static_cast<std::size_t>(i - 1)].fileName == wanted) shownList.marked = i;
   DrawSelectionScreen();
-  markedEntry = EntryCount() > 0 ? 1 : 0;
+  shownList.chosen = EntryCount() > 0 ? 1 : 0;
 
   std::uint16_t key = NoCode;
   do {
-    if (markedIndex != drawnIndex) RedrawMarks();
+    if (shownList.marked != shownList.drawn) RedrawListMark(shownList);
     key = NoCode;
     if (MousePresent) {
       MouseState state{0, 0, 0};
@@ -616,8 +542,5 @@ void StripPath(std::string& name) {
 
 void ResetSceneryEditor() {
   sceneryList.clear();
-  markedIndex = 1;
-  drawnIndex = 0;
-  markedEntry = 0;
-  firstShown = 1;
+  shownList = EmptyShownList();
 }

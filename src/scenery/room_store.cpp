@@ -625,15 +625,11 @@ bool SaveScenery() {
   return true;
 }
 
-int ElementTile(std::uint8_t kind) {
-  return ElementPicture(kind);
-}
-
 void DrawEditElement(std::uint16_t i) {
   if (i == 0 || i > EditElementCount()) return;
   const WallElement e = EditElement(i);
   if (e.column > kLastFieldColumn || e.row > kLastFieldRow) return;
-  const int tile = ElementTile(e.kind);
+  const int tile = ElementPicture(e.kind);
   if (tile != 0) DrawWallPicture(e.column, e.row, tile, 7);
 }
 

@@ -210,8 +210,6 @@ SaveFailure SaveBlocker();
 // step failed: the store is as before and no file changed.
 bool SaveScenery();
 
-// The picture of the wall group for an element kind; 0 for classes that are not drawn.
-int ElementTile(std::uint8_t kind);
 // Draws element i of the current room at its cell (not when it lies outside the field).
 void DrawEditElement(std::uint16_t i);
 // The whole field of the current room: pattern, then the elements in list order.

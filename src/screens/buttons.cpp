@@ -23,6 +23,8 @@ constexpr int kPollMs = 5;
 constexpr int kKeyPressMs = 150;
 constexpr std::uint8_t kDarkGrey = 8;
 constexpr std::uint8_t kFocusColour = 14;
+constexpr auto kYesCaption = "Ja"_cp;
+constexpr auto kNoCaption = "Nein"_cp;
 
 bool Registered(int index) {
   return index >= 1 && index <= ButtonCount;
@@ -214,6 +216,39 @@ std::uint16_t HitTestButtons(const MouseState& state) {
   return result;
 }
 
+void DrawQuestionBox(const QuestionBox& box) {
+  TextOriginX = box.originX;
+  TextOriginY = box.originY;
+  PlayfieldX = box.originX;
+  PlayfieldY = box.originY - 3;
+  {
+    HiddenPointer hidden;
+    FillPattern(-1, 0, box.boxLastColumn, 5, 1, 0);
+    DrawFrame(-2, -1, box.boxLastColumn + 1, 6, 3);
+    for (const QuestionText& t : box.texts) DrawText(t.column, 0, t.colour, t.text);
+  }
+  ButtonCount = 0;
+  PreviousFocusedButton = 0;
+  FocusedButton = box.focusedButton;
+  const int y = PlayfieldY + TextRowHeight + 7;
+  for (const AnswerButton& b : box.buttons)
+    AddButton(b.x, y, 3, 1, 4, b.code, NoCode, 1, b.caption);
+  RedrawFocus();
+}
+
+std::uint16_t WaitForAnswer(AnswerTest isAnswer, IdleStep idleStep, bool mouseAlways) {
+  for (;;) {
+    if (idleStep != nullptr) idleStep();
+    std::uint16_t key = mouseAlways || MousePresent ? HitTestButtons(PollMouse()) : NoCode;
+    if (key == NoCode && KeyPressed()) key = ReadKey();
+    if (key == NoCode) continue;
+    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
+    if (key == Key::Right) FocusNextButton();
+    if (key == Key::Left) FocusPreviousButton();
+    if (isAnswer(key)) return key;
+  }
+}
+
 std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColour,
                        std::string_view question, bool placePointer, IdleStep idleStep) {
   TextOriginX = originX;
@@ -223,33 +258,17 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
     SetMouseYRange(120, 120 + 2 * TextRowHeight);
     if (placePointer) SetMousePos(8 * originX + 5, 125);
   }
-  PlayfieldX = originX;
-  PlayfieldY = 117;
-  {
-    HiddenPointer hidden;
-    FillPattern(-1, 0, boxLastColumn, 5, 1, 0);
-    DrawFrame(-2, -1, boxLastColumn + 1, 6, 3);
-    DrawText(0, 0, questionColour, question);
-  }
-  ButtonCount = 0;
-  PreviousFocusedButton = 0;
-  FocusedButton = 1;
-  const int y = PlayfieldY + TextRowHeight + 7;
-  AddButton(8 * PlayfieldX, y, 3, 1, 4, Key::Yes, NoCode, 1, "Ja"_cp);
-  AddButton(8 * PlayfieldX + 30, y, 3, 1, 4, Key::No, NoCode, 1, "Nein"_cp);
-  RedrawFocus();
+  const QuestionText texts[] = {{0, questionColour, question}};
+  const AnswerButton buttons[] = {{8 * originX, Key::Yes, kYesCaption},
+                                  {8 * originX + 30, Key::No, kNoCaption}};
+  DrawQuestionBox({originX, 120, boxLastColumn, texts, buttons, 1});
   if (MousePresent) ShowMouse();
-  for (;;) {
-    if (idleStep != nullptr) idleStep();
-    std::uint16_t key = HitTestButtons(PollMouse());
-    if (key == NoCode && KeyPressed()) key = ReadKey();
-    if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
-    const std::uint8_t scan = Key::Scan(key);
-    if (scan == Scan::J || scan == Scan::Escape || scan == Scan::N) return key;
-  }
+  return WaitForAnswer(
+      [](std::uint16_t key) {
+        const std::uint8_t scan = Key::Scan(key);
+        return scan == Scan::J || scan == Scan::Escape || scan == Scan::N;
+      },
+      idleStep, true);
 }
 
 void ResetButtonsState() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/keys.h"
@@ -62,6 +63,37 @@ std::uint16_t HitTestButtons(const MouseState& state);
 
 // Something to do on every pass of a waiting loop; may be null.
 using IdleStep = void (*)();
+
+// A question box: a cleared, framed box at text origin (originX, originY) whose last
+// column is boxLastColumn (the picture origin three lines above the text origin), its
+// texts, and its answer buttons in the row below them.
+struct QuestionText {
+  int column;
+  std::uint8_t colour;
+  std::string_view text;
+};
+struct AnswerButton {
+  int x;
+  std::uint16_t code;  // the left click's key word; its first letter is the hot letter
+  std::string_view caption;
+};
+struct QuestionBox {
+  int originX, originY, boxLastColumn;
+  std::span<const QuestionText> texts;
+  std::span<const AnswerButton> buttons;
+  int focusedButton;  // 1-based
+};
+// Draws the box and its texts with the pointer hidden, then the buttons as a new set
+// (cyan faces, blue captions, the hot letter red) with the focus drawn on focusedButton.
+void DrawQuestionBox(const QuestionBox& box);
+// Whether a key word answers a question.
+using AnswerTest = bool (*)(std::uint16_t key);
+// Waits for the answer to the question box on screen and returns the key word that gave
+// it. Each pass calls idleStep, then reads the buttons under the pointer (always when
+// mouseAlways, else only while the mouse is in use), then a key; Enter becomes the
+// focused button's code, Right and Left move the focus.
+std::uint16_t WaitForAnswer(AnswerTest isAnswer, IdleStep idleStep, bool mouseAlways);
+
 // The yes/no question at text origin (originX, 120) with the buttons "Ja" and "Nein";
 // returns the key word that answered (scan code 24h yes, 31h or 01h no).
 std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColour,

@@ -117,19 +117,26 @@ std::vector<ChooserCase> Cases() {
 
 using DirectoryChooserTest = EditorRunTest;
 
-TEST_F(DirectoryChooserTest, Cases) {
-  int index = 0;
-  for (const ChooserCase& tc : Cases()) {
-    SCOPED_TRACE(tc.name);
-    // Short folder names, so that the heading shows the whole path.
-    const fs::path root = CaseDir(std::to_string(++index));
-    MakeTree(root);
-    const fs::path start = root / tc.start;
-    const ProgramRun run = Run(start, {"NOPE"}, tc.script, tc.mouse);
-    EXPECT_EQ(run.code, 0);
-    tc.check(root, [&](const std::string& name) { return ReadShotFile(start / (name + ".png")); });
-  }
+// One test per case, named after it.
+class DirectoryChooserCaseTest : public DirectoryChooserTest,
+                                 public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(DirectoryChooserCaseTest, Case) {
+  const ChooserCase tc = Cases()[GetParam()];
+  // Short folder names, so that the heading shows the whole path.
+  const fs::path root = CaseDir(std::to_string(GetParam() + 1));
+  MakeTree(root);
+  const fs::path start = root / tc.start;
+  const ProgramRun run = Run(start, {"NOPE"}, tc.script, tc.mouse);
+  EXPECT_EQ(run.code, 0);
+  tc.check(root, [&](const std::string& name) { return ReadShotFile(start / (name + ".png")); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Chooser, DirectoryChooserCaseTest,
+                         ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                           return std::string(Cases()[param.param].name);
+                         });
 
 TEST_F(DirectoryChooserTest, AListLongerThanTheScreenScrolls) {
   const fs::path root = CaseDir("long");
@@ -158,15 +165,11 @@ TEST_F(DirectoryChooserTest, AListLongerThanTheScreenScrolls) {
 
 // In this process: what the chooser leaves in the store's directory, and that the
 // process's current directory is the same afterwards.
-class ChooserInProcessTest : public menu_test::MenuTest {
+class ChooserInProcessTest : public EditorInProcessTest {
  protected:
   void SetUp() override {
-    menu_test::MenuTest::SetUp();
+    EditorInProcessTest::SetUp();
     if (IsSkipped()) return;
-    ResetDirectoryChooser();
-    ResetSceneryEditor();
-    ResetEditorCommon();
-    ResetRoomStore();
     MakeTree(dir_);
     ASSERT_EQ(host::GetCurrentDirectory(current_), host::kOk);
   }

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/directory_chooser.h"
+#include "editor/editor_common.h"
+#include "editor/scenery_editor.h"
+#include "scenery/room_store.h"
 #include "screens/menu_fixture.h"
 
 namespace editor_test {
@@ -93,6 +97,19 @@ class EditorRunTest : public menu_test::MenuTest {
     run.code = kelvo_test::RunHeadless(kProgram.string(), dir.string(), std::string(script),
                                        options, run.out);
     return run;
+  }
+};
+
+// The editor's screens run in this process, from their start-up state.
+class EditorInProcessTest : public menu_test::MenuTest {
+ protected:
+  void SetUp() override {
+    menu_test::MenuTest::SetUp();
+    if (IsSkipped()) return;
+    ResetDirectoryChooser();
+    ResetSceneryEditor();
+    ResetEditorCommon();
+    ResetRoomStore();
   }
 };
 

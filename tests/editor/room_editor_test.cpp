@@ -15,7 +15,7 @@ constexpr std::uint8_t kWall = 0x00, kWallLook2 = 0x20, kTeleporter = 0x12, kSho
 TEST(PaletteKind, IsTheInverseOfTheElementPicture) {
   for (int p = 1; p <= 24; ++p) {
     ASSERT_GE(PaletteKind(p), 0) << p;
-    EXPECT_EQ(ElementTile(static_cast<std::uint8_t>(PaletteKind(p))), p) << p;
+    EXPECT_EQ(ElementPicture(static_cast<std::uint8_t>(PaletteKind(p))), p) << p;
   }
   // Entries a larger picture file might hold place nothing of their own.
   EXPECT_EQ(PaletteKind(0), -1);
@@ -130,7 +130,7 @@ TEST_F(RoomEditor, TabAndShiftTabWrapOverTheRooms) {
     Start(true);
     Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}});
     roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= SelectRoomFlag;
+    roomEditor.pendingFlags |= kSelectRoomFlag;
     Pass();
     Press(c.key);
     EXPECT_EQ(roomStore.currentRoom, c.shown) << c.start;
@@ -156,14 +156,14 @@ TEST_F(RoomEditor, ScrollLockWithTabMovesTheRoomAndKeepsItShown) {
   } cases[] = {{3, Key::Tab, 4, {1, 2, 4, 3, 5}},
                {5, Key::Tab, 1, {5, 2, 3, 4, 1}},
                {3, Key::ShiftTab, 2, {1, 3, 2, 4, 5}},
-               {3, EditorCode::RoomOn, 4, {1, 2, 4, 3, 5}}};
+               {3, EditorCode::kRoomOn, 4, {1, 2, 4, 3, 5}}};
   for (const Case& c : cases) {
     Start(true);
     Open(FiveRooms());
     roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= SelectRoomFlag;
+    roomEditor.pendingFlags |= kSelectRoomFlag;
     Pass();
-    if (c.key != EditorCode::RoomOn) SetKeyboardFlags(host::kScrollLock);
+    if (c.key != EditorCode::kRoomOn) SetKeyboardFlags(host::kScrollLock);
     roomEditor.key = c.key;
     DispatchEditorKey();
     Pass();
@@ -191,7 +191,7 @@ TEST_F(RoomEditor, DeleteShowsTheRoomThatTakesThePlace) {
     Start(true);
     Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}, {{4, 0, kWall}}});
     roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= SelectRoomFlag;
+    roomEditor.pendingFlags |= kSelectRoomFlag;
     Pass();
     Press(Key::LowerD);
     EXPECT_EQ(roomStore.roomCount, 3);
@@ -375,7 +375,7 @@ TEST_F(RoomEditor, ALoneTeleporterCanOnlyTargetItself) {
   EXPECT_EQ(EditElement(1).kind, 0x02);  // 0
   Keys({Key::LowerZ, Key::Left, Key::Return});
   EXPECT_EQ(EditElement(1).kind, 0x82);
-  EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);  // Esc ended only the choice
+  EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);  // Esc ended only the choice
 }
 
 TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
@@ -464,7 +464,7 @@ TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
   Keys({Key::LowerO, Key::Tab, Key::Escape});
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
-  EXPECT_EQ(roomEditor.continuousMode, ContinuousOff);
+  EXPECT_EQ(roomEditor.continuousMode, kContinuousOff);
   EXPECT_EQ(ButtonCount, 18);
   EXPECT_TRUE(StatusReads(6, 1, "  2"));
 }
@@ -478,14 +478,14 @@ TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
         Key::LowerD, Key::LowerZ, Key::LowerC, Key::LowerL, std::uint16_t{'+'}, std::uint16_t{'*'},
         std::uint16_t{0x4DFE}, Key::LowerN, Key::LowerF, Key::LowerA}) {
     Press(key);
-    EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0) << std::hex << key;
+    EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0) << std::hex << key;
   }
   Keys({Key::LowerS, Key::Return});  // refused: said so, nothing written
   EXPECT_FALSE(fs::exists(fs::path(scratch_.path()) / "FEHLT.KSZ"));
   Keys({Key::Escape, Key::LowerJ, Key::Return});
-  EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   Keys({Key::Escape, Key::LowerN});
-  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
 
@@ -531,7 +531,7 @@ TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
     lowest = std::max(lowest, ButtonTable[static_cast<std::size_t>(i)].Bottom);
   EXPECT_LT(lowest, 350);
   Keys({Key::Escape, Key::LowerN});
-  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
 
@@ -555,7 +555,7 @@ TEST_F(RoomEditor, TheCoordinatesShowDashesWhileThePointerIsOutsideTheField) {
   EXPECT_TRUE(StatusReads(27, 2, "38"));
   PointOutside();
   Pass();
-  EXPECT_EQ(roomEditor.cursorColumn, NoCell);
+  EXPECT_EQ(roomEditor.cursorColumn, kNoCell);
   EXPECT_TRUE(StatusReads(22, 2, "--"));
   EXPECT_TRUE(StatusReads(27, 2, "--"));
 }
@@ -578,10 +578,10 @@ TEST_F(RoomEditor, TheLineLockHoldsTheRowOfEntryAcrossTheLeftEdgeUntilThePointer
   PointOutside();
   // The middle button switches the lock on.
   MiddleClick(2, 2);
-  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  EXPECT_EQ(roomEditor.lineLock, kLockOn);
   ht::SetMouse(8 * 5 + 2, CellY(12), 0);  // across the left edge into column 0, row 12
   Pass();
-  EXPECT_EQ(roomEditor.lineLock, LockOn | LockEngaged | 12 << 8);
+  EXPECT_EQ(roomEditor.lineLock, kLockOn | kLockEngaged | 12 << 8);
   ht::SetMouse(CellX(20), CellY(25), 1);  // down and right with the left button
   Pass(2);
   EXPECT_EQ(roomEditor.cursorColumn, 20);
@@ -593,17 +593,17 @@ TEST_F(RoomEditor, TheLineLockHoldsTheRowOfEntryAcrossTheLeftEdgeUntilThePointer
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{20, 12, kWall}}));
   PointOutside();
-  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  EXPECT_EQ(roomEditor.lineLock, kLockOn);
   // In across the top edge: the column is held.
   ht::SetMouse(CellX(30), 30, 0);
   Pass();
-  EXPECT_EQ(roomEditor.lineLock, LockOn | LockEngaged | LockHoldsColumn | 30 << 8);
+  EXPECT_EQ(roomEditor.lineLock, kLockOn | kLockEngaged | kLockHoldsColumn | 30 << 8);
   PointAt(40, 30);
   EXPECT_EQ(roomEditor.cursorColumn, 30);
   EXPECT_EQ(roomEditor.cursorRow, 30);
   // The middle button again switches it off; the pointer moves freely.
   MiddleClick(CellX(30), CellY(30));
-  EXPECT_EQ(roomEditor.lineLock & LockOn, 0);
+  EXPECT_EQ(roomEditor.lineLock & kLockOn, 0);
   PointAt(40, 31);
   EXPECT_EQ(roomEditor.cursorColumn, 40);
 }
@@ -614,12 +614,12 @@ TEST_F(RoomEditor, TheRoomNumberLineStepsRoomsWithARepeatOf300Passes) {
   ht::SetMouse(x, y, 2);  // right button held: next room at once, then every 300 passes
   Pass(2);
   EXPECT_EQ(roomStore.currentRoom, 2);
-  Pass(RoomLineRepeat - 2);
+  Pass(kRoomLineRepeat - 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   Pass(2);
   EXPECT_EQ(roomStore.currentRoom, 3);
   ht::SetMouse(x, y, 0);
-  Pass(RoomLineRepeat);
+  Pass(kRoomLineRepeat);
   ht::SetMouse(x, y, 1);  // the left button: back
   Pass(2);
   EXPECT_EQ(roomStore.currentRoom, 2);
@@ -641,7 +641,7 @@ TEST_F(RoomEditor, ThePatternKeysStepThroughThePatternsWithWrap) {
 TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
   Open({{}});
   PointOutside();
-  ASSERT_EQ(roomEditor.cursorColumn, NoCell);
+  ASSERT_EQ(roomEditor.cursorColumn, kNoCell);
   Press(Key::Word(Scan::M, 'm'));
   EXPECT_FALSE(MousePresent);
   EXPECT_EQ(roomEditor.cursorColumn, 34);
@@ -678,7 +678,7 @@ TEST_F(RoomEditor, TheEndQuestion) {
     Press(Key::Space);
     const std::uint8_t scan = c.answer == 'j' ? Scan::J : c.answer == 'n' ? Scan::N : Scan::Z;
     Keys({Key::Escape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
-    const bool leaving = (roomEditor.pendingFlags & LeaveEditorFlag) != 0;
+    const bool leaving = (roomEditor.pendingFlags & kLeaveEditorFlag) != 0;
     EXPECT_EQ(leaving, c.answer != 'z');
     if (!leaving) {
       EXPECT_EQ(EditElementCount(), 1);  // "Zuruek": editing goes on
@@ -697,7 +697,7 @@ TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
   const std::vector<std::uint8_t> before = ReadBytes(File());
   Press(Key::Space);  // an edit that "Ja" would save
   Keys({Key::Escape, Key::Return});
-  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   EXPECT_EQ(ReadBytes(File()), before) << "Enter answered Ja";
 }
@@ -712,7 +712,7 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
     const std::vector<std::uint8_t> rgb = FailedSaveShot(viaEnd);
     EXPECT_NE(rgb, ht::ShownRgb()) << "the message covered the editor's screen";
-    EXPECT_EQ(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+    EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_EQ(roomStore.currentRoom, 2);
     EXPECT_EQ(StoreElements(), (Elements{{2, 2, kWall}, {34, 19, kWall}}));
@@ -720,7 +720,7 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   }
   ht::FailFileOperation(0);
   Keys({Key::Escape, Key::LowerJ});
-  EXPECT_NE(roomEditor.pendingFlags & LeaveEditorFlag, 0);
+  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   const std::vector<std::uint8_t> after = ReadBytes(File());
   EXPECT_EQ(RoomElementsInFile(after, 1), (Elements{{1, 1, kWall}, {34, 19, kWall}}));
@@ -740,12 +740,12 @@ TEST_F(RoomEditor, TheLockButtonShowsTheLockAndKeepsItsPlaceInTheTable) {
   PointOutside();
   const std::vector<std::uint8_t> off = face();
   Click(lock.Left + 3, lock.Top + 3, 1);
-  EXPECT_EQ(roomEditor.lineLock, LockOn);
+  EXPECT_EQ(roomEditor.lineLock, kLockOn);
   EXPECT_EQ(ButtonCount, count);
   PointOutside();
   EXPECT_NE(face(), off);  // "Sperre an "
   Click(lock.Left + 3, lock.Top + 3, 2);
-  EXPECT_EQ(roomEditor.lineLock & LockOn, 0);
+  EXPECT_EQ(roomEditor.lineLock & kLockOn, 0);
   EXPECT_EQ(ButtonCount, count);
   PointOutside();
   EXPECT_EQ(face(), off);

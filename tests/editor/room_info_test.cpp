@@ -337,13 +337,13 @@ TEST_F(RoomInfoTest, PointerAreasFollowTheRowHeightOnEga) {
 TEST_F(RoomInfoTest, NothingSelectedBesideTheFormAndMSwitchesTheMouseOff) {
   Open();
   Pointer(kBesideX, kBesideY);
-  ASSERT_EQ(Form().selectedRow, NoSelection);
+  ASSERT_EQ(Form().selectedRow, kNoSelection);
   for (std::uint16_t key : {Key::Left, Key::Right, Key::Space}) {
     ht::PushKey(key);
     RunRoomInfoPass();
   }
   EXPECT_EQ(Info(), defaultRoomInfo);
-  EXPECT_EQ(Form().selectedRow, NoSelection);
+  EXPECT_EQ(Form().selectedRow, kNoSelection);
   const int shown = ht::MouseLevel();
   ht::PushKey(0x326D);  // M
   RunRoomInfoPass();

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor/editor_common.h"
+#include "editor/scenery_editor.h"
 #include "editor_run_fixture.h"
 #include "host/cp437.h"
+#include "host/testing.h"
 #include "scenery/format.h"
 #include "scenery/highscores.h"
+#include "scenery/room_store.h"
 
 namespace editor_test {
 namespace {
@@ -480,26 +484,66 @@ std::vector<SelectionCase> Cases() {
   };
 }
 
-using SelectionScreenTest = EditorRunTest;
+// One test per case, named after it.
+class SelectionScreenTest : public EditorRunTest,
+                            public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_F(SelectionScreenTest, Cases) {
-  for (const SelectionCase& tc : Cases()) {
-    SCOPED_TRACE(tc.name);
-    Context c;
-    c.dir = CaseDir(tc.name);
-    for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
-    for (const auto& [name, contents] : tc.otherFiles)
-      WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
-    for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
-    for (const std::string& name : FilesIn(c.dir))
-      if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
-    c.run = Run(c.dir, tc.args, tc.script, tc.mouse);
-    EXPECT_EQ(c.run.code, 0);
-    const fs::path dir = c.dir;
-    c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
-    c.bytes = [dir](const std::string& name) { return ReadBytes(dir / name); };
-    tc.check(c);
+TEST_P(SelectionScreenTest, Case) {
+  const SelectionCase tc = Cases()[GetParam()];
+  Context c;
+  c.dir = CaseDir(tc.name);
+  for (const auto& [name, scenery] : tc.files) WriteBytes(c.dir / name, SceneryBytes(scenery));
+  for (const auto& [name, contents] : tc.otherFiles)
+    WriteBytes(c.dir / name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+  for (const std::string& name : tc.otherDirectories) fs::create_directories(c.dir / name);
+  for (const std::string& name : FilesIn(c.dir))
+    if (fs::is_regular_file(c.dir / name)) c.before[name] = ReadBytes(c.dir / name);
+  c.run = Run(c.dir, tc.args, tc.script, tc.mouse);
+  EXPECT_EQ(c.run.code, 0);
+  const fs::path dir = c.dir;
+  c.shot = [dir](const std::string& name) { return ReadShotFile(dir / (name + ".png")); };
+  c.bytes = [dir](const std::string& name) { return ReadBytes(dir / name); };
+  tc.check(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectionScreenTest,
+                         ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& param) {
+                           return std::string(Cases()[param.param].name);
+                         });
+
+// In this process, where a file operation can be made to fail: a delete that fails keeps
+// the file and the mark on it.
+class SelectionInProcessTest : public EditorInProcessTest {
+ protected:
+  void SetUp() override {
+    EditorInProcessTest::SetUp();
+    if (IsSkipped()) return;
+    for (const auto& [name, scenery] : Many(5)) WriteBytes(dir_ / name, SceneryBytes(scenery));
   }
+
+  // Runs the selection screen with the script, which leaves it with Esc.
+  void RunSelection(const std::string& script) {
+    roomStore.directory = dir_.string();
+    host::testing::Feed(script);
+    std::string name;
+    EXPECT_EQ(host::testing::ExitCodeOf([&name] { RunSceneryEditor(name); }), -1);
+  }
+};
+
+TEST_F(SelectionInProcessTest, AFailedDeleteKeepsTheFileAndTheMark) {
+  const std::string toQuestion = "wait 100\nkey Down\nkey Down\nkey l\nwait 200\n";
+  // The file operations up to the question, so that the next one, the delete, fails.
+  host::testing::FailFileOperation(0);
+  RunSelection(toQuestion + "key n\nwait 200\nkey Esc\n");
+  const int beforeDelete = host::testing::FileOperationCount();
+  host::testing::FailFileOperation(beforeDelete + 1);
+  RunSelection(toQuestion + "key j\nwait 300\nshot after\nkey Esc\n");
+  host::testing::FailFileOperation(0);
+  for (const auto& [name, scenery] : Many(5)) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  const Shot after = ReadShotFile(dir_ / "after.png");
+  EXPECT_TRUE(ShowsText(after, 2, 8, 4, "Szenerie 03"));
+  EXPECT_TRUE(ShowsText(after, 2, 7, 2, "Szenerie 02"));
 }
 
 }  // namespace

@@ -481,7 +481,7 @@ TEST_F(RoomStoreTest, FieldIsDrawnWithTheElementsInsideIt) {
   for (Tile t :
        {Tile{0x00, 9}, Tile{0xF0, 24}, Tile{0x01, 3}, Tile{0x31, 6}, Tile{0xF1, 6}, Tile{0x92, 1},
         Tile{0x03, 2}, Tile{0x04, 7}, Tile{0x05, 8}, Tile{0x06, 0}, Tile{0xFF, 0}})
-    EXPECT_EQ(ElementTile(t.kind), t.picture) << int{t.kind};
+    EXPECT_EQ(ElementPicture(t.kind), t.picture) << int{t.kind};
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// The list the selection screen and the directory chooser share: how the keys move its mark
+// in one and in two columns, and which text row an entry of a scrolled list is drawn in.
+#include "editor/editor_common.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keys.h"
+
+namespace {
+
+EditorList ListOf(int count, int columns) {
+  EditorList list;
+  list.columns = columns;
+  list.nameLength = 8;
+  for (int i = 1; i <= count; ++i) list.names.push_back("e" + std::to_string(i));
+  return list;
+}
+
+TEST(EditorList, KeysMoveTheMarkByARowOrAnEntryAndWrap) {
+  struct Case {
+    int count, columns, from;
+    std::uint8_t scan;
+    int to;
+  } cases[] = {
+      {3, 1, 3, Scan::Down, 1},
+      {3, 1, 1, Scan::Up, 3},
+      {3, 1, 2, Scan::Right, 2},
+      {3, 1, 2, Scan::Left, 2},  // the buttons' keys
+      {5, 2, 1, Scan::Down, 3},
+      {5, 2, 5, Scan::Down, 2},
+      {5, 2, 1, Scan::Up, 4},
+      {5, 2, 5, Scan::Right, 1},
+      {5, 2, 1, Scan::Left, 5},
+      {40, 1, 1, Scan::PageDown, 15},
+      {40, 2, 1, Scan::PageDown, 29},
+      {40, 2, 10, Scan::PageUp, 1},
+      {40, 2, 7, Scan::End, 40},
+      {40, 2, 7, Scan::Home, 1},
+      {5, 2, kNoListEntry, Scan::Down, 3},  // a mark off the list starts from the first
+  };
+  for (const Case& c : cases) {
+    EditorList list = ListOf(c.count, c.columns);
+    list.marked = c.from;
+    MoveListMark(list, c.scan);
+    EXPECT_EQ(list.marked, c.to) << c.count << " entries in " << c.columns << " columns, from "
+                                 << c.from << ", scan " << int{c.scan};
+  }
+}
+
+TEST(EditorList, AScrolledListDrawsItsEntriesInTheRowsItShows) {
+  EditorList list = ListOf(41, 2);
+  EXPECT_FALSE(ScrollListTo(list, 28)) << "row 14 is shown";
+  EXPECT_EQ(ListTextRow(list, 28), 19);
+  EXPECT_EQ(ListTextRow(list, 29), 0);
+  EXPECT_TRUE(ScrollListTo(list, 41));
+  EXPECT_EQ(list.firstRow, 7) << "the last row at the bottom of the box";
+  EXPECT_EQ(ListTextRow(list, 41), 19);
+  EXPECT_EQ(ListTextRow(list, 15), 6);
+  EXPECT_EQ(ListTextRow(list, 14), 0);
+  EXPECT_EQ(ListTextRow(list, 42), 0) << "past the end";
+}
+
+}  // namespace
