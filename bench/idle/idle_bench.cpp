@@ -103,43 +103,6 @@ Window FindWindow(Display* x, const char* title) {
   return found;
 }
 
-// A second Xvfb with a 1280 x 1024 screen, where a window opens at scale 2 by default.
-class LargeScreen {
- public:
-  LargeScreen() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = kelvo_test::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                              "1280x1024x24", "-nolisten", "tcp"},
-                             {}, "/dev/null");
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = XOpenDisplay((":" + number).c_str());
-    for (int i = 0; i < 250 && !display_; ++i) {
-      std::this_thread::sleep_for(20ms);
-      display_ = XOpenDisplay((":" + number).c_str());
-    }
-    env_ = "DISPLAY=:" + number;
-  }
-  ~LargeScreen() {
-    if (display_) XCloseDisplay(display_);
-    Stop(pid_);
-  }
-  LargeScreen(const LargeScreen&) = delete;
-  LargeScreen& operator=(const LargeScreen&) = delete;
-  Display* display() const { return display_; }
-  const std::string& env() const { return env_; }
-
- private:
-  pid_t pid_ = -1;
-  Display* display_ = nullptr;
-  std::string env_;
-};
-
 // Moves the pointer perSecond times a second in a small circle over the menu's list of
 // scores (nothing there answers the pointer) of the window of that title, until stopped.
 class PointerMover {
@@ -370,10 +333,14 @@ int main(int argc, char** argv) {
   kelvo_test::ScratchDirectory dir("kelvo-idle-bench-");
   fs::copy_file(kBin + "/data/STANDARD.KSZ", dir.path() + "/STANDARD.KSZ");
 
-  LargeScreen large;
+  // A second server with a 1280 x 1024 screen, where a window opens at scale 2 by default.
+  kelvo_test::XServer largeServer("1280x1024x24");
+  Display* large =
+      largeServer.display().empty() ? nullptr : XOpenDisplay(largeServer.display().c_str());
   // Each setting remembers its own window (scale 1, or the large screen's default).
   const Env small = {env, "XDG_CONFIG_HOME=" + dir.path() + "/config-1"};
-  const Env big = {large.env(), "XDG_CONFIG_HOME=" + dir.path() + "/config-default"};
+  const Env big = {largeServer.DisplayVariable(),
+                   "XDG_CONFIG_HOME=" + dir.path() + "/config-default"};
   const Setting bigDefault{"", 0};
 
   std::printf("idle cost under Xvfb (%s), %.0f s of wall time each; kelvo beside the baseline\n",
@@ -382,7 +349,7 @@ int main(int argc, char** argv) {
               "kelvo RSS", "base RSS");
   const std::string menu = "wait 300\nkey Space\nwait 600000\n";
   Scenario("main menu left alone", dir.path(), menu, 3, seconds, small);
-  if (large.display())
+  if (large)
     Scenario("the same, 1280x1024, scale 2", dir.path(), menu, 3, seconds, big, bigDefault);
   Scenario("menu, pointer 125 moves/s", dir.path(), menu, 3, seconds, small, {"--scale 1", 125});
   Scenario("menu, pointer 1000 moves/s", dir.path(), menu, 3, seconds, small, {"--scale 1", 1000});
@@ -413,16 +380,17 @@ int main(int argc, char** argv) {
   const std::string kelvo = "cd '" + dir.path() + "' && exec '" + kBin + "/kelvo' --seed 1";
   for (int i = 0; i < runs; ++i) {
     one.Add(TimeStart(x, {"sh", "-c", kelvo + " --scale 1"}, small, "Kelvo"));
-    if (large.display()) two.Add(TimeStart(large.display(), {"sh", "-c", kelvo}, big, "Kelvo"));
+    if (large) two.Add(TimeStart(large, {"sh", "-c", kelvo}, big, "Kelvo"));
     base.Add(TimeStart(x, {kBin + "/kelvo_bench_baseline", "5"}, {env}, "Baseline"));
   }
   one.Print("kelvo, scale 1");
-  if (large.display()) two.Print("kelvo, 1280x1024 default (2)");
+  if (large) two.Print("kelvo, 1280x1024 default (2)");
   base.Print("baseline");
 
   std::printf("\nwindow capture against headless\n");
   CaptureAgainstHeadless(x, dir.path(), env);
   XCloseDisplay(x);
+  if (large) XCloseDisplay(large);
 
   std::fflush(stdout);
   std::string out;

@@ -84,6 +84,15 @@ class WindowBackend : public ::testing::Test {
     return shots;
   }
 
+  // The probe's pointer at (100, 50) and then at (300, 200), shot headless.
+  static std::vector<std::vector<std::uint8_t>> PointerShots(const ScratchDirectory& dir) {
+    return HeadlessShots(
+        dir,
+        "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
+        "wait 10\n",
+        {"first", "headless"}, "pointer");
+  }
+
   XServer server;
   pid_t probe = -1;
 };
@@ -117,11 +126,7 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
 // was and shows where it is, as the headless picture does.
 TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
   ScratchDirectory dir;
-  const auto shots = HeadlessShots(
-      dir,
-      "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
-      "wait 10\n",
-      {"first", "headless"}, "pointer");
+  const auto shots = PointerShots(dir);
   const std::vector<std::uint8_t>&first = shots[0], &want = shots[1];
   unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
@@ -143,11 +148,7 @@ TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
 // pixel of the picture, also on the lines written anew after the pointer moved.
 TEST_F(WindowBackend, AResizedWindowShowsTheNearestPixelsAlsoWhereThePointerMoved) {
   ScratchDirectory dir;
-  const auto shots = HeadlessShots(
-      dir,
-      "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
-      "wait 10\n",
-      {"first", "headless"}, "pointer");
+  const auto shots = PointerShots(dir);
   constexpr std::size_t kWidth = 960, kHeight = 720;  // one and a half times 640 x 480
   auto scaled = [](const std::vector<std::uint8_t>& picture) {
     std::vector<std::uint8_t> out(kWidth * kHeight * 3);
