@@ -171,8 +171,9 @@ void MapToScreen(double wx, double wy, double& sx, double& sy) {
 
 // Writes lines first..last of the picture into the surface's target rectangle, each
 // pixel of the window taking the nearest pixel of the picture (a whole scale repeats
-// every pixel and line), through the colours in the surface's format.
-void ScaleInto(SDL_Surface* surface, int first, int last) {
+// every pixel and line), through the colours in the surface's format. The window's
+// rows written.
+SDL_Rect ScaleInto(SDL_Surface* surface, int first, int last) {
   const int bytes = surface->format->BytesPerPixel;
   std::array<Uint32, 16> pixel{};
   for (std::size_t i = 0; i < pixel.size(); ++i)
@@ -217,6 +218,7 @@ void ScaleInto(SDL_Surface* surface, int first, int last) {
     previous = out;
     previousLine = line;
   }
+  return {target.x, target.y + from, target.w, std::max(to - from, 0)};
 }
 
 // Copies lines first..last of the picture to the window and shows them (the whole
@@ -237,15 +239,12 @@ void Show(int first, int last, bool whole) {
     first = 0;
     last = lastHeight - 1;
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   // Black around the picture, when the window is not 4:3.
   if (whole && (target.x > 0 || target.y > 0 || target.w < surface->w || target.h < surface->h))
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  ScaleInto(surface, first, last);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const SDL_Rect shown = ScaleInto(surface, first, last);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  const int from = (first * target.h + lastHeight - 1) / lastHeight;
-  const int to = std::min(((last + 1) * target.h + lastHeight - 1) / lastHeight, target.h);
-  const SDL_Rect shown{target.x, target.y + from, target.w, to - from};
   if (whole) {
     SDL_UpdateWindowSurface(sdlWindow);
     surfaceHoldsPicture = true;
