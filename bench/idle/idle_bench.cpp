@@ -3,13 +3,16 @@
 //
 //   kelvo_bench_idle [seconds] [runs]
 //
-// - for each scenario (the main menu left alone, an automatic game at level 0 and at
-//   level 2) the real kelvo and the baseline (bin/kelvo_bench_baseline: a 640 x 480 window
-//   presenting an indexed picture 8 times a second through the window surface) run at the
-//   same time; printed: the CPU time of each over `seconds` of wall time (default 10) as a
-//   share of one core, their ratio, and the peak RSS of each;
+// - for each scenario (the main menu left alone, at scale 1 and at the default scale of a
+//   1280 x 1024 screen; the menu with the pointer moved 125 and 1000 times a second; an
+//   automatic game at level 0 and at level 2) the real kelvo and the baseline
+//   (bin/kelvo_bench_baseline: a 640 x 480 window presenting an indexed picture 8 times a
+//   second through the window surface) run at the same time; printed: the CPU time of each
+//   over `seconds` of wall time (default 10) as a share of one core, their ratio, and the
+//   peak RSS of each;
 // - start to the window's mapping and to the first non-black picture in it, for kelvo's
-//   title screen and for the baseline, `runs` times (default 7);
+//   title screen at scale 1 and at the default scale of a 1280 x 1024 screen, and for the
+//   baseline, `runs` times (default 7);
 // - the window capture of the title screen and of the menu against the headless shots;
 // - then, on the same server, kelvo_bench_timing window (Delay, the polling loops' pacing,
 //   key latency) and kelvo_game_bench --window (the game's frame period at levels 0..2).
@@ -18,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +46,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+// Variables for a program started: DISPLAY first.
+using Env = std::vector<std::string>;
 
 const std::string kBin = KELVO_BINARY_DIR "/bin";
 
@@ -96,6 +103,47 @@ Window FindWindow(Display* x, const char* title) {
   return found;
 }
 
+// Moves the pointer perSecond times a second in a small circle over the menu's list of
+// scores (nothing there answers the pointer) of the window of that title, until stopped.
+class PointerMover {
+ public:
+  PointerMover(const std::string& env, const char* title, int perSecond) {
+    if (perSecond <= 0) return;
+    thread_ = std::thread([this, env, title, perSecond] {
+      Display* x = XOpenDisplay(env.substr(env.find('=') + 1).c_str());
+      if (!x) return;
+      Window w = 0;
+      for (int i = 0; i < 500 && !w && !stop_; ++i) {
+        w = FindWindow(x, title);
+        std::this_thread::sleep_for(10ms);
+      }
+      const auto period = std::chrono::duration<double>(1.0 / perSecond);
+      const auto t0 = Clock::now();
+      for (long n = 0; w && !stop_; ++n) {
+        const double angle = static_cast<double>(n) * 0.05;
+        XWarpPointer(x, None, w, 0, 0, 0, 0, 250 + static_cast<int>(30 * std::cos(angle)),
+                     200 + static_cast<int>(30 * std::sin(angle)));
+        XFlush(x);
+        ++moves_;
+        std::this_thread::sleep_until(t0 + (n + 1) * period);
+      }
+      XCloseDisplay(x);
+    });
+  }
+  ~PointerMover() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  PointerMover(const PointerMover&) = delete;
+  PointerMover& operator=(const PointerMover&) = delete;
+  long moves() const { return moves_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<long> moves_{0};
+  std::thread thread_;
+};
+
 bool Viewable(Display* x, Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable;
@@ -133,11 +181,11 @@ struct Start {
 };
 
 // Starts a program and watches for its window every half millisecond.
-Start TimeStart(Display* x, const std::vector<std::string>& args, const std::string& env,
+Start TimeStart(Display* x, const std::vector<std::string>& args, const Env& env,
                 const char* title) {
   Start s;
   const auto t0 = Clock::now();
-  pid_t pid = kelvo_test::Spawn(args, {env}, "/dev/null");
+  pid_t pid = kelvo_test::Spawn(args, env, "/dev/null");
   Window w = 0;
   while (Ms(t0, Clock::now()) < 5000) {
     if (!w) w = FindWindow(x, title);
@@ -157,23 +205,32 @@ struct Share {
   double cpuPercent = 0, rssMiB = 0;
 };
 
+// What a scenario runs kelvo with, besides its script.
+struct Setting {
+  std::string options = "--scale 1";
+  int pointerMovesPerSecond = 0;  // the pointer moved over the window, from the start
+};
+
 // Lets both run for settle seconds, then measures them over seconds of wall time.
 void Scenario(const char* name, const std::string& dir, const std::string& script, double settle,
-              double seconds, const std::string& env) {
+              double seconds, const Env& env, const Setting& setting = {}) {
   std::ofstream(dir + "/scenario.txt") << script;
-  pid_t kelvo = kelvo_test::Spawn(
-      {"sh", "-c",
-       "cd '" + dir + "' && exec '" + kBin + "/kelvo' --scale 1 --seed 1 --script scenario.txt"},
-      {env}, "/dev/null");
-  pid_t base = kelvo_test::Spawn({kBin + "/kelvo_bench_baseline", "600"}, {env}, "/dev/null");
+  pid_t kelvo = kelvo_test::Spawn({"sh", "-c",
+                                   "cd '" + dir + "' && exec '" + kBin + "/kelvo' " +
+                                       setting.options + " --seed 1 --script scenario.txt"},
+                                  env, "/dev/null");
+  PointerMover mover(env.front(), "Kelvo", setting.pointerMovesPerSecond);
+  pid_t base = kelvo_test::Spawn({kBin + "/kelvo_bench_baseline", "600"}, env, "/dev/null");
   std::this_thread::sleep_for(std::chrono::duration<double>(settle));
   const pid_t pids[2] = {kelvo, base};
   double cpu0[2], cpu1[2];
   for (int i = 0; i < 2; ++i) cpu0[i] = CpuSeconds(pids[i]);
+  const long moves0 = mover.moves();
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   for (int i = 0; i < 2; ++i) cpu1[i] = CpuSeconds(pids[i]);
   const double wall = Ms(t0, Clock::now()) / 1000.0;
+  const long moves = mover.moves() - moves0;
   Share s[2];
   for (int i = 0; i < 2; ++i) {
     s[i].cpuPercent = 100.0 * (cpu1[i] - cpu0[i]) / wall;
@@ -182,6 +239,10 @@ void Scenario(const char* name, const std::string& dir, const std::string& scrip
   std::printf("  %-28s  %6.2f %%  %6.2f %%  %5.2f x   %5.1f MiB  %5.1f MiB\n", name,
               s[0].cpuPercent, s[1].cpuPercent, s[0].cpuPercent / std::max(s[1].cpuPercent, 1e-9),
               s[0].rssMiB, s[1].rssMiB);
+  if (moves > 0)
+    std::printf("  %-28s  %.0f pointer moves a second, %.1f us of kelvo's CPU time per move\n", "",
+                static_cast<double>(moves) / wall,
+                1e6 * (cpu1[0] - cpu0[0]) / static_cast<double>(moves));
   Stop(kelvo);
   Stop(base);
 }
@@ -272,45 +333,64 @@ int main(int argc, char** argv) {
   kelvo_test::ScratchDirectory dir("kelvo-idle-bench-");
   fs::copy_file(kBin + "/data/STANDARD.KSZ", dir.path() + "/STANDARD.KSZ");
 
+  // A second server with a 1280 x 1024 screen, where a window opens at scale 2 by default.
+  kelvo_test::XServer largeServer("1280x1024x24");
+  Display* large =
+      largeServer.display().empty() ? nullptr : XOpenDisplay(largeServer.display().c_str());
+  // Each setting remembers its own window (scale 1, or the large screen's default).
+  const Env small = {env, "XDG_CONFIG_HOME=" + dir.path() + "/config-1"};
+  const Env big = {largeServer.DisplayVariable(),
+                   "XDG_CONFIG_HOME=" + dir.path() + "/config-default"};
+  const Setting bigDefault{"", 0};
+
   std::printf("idle cost under Xvfb (%s), %.0f s of wall time each; kelvo beside the baseline\n",
               server.display().c_str(), seconds);
   std::printf("  %-28s  %8s  %8s  %7s   %9s  %9s\n", "scenario", "kelvo", "baseline", "ratio",
               "kelvo RSS", "base RSS");
-  Scenario("main menu left alone", dir.path(), "wait 300\nkey Space\nwait 600000\n", 3, seconds,
-           env);
+  const std::string menu = "wait 300\nkey Space\nwait 600000\n";
+  Scenario("main menu left alone", dir.path(), menu, 3, seconds, small);
+  if (large)
+    Scenario("the same, 1280x1024, scale 2", dir.path(), menu, 3, seconds, big, bigDefault);
+  Scenario("menu, pointer 125 moves/s", dir.path(), menu, 3, seconds, small, {"--scale 1", 125});
+  Scenario("menu, pointer 1000 moves/s", dir.path(), menu, 3, seconds, small, {"--scale 1", 1000});
   Scenario("automatic game, level 0", dir.path(),
            "wait 300\nkey Space\nwait 1500\nkey Left\nwait 300\nkey 3\nwait 600000\n", 4, seconds,
-           env);
+           small);
   Scenario("automatic game, level 2", dir.path(),
            "wait 300\nkey Space\nwait 1500\nkey Left\nwait 200\nkey Left\nwait 300\nkey 3\n"
            "wait 600000\n",
-           4, seconds, env);
+           4, seconds, small);
 
   std::printf("\nstart to the window mapped / to the first non-black picture, %d runs\n", runs);
-  std::vector<double> kelvoMap, kelvoPicture, baseMap, basePicture;
+  struct Starts {
+    std::vector<double> mapped, picture;
+    void Add(const Start& s) {
+      mapped.push_back(s.mappedMs);
+      picture.push_back(s.pictureMs);
+    }
+    void Print(const std::string& name) const {
+      Percentiles((name + ": window mapped").c_str(), mapped);
+      Percentiles((name + ": first picture").c_str(), picture);
+      std::vector<double> after;
+      for (std::size_t i = 0; i < mapped.size(); ++i) after.push_back(picture[i] - mapped[i]);
+      Percentiles((name + ": picture after mapping").c_str(), after);
+    }
+  };
+  Starts one, two, base;
+  const std::string kelvo = "cd '" + dir.path() + "' && exec '" + kBin + "/kelvo' --seed 1";
   for (int i = 0; i < runs; ++i) {
-    Start k = TimeStart(
-        x, {"sh", "-c", "cd '" + dir.path() + "' && exec '" + kBin + "/kelvo' --scale 1 --seed 1"},
-        env, "Kelvo");
-    Start b = TimeStart(x, {kBin + "/kelvo_bench_baseline", "5"}, env, "Baseline");
-    kelvoMap.push_back(k.mappedMs);
-    kelvoPicture.push_back(k.pictureMs);
-    baseMap.push_back(b.mappedMs);
-    basePicture.push_back(b.pictureMs);
+    one.Add(TimeStart(x, {"sh", "-c", kelvo + " --scale 1"}, small, "Kelvo"));
+    if (large) two.Add(TimeStart(large, {"sh", "-c", kelvo}, big, "Kelvo"));
+    base.Add(TimeStart(x, {kBin + "/kelvo_bench_baseline", "5"}, {env}, "Baseline"));
   }
-  Percentiles("kelvo: window mapped", kelvoMap);
-  Percentiles("kelvo: first picture (title)", kelvoPicture);
-  Percentiles("baseline: window mapped", baseMap);
-  Percentiles("baseline: first picture", basePicture);
-  std::vector<double> after;
-  for (int i = 0; i < runs; ++i)
-    after.push_back(kelvoPicture[static_cast<std::size_t>(i)] -
-                    kelvoMap[static_cast<std::size_t>(i)]);
-  Percentiles("kelvo: first picture after mapping", after);
+  one.Print("kelvo, scale 1");
+  if (large) two.Print("kelvo, 1280x1024 default (2)");
+  base.Print("baseline");
 
   std::printf("\nwindow capture against headless\n");
   CaptureAgainstHeadless(x, dir.path(), env);
   XCloseDisplay(x);
+  if (large) XCloseDisplay(large);
 
   std::fflush(stdout);
   std::string out;

@@ -41,10 +41,24 @@ InputMark Input() {
   return {m.keys.size(), m.nextEvent, m.mouse.x, m.mouse.y, m.mouse.buttons, m.mouse.releaseCount};
 }
 
+// Whether the pointer's place is all that changed since then.
+bool OnlyPointerMoved(const InputMark& since) {
+  InputMark now = Input();
+  if (now == since) return false;
+  now.x = since.x;
+  now.y = since.y;
+  return now == since;
+}
+
 // Real time passes until deadlineMs, or, for a pacing sleep (untilInput), until input
 // arrives. While the program sleeps only the window's events (the pointer moving) and
 // the script can change the picture, so it is looked at only after those, and presented
 // in its frame slot. Between events the backend blocks on the window.
+//
+// A pointer that only moved shows no sooner than the next frame slot, so a pacing sleep
+// ends for it only when that slot has come; until then the backend sleeps without
+// waking for each of the pointer's events (a mouse may send a thousand a second) and
+// takes them together. A key or a button arriving meanwhile waits for the slot too.
 void Sleep(double deadlineMs, bool untilInput) {
   const State& m = Machine();
   const InputMark before = Input();
@@ -58,6 +72,9 @@ void Sleep(double deadlineMs, bool untilInput) {
     const std::size_t eventsBefore = m.nextEvent;
     ApplyDueEvents(false);
     if (m.nextEvent != eventsBefore) look = true;
+    const bool pointerMoved = untilInput && OnlyPointerMoved(before);
+    // The program takes the pointer's new place to the slot: it may answer it there.
+    if (pointerMoved && now - LastPresentMs() >= kFrameMs) return;
     bool waiting = false;  // a changed picture waits for its frame slot
     if (look && window::IsOpen()) {
       if (now - LastPresentMs() >= kFrameMs) {
@@ -67,11 +84,11 @@ void Sleep(double deadlineMs, bool untilInput) {
       }
       look = waiting;
     }
-    if (untilInput && !(Input() == before)) return;
+    if (untilInput && !(Input() == before) && !pointerMoved) return;
     now = RealMs();
     if (now >= deadlineMs) return;
     double target = deadlineMs;
-    if (waiting) target = std::min(target, LastPresentMs() + kFrameMs);
+    if (waiting || pointerMoved) target = std::min(target, LastPresentMs() + kFrameMs);
     if (EventsLeft()) target = std::min(target, NextEventMs());
     // Block on the window's events for whole milliseconds; the last part of a Delay is
     // slept to the microsecond. A pacing sleep blocks to the end in one piece: waking a
@@ -79,7 +96,7 @@ void Sleep(double deadlineMs, bool untilInput) {
     const int blockMs = untilInput ? static_cast<int>(std::ceil(target - now))
                                    : static_cast<int>(target - now - 1.5);
     eventWaiting = false;
-    if (window::IsOpen() && blockMs >= 1) {
+    if (window::IsOpen() && blockMs >= 1 && !pointerMoved) {
       eventWaiting = window::WaitForEvents(blockMs);
       // A wait that ran out found the connection quiet: no need to look again at once.
       if (!eventWaiting) lastPumpMs = RealMs();

@@ -84,6 +84,15 @@ class WindowBackend : public ::testing::Test {
     return shots;
   }
 
+  // The probe's pointer at (100, 50) and then at (300, 200), shot headless.
+  static std::vector<std::vector<std::uint8_t>> PointerShots(const ScratchDirectory& dir) {
+    return HeadlessShots(
+        dir,
+        "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
+        "wait 10\n",
+        {"first", "headless"}, "pointer");
+  }
+
   XServer server;
   pid_t probe = -1;
 };
@@ -117,11 +126,7 @@ TEST_F(WindowBackend, KeysArriveAsWordsAndTheWindowShowsTheHeadlessPicture) {
 // was and shows where it is, as the headless picture does.
 TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
   ScratchDirectory dir;
-  const auto shots = HeadlessShots(
-      dir,
-      "wait 10\nmove 100 50\nwait 10\nshot first\nmove 300 200\nwait 10\nshot headless\n"
-      "wait 10\n",
-      {"first", "headless"}, "pointer");
+  const auto shots = PointerShots(dir);
   const std::vector<std::uint8_t>&first = shots[0], &want = shots[1];
   unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
   ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
@@ -135,6 +140,39 @@ TEST_F(WindowBackend, TheMovedPointerLeavesNoTrace) {
   server.Xdotool("mousemove --window " + id + " 300 200");
   EXPECT_TRUE(XServer::WaitUntil([&] { return server.Capture(window, 640, 480) == want; }))
       << "the window does not show the headless picture";
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+}
+
+// A window of another size than a whole scale shows in each of its pixels the nearest
+// pixel of the picture, also on the lines written anew after the pointer moved.
+TEST_F(WindowBackend, AResizedWindowShowsTheNearestPixelsAlsoWhereThePointerMoved) {
+  ScratchDirectory dir;
+  const auto shots = PointerShots(dir);
+  constexpr std::size_t kWidth = 960, kHeight = 720;  // one and a half times 640 x 480
+  auto scaled = [](const std::vector<std::uint8_t>& picture) {
+    std::vector<std::uint8_t> out(kWidth * kHeight * 3);
+    for (std::size_t y = 0; y < kHeight && picture.size() == 640u * 480u * 3u; ++y)
+      for (std::size_t x = 0; x < kWidth; ++x)
+        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(
+                                          ((y * 480 / kHeight) * 640 + x * 640 / kWidth) * 3),
+                    3, out.begin() + static_cast<std::ptrdiff_t>((y * kWidth + x) * 3));
+    return out;
+  };
+  const std::vector<std::uint8_t> first = scaled(shots[0]), want = scaled(shots[1]);
+  unsigned long window = StartProbe(dir.path() + "/out.txt", "pointer");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  const std::string id = std::to_string(window);
+  server.Xdotool("windowmove " + id + " 0 0");  // all of it on the 1024 x 768 screen
+  server.Xdotool("windowsize " + id + " 960 720");
+  // The window's pixel (150, 75) shows the picture's (100, 50), (450, 300) its (300, 200).
+  EXPECT_TRUE(XServer::WaitUntil([&] {
+    server.Xdotool("mousemove --window " + id + " 150 75");
+    return server.Capture(window, kWidth, kHeight) == first;
+  })) << "the resized window does not show the picture with the pointer's first place";
+  server.Xdotool("mousemove --window " + id + " 450 300");
+  EXPECT_TRUE(XServer::WaitUntil([&] { return server.Capture(window, kWidth, kHeight) == want; }))
+      << "the resized window does not show the pointer's second place as the picture does";
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(probe, 10s), 0);
 }

@@ -65,14 +65,14 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
   return -1;
 }
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   char config[] = "/tmp/kelvo-xconfig-XXXXXX";
   if (mkdtemp(config)) configHome_ = config;
   int fds[2];
   if (pipe(fds) != 0) return;
-  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp"},
-               {}, "/dev/null");
+  pid_ = Spawn(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+      {}, "/dev/null");
   close(fds[1]);
   // Xvfb writes the display number and a line end once it accepts clients.
   std::string number;

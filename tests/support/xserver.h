@@ -27,11 +27,11 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 // (the child is killed then).
 int WaitFor(pid_t pid, std::chrono::milliseconds timeout);
 
-// An Xvfb server (1024 x 768, 24 bits) on the first free display; stopped at the end of
-// scope. display() is empty when it did not start.
+// An Xvfb server (1024 x 768, 24 bits, unless another screen is given as "WxHxD") on the
+// first free display; stopped at the end of scope. display() is empty when it did not start.
 class XServer {
  public:
-  XServer();
+  explicit XServer(const std::string& screen = "1024x768x24");
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -28,13 +28,13 @@ namespace {
 SDL_Window* sdlWindow = nullptr;
 bool stretch = false;   // fullscreen fills the screen instead of a whole scale
 int windowedScale = 1;  // the whole scale of the window's size out of fullscreen
-// The presented picture: its colour indices (the machine's copy, wrapped) and, for a
-// scaled window, the same in the window surface's format.
-SDL_Surface* picture = nullptr;
+// The presented picture: its colour indices (the machine's copy, read in place) and
+// its colours. The window surface is written from it directly, at any scale.
 const std::uint8_t* pictureIndices = nullptr;
-SDL_Surface* frame = nullptr;
 std::array<Rgb, 16> colours{};
-bool coloursSet = false;
+// Whether the window surface holds the whole picture (since its size last changed):
+// an exposure then only shows it again.
+bool surfaceHoldsPicture = false;
 bool videoReady = false, videoTried = false;
 int lastHeight = 0;
 SDL_Rect target{0, 0, kScreenWidth, kMaxScreenHeight};  // where the picture lands
@@ -169,50 +169,88 @@ void MapToScreen(double wx, double wy, double& sx, double& sy) {
   sy = (wy - target.y) * height / target.h;
 }
 
+// Writes lines first..last of the picture into the surface's target rectangle, each
+// pixel of the window taking the nearest pixel of the picture (a whole scale repeats
+// every pixel and line), through the colours in the surface's format. The window's
+// rows written.
+SDL_Rect ScaleInto(SDL_Surface* surface, int first, int last) {
+  const int bytes = surface->format->BytesPerPixel;
+  std::array<Uint32, 16> pixel{};
+  for (std::size_t i = 0; i < pixel.size(); ++i)
+    pixel[i] = SDL_MapRGB(surface->format, colours[i].r, colours[i].g, colours[i].b);
+  // The bytes of a pixel of fewer than four bytes are the value's low ones.
+  const int skip = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 4 - bytes : 0;
+  const int height = lastHeight;
+  // Window rows [from, to) show picture lines first..last.
+  const int from = (first * target.h + height - 1) / height;
+  const int to = std::min(((last + 1) * target.h + height - 1) / height, target.h);
+  // The picture's column shown in each of the target's columns.
+  static std::vector<std::uint16_t> columns;
+  if (columns.size() != static_cast<std::size_t>(target.w)) {
+    columns.resize(static_cast<std::size_t>(target.w));
+    for (int x = 0; x < target.w; ++x)
+      columns[static_cast<std::size_t>(x)] =
+          static_cast<std::uint16_t>(static_cast<long long>(x) * kScreenWidth / target.w);
+  }
+  auto* base = static_cast<Uint8*>(surface->pixels);
+  const Uint8* previous = nullptr;
+  int previousLine = -1;
+  for (int row = from; row < to; ++row) {
+    const int line = static_cast<int>(static_cast<long long>(row) * height / target.h);
+    Uint8* out = base + static_cast<std::ptrdiff_t>(target.y + row) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(target.x) * bytes;
+    const std::size_t rowBytes = static_cast<std::size_t>(target.w) * bytes;
+    if (line == previousLine) {
+      std::memcpy(out, previous, rowBytes);
+      continue;
+    }
+    const std::uint8_t* in = pictureIndices + static_cast<std::size_t>(line) * kScreenWidth;
+    if (bytes == 4) {
+      auto* px = reinterpret_cast<Uint32*>(out);
+      for (std::size_t x = 0; x < columns.size(); ++x) px[x] = pixel[in[columns[x]] & 0x0F];
+    } else {
+      for (std::size_t x = 0; x < columns.size(); ++x) {
+        const Uint32 v = pixel[in[columns[x]] & 0x0F];
+        std::memcpy(out + x * static_cast<std::size_t>(bytes),
+                    reinterpret_cast<const Uint8*>(&v) + skip, static_cast<std::size_t>(bytes));
+      }
+    }
+    previous = out;
+    previousLine = line;
+  }
+  return {target.x, target.y + from, target.w, std::max(to - from, 0)};
+}
+
 // Copies lines first..last of the picture to the window and shows them (the whole
-// window when whole, or when the picture is stretched by other than a whole factor).
+// window when whole).
 void Show(int first, int last, bool whole) {
-  if (!sdlWindow || !picture) return;
+  if (!sdlWindow || !pictureIndices) return;
   SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-  if (!surface) return;
+  if (!surface || surface->format->BytesPerPixel < 1 || surface->format->BytesPerPixel > 4) return;
   PlaceTarget();
-  const bool unscaled = target.w == kScreenWidth && target.h == lastHeight;
-  const int factor = target.w / kScreenWidth;
-  const bool wholeFactor = target.w == factor * kScreenWidth && target.h == factor * lastHeight;
-  if (!unscaled && !wholeFactor) whole = true;
+  // The surface follows the window's size; until it does, nothing is written into it.
+  if (target.x < 0 || target.y < 0 || target.x + target.w > surface->w ||
+      target.y + target.h > surface->h) {
+    surfaceHoldsPicture = false;
+    return;
+  }
+  if (!surfaceHoldsPicture) whole = true;
   if (whole) {
     first = 0;
     last = lastHeight - 1;
-    // Black around the picture, when the window is not 4:3.
-    if (target.x > 0 || target.y > 0 || target.w < surface->w || target.h < surface->h)
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
-  SDL_Rect lines{0, first, kScreenWidth, last - first + 1};
-  SDL_Rect shown{target.x, target.y + first * std::max(factor, 1), target.w,
-                 lines.h * std::max(factor, 1)};
-  if (whole) shown = target;
-  if (unscaled) {
-    SDL_Rect dst = shown;
-    SDL_BlitSurface(picture, &lines, surface, &dst);
-  } else {
-    if (!frame || frame->h != lastHeight || frame->format->format != surface->format->format) {
-      if (frame) SDL_FreeSurface(frame);
-      frame =
-          SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, lastHeight, 32, surface->format->format);
-      if (!frame) return;
-      lines = {0, 0, kScreenWidth, lastHeight};  // all of a new frame
-      shown = target;
-      whole = true;
-    }
-    SDL_Rect at = lines;
-    SDL_BlitSurface(picture, &lines, frame, &at);
-    SDL_Rect dst = shown;
-    SDL_BlitScaled(frame, &lines, surface, &dst);
-  }
-  if (whole)
+  // Black around the picture, when the window is not 4:3.
+  if (whole && (target.x > 0 || target.y > 0 || target.w < surface->w || target.h < surface->h))
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const SDL_Rect shown = ScaleInto(surface, first, last);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
     SDL_UpdateWindowSurface(sdlWindow);
-  else
+    surfaceHoldsPicture = true;
+  } else if (shown.h > 0) {
     SDL_UpdateWindowSurfaceRects(sdlWindow, &shown, 1);
+  }
 }
 
 void Repaint() {
@@ -512,12 +550,8 @@ bool IsOpen() {
 }
 
 void Close() {
-  if (frame) SDL_FreeSurface(frame);
-  frame = nullptr;
-  if (picture) SDL_FreeSurface(picture);
-  picture = nullptr;
   pictureIndices = nullptr;
-  coloursSet = false;
+  surfaceHoldsPicture = false;
   lastHeight = 0;
   mouseHeld = false;
   titleNoteUntil = 0;
@@ -547,9 +581,17 @@ void Pump() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
           FocusGone();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        // A new size needs the picture written anew; an exposure only shows it again.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          surfaceHoldsPicture = false;
           Repaint();
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          if (surfaceHoldsPicture)
+            SDL_UpdateWindowSurface(sdlWindow);
+          else
+            Repaint();
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
             !(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP))
           windowedScale = std::clamp(
@@ -613,26 +655,11 @@ bool WaitForEvents(int ms) {
 
 void Present(const std::uint8_t* indices, int height, const std::array<Rgb, 16>& newColours,
              int first, int last) {
-  bool whole = false;
-  if (!picture || pictureIndices != indices || lastHeight != height) {
-    if (picture) SDL_FreeSurface(picture);
-    // The surface only borrows the pixels.
-    picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(indices), kScreenWidth,
-                                                 height, 8, kScreenWidth, SDL_PIXELFORMAT_INDEX8);
-    pictureIndices = indices;
-    lastHeight = height;
-    coloursSet = false;
-    if (!picture) return;
-  }
-  if (!coloursSet || newColours != colours) {
-    std::array<SDL_Color, 16> sdlColours{};
-    for (std::size_t i = 0; i < sdlColours.size(); ++i)
-      sdlColours[i] = {newColours[i].r, newColours[i].g, newColours[i].b, 0xFF};
-    SDL_SetPaletteColors(picture->format->palette, sdlColours.data(), 0, 16);
-    colours = newColours;
-    coloursSet = true;
-    whole = true;
-  }
+  if (!indices || height <= 0) return;
+  bool whole = pictureIndices != indices || lastHeight != height || newColours != colours;
+  pictureIndices = indices;
+  lastHeight = height;
+  colours = newColours;
   Show(std::clamp(first, 0, height - 1), std::clamp(last, 0, height - 1), whole);
 }
 
