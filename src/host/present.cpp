@@ -136,6 +136,21 @@ bool PictureChanged() {
   return WholeChanged() || AnyLineWritten() || !(PointerNow() == presented.pointer);
 }
 
+void ForgetRewrites() {
+  State& m = Machine();
+  if (WholeChanged() || !(PointerNow() == presented.pointer) || !AnyLineWritten()) return;
+  std::array<bool, kMaxScreenHeight> look{};
+  LinesToLookAt(look);
+  std::array<std::uint8_t, kScreenWidth> line{};
+  for (int y = 0; y < presented.height; ++y) {
+    if (!look[static_cast<std::size_t>(y)]) continue;
+    ShownLine(y, line.data());
+    const std::uint8_t* shown = presented.shown.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    if (std::memcmp(shown, line.data(), line.size()) != 0) return;
+  }
+  m.linesWritten.fill(0);
+}
+
 void PresentInSlot(double now) {
   lastPresentMs = now;  // one look per frame slot, whether or not it changed
   if (PictureChanged()) PresentNow();

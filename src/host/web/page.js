@@ -129,17 +129,24 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       var woken = false;
       var timer = 0;
-      var wake = function () {
+      var asked = 0;
+      var wake = function (timedOut) {
         if (woken) return;
         woken = true;
         k.wake = null;
         clearTimeout(timer);
+        // For tests: when each turn began, what it asked for, when and how it ended.
+        if (k.turnLog) k.turnLog.push([asked, ms, performance.now(), timedOut === true]);
         wakeUp();
       };
       var sleep = function () {
         if (k.inputs.length) return wake();
         k.wake = wake;
-        timer = setTimeout(wake, Math.max(0, ms - 0.5));
+        asked = performance.now();
+        // Whole milliseconds, rounded up: a timer that fired before the deadline would
+        // cost a second turn at once (and after a few nested turns the browser makes
+        // such a short timer wait 4 ms).
+        timer = setTimeout(function () { wake(true); }, Math.max(0, Math.ceil(ms)));
       };
       if (k.dirty) k.flush(sleep);
       else sleep();
