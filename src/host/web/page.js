@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     // The game folder: in the browser's database (IndexedDB) when the page keeps files,
     // otherwise in memory only (a script's run starts from the program's own files).
     folder: '/kelvo',
+    contextKind: { alpha: false, desynchronized: true },
     init: function () {
       var k = (Module.kelvo = Module.kelvo || {});
       k.inputs = k.inputs || [];
@@ -75,7 +76,10 @@ mergeInto(LibraryManager.library, {
   kelvo_page_present: function (indices, height, rgb, first, last, pointerShown) {
     var k = Module.kelvo;
     if (!k.canvas) return;
-    var ctx = k.context || (k.context = k.canvas.getContext('2d', { alpha: false }));
+    // Desynchronized: a picture takes the browser's shorter way to the screen, which costs
+    // its other processes a third less in the idle menu (a few changed lines a few times
+    // a second; bench/web/bench.js). What the canvas holds is the same.
+    var ctx = k.context || (k.context = k.canvas.getContext('2d', kelvoPage.contextKind));
     if (k.canvas.height !== height || !k.image || k.image.height !== height) {
       k.canvas.width = 640;
       k.canvas.height = height;
