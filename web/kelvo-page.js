@@ -222,7 +222,8 @@
     var shot = k.shots[name];
     canvas.width = shot.width;
     canvas.height = shot.height;
-    var context = canvas.getContext('2d', { alpha: false });
+    // The same kind of context as the program's pictures use (page.js).
+    var context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     k.context = context;
     k.image = null;
     var image = context.createImageData(shot.width, shot.height);

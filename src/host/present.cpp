@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "host/ega_palette.h"
 #include "host/machine.h"
@@ -85,6 +87,26 @@ bool AnyLineWritten() {
   return std::memchr(m.linesWritten.data(), 1, m.linesWritten.size()) != nullptr;
 }
 
+// Composes the lines to look at again and compares them with what was presented; with
+// take, the presented picture takes those that differ. The first and last line that
+// differ (first > last: none does).
+std::pair<int, int> CompareLookedAt(bool take) {
+  std::array<bool, kMaxScreenHeight> look{};
+  LinesToLookAt(look);
+  std::array<std::uint8_t, kScreenWidth> line{};
+  int first = presented.height, last = -1;
+  for (int y = 0; y < presented.height; ++y) {
+    if (!look[static_cast<std::size_t>(y)]) continue;
+    ShownLine(y, line.data());
+    std::uint8_t* shown = presented.shown.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    if (std::memcmp(shown, line.data(), line.size()) == 0) continue;
+    if (take) std::memcpy(shown, line.data(), line.size());
+    first = std::min(first, y);
+    last = y;
+  }
+  return {first, last};
+}
+
 void PresentNow() {
   State& m = Machine();
   const bool whole = WholeChanged();
@@ -96,18 +118,7 @@ void PresentNow() {
     first = 0;
     last = presented.height - 1;
   } else {
-    std::array<bool, kMaxScreenHeight> look{};
-    LinesToLookAt(look);
-    std::array<std::uint8_t, kScreenWidth> line{};
-    for (int y = 0; y < presented.height; ++y) {
-      if (!look[static_cast<std::size_t>(y)]) continue;
-      ShownLine(y, line.data());
-      std::uint8_t* shown = presented.shown.data() + static_cast<std::size_t>(y) * kScreenWidth;
-      if (std::memcmp(shown, line.data(), line.size()) == 0) continue;
-      std::memcpy(shown, line.data(), line.size());
-      first = std::min(first, y);
-      last = y;
-    }
+    std::tie(first, last) = CompareLookedAt(true);
   }
   presented.valid = true;
   presented.palette = m.palette;
@@ -134,6 +145,12 @@ double LastPresentMs() {
 
 bool PictureChanged() {
   return WholeChanged() || AnyLineWritten() || !(PointerNow() == presented.pointer);
+}
+
+void ForgetRewrites() {
+  if (WholeChanged() || !(PointerNow() == presented.pointer) || !AnyLineWritten()) return;
+  const auto [first, last] = CompareLookedAt(false);
+  if (last < first) Machine().linesWritten.fill(0);
 }
 
 void PresentInSlot(double now) {

@@ -15,6 +15,10 @@ void PresentIfDue(double now);
 // Looks now and takes the slot.
 void PresentInSlot(double now);
 bool PictureChanged();
+// Lines written again as they were presented are no change: when all the written lines
+// show what was presented, forgets that they were written (the browser backend then has
+// no picture waiting for its frame slot, and needs no wake-up for it).
+void ForgetRewrites();
 // Presents the picture in the window when it changed since it was last presented.
 void PresentIfChanged();
 

@@ -441,3 +441,18 @@ test('"Download this scenery" saves the bytes of the scenery in the folder', asy
     fs.rmSync(downloads, { recursive: true, force: true });
   }
 });
+
+test("the idle menu's turns of the browser each last the time they asked for, not less", async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  await page.evaluate(() => { kelvo.turnLog = []; kelvo.presentLog = []; });
+  // The logo's spark moves the picture a few times a second.
+  await page.waitForFunction(() => kelvo.presentLog.length >= 20, { timeout: 30000 });
+  const turns = await page.evaluate(() => kelvo.turnLog);
+  assert.ok(turns.some(([, , , timedOut]) => timedOut), 'the menu waits for its time');
+  // A timer that runs out early costs a second turn straight after it.
+  const early = turns.filter(([asked, ms, ended, timedOut]) => timedOut && ended - asked < ms - 0.2);
+  assert.deepStrictEqual(early, [], 'turns whose timer ran out before the time they asked for');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     // The game folder: in the browser's database (IndexedDB) when the page keeps files,
     // otherwise in memory only (a script's run starts from the program's own files).
     folder: '/kelvo',
+    contextKind: { alpha: false, desynchronized: true },
     init: function () {
       var k = (Module.kelvo = Module.kelvo || {});
       k.inputs = k.inputs || [];
@@ -75,7 +76,10 @@ mergeInto(LibraryManager.library, {
   kelvo_page_present: function (indices, height, rgb, first, last, pointerShown) {
     var k = Module.kelvo;
     if (!k.canvas) return;
-    var ctx = k.context || (k.context = k.canvas.getContext('2d', { alpha: false }));
+    // Desynchronized: a picture takes the browser's shorter way to the screen, which costs
+    // its other processes a third less in the idle menu (a few changed lines a few times
+    // a second; bench/web/bench.js). What the canvas holds is the same.
+    var ctx = k.context || (k.context = k.canvas.getContext('2d', kelvoPage.contextKind));
     if (k.canvas.height !== height || !k.image || k.image.height !== height) {
       k.canvas.width = 640;
       k.canvas.height = height;
@@ -129,17 +133,24 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       var woken = false;
       var timer = 0;
-      var wake = function () {
+      var asked = 0;
+      var wake = function (timedOut) {
         if (woken) return;
         woken = true;
         k.wake = null;
         clearTimeout(timer);
+        // For tests: when each turn began, what it asked for, when and how it ended.
+        if (k.turnLog) k.turnLog.push([asked, ms, performance.now(), timedOut === true]);
         wakeUp();
       };
       var sleep = function () {
         if (k.inputs.length) return wake();
         k.wake = wake;
-        timer = setTimeout(wake, Math.max(0, ms - 0.5));
+        asked = performance.now();
+        // Whole milliseconds, rounded up: a timer that fired before the deadline would
+        // cost a second turn at once (and after a few nested turns the browser makes
+        // such a short timer wait 4 ms).
+        timer = setTimeout(function () { wake(true); }, Math.max(0, Math.ceil(ms)));
       };
       if (k.dirty) k.flush(sleep);
       else sleep();
