@@ -93,6 +93,14 @@ void EndInput() {
   host::Exit(0);
 }
 
+void SetHeldKeyFlags(std::uint8_t bits) {
+  state.flags = static_cast<std::uint8_t>((state.flags & (kScrollLock | kInsert)) | bits);
+}
+
+void ToggleKeyFlag(std::uint8_t bit) {
+  state.flags = static_cast<std::uint8_t>(state.flags ^ bit);
+}
+
 void PressKey(std::uint16_t word) {
   if (state.keys.size() >= static_cast<std::size_t>(kKeyBufferSize)) return;
   state.keys.push_back(word);

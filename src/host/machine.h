@@ -141,6 +141,10 @@ void CloseWindow();
 
 // Input as it arrives from the window, the script or a test.
 void PressKey(std::uint16_t word);  // into the BIOS buffer (dropped when it is full)
+// The keyboard flags the host's keys hold (shift, ctrl, alt, the Num and Caps locks) as
+// bits; Scroll Lock and Insert keep their state, which only their keys toggle.
+void SetHeldKeyFlags(std::uint8_t bits);
+void ToggleKeyFlag(std::uint8_t bit);  // Scroll Lock or Insert pressed
 // A held key's repeat: while a game's frames run it is dropped when the same word still
 // waits, so that the repeats of a held key never queue up ahead of the next key.
 void PressRepeatedKey(std::uint16_t word);

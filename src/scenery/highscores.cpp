@@ -17,10 +17,16 @@ std::vector<std::uint8_t> landedArea;
 // The scenery load or release the references follow (SceneryGeneration).
 std::uint32_t followedGeneration = 0;
 
-// After a load or a release of the scenery the references point at its area again (as
-// they did at the load), unless UseHighScoreBuffer has pointed them elsewhere since.
-void FollowScenery() {
+// The references as the records use them: after a load or a release of the scenery they
+// point at its area again (as they did at the load), unless UseHighScoreBuffer has pointed
+// them elsewhere since.
+std::span<std::uint8_t> ClearDateBytes() {
   if (followedGeneration != SceneryGeneration()) UseSceneryHighScores();
+  return lastClearDate;
+}
+std::span<std::uint8_t> EntryBytes() {
+  if (followedGeneration != SceneryGeneration()) UseSceneryHighScores();
+  return highScores;
 }
 
 // The name as 20 characters; blanks where there is no entry.
@@ -54,47 +60,37 @@ void UseSceneryHighScores() {
 }
 
 PackedDateTime LastClearDate() {
-  FollowScenery();
-  return ReadUint32(lastClearDate, 0);
+  return ReadUint32(ClearDateBytes(), 0);
 }
 void SetLastClearDate(PackedDateTime date) {
-  FollowScenery();
-  WriteUint32(lastClearDate, 0, date);
+  WriteUint32(ClearDateBytes(), 0, date);
 }
 
 std::string GetEntryName(int index) {
-  FollowScenery();
-  return NameOf(highScores, index);
+  return NameOf(EntryBytes(), index);
 }
 std::int32_t GetEntryPoints(int index) {
-  FollowScenery();
-  return static_cast<std::int32_t>(ReadScoreNumber(highScores, index, kEntryPointsOffset));
+  return static_cast<std::int32_t>(ReadScoreNumber(EntryBytes(), index, kEntryPointsOffset));
 }
 PackedDateTime GetEntryDate(int index) {
-  FollowScenery();
-  return ReadScoreNumber(highScores, index, kEntryDateOffset);
+  return ReadScoreNumber(EntryBytes(), index, kEntryDateOffset);
 }
 
 HighScoreEntry GetEntry(int index) {
-  FollowScenery();
-  return ReadHighScoreEntry(highScores, index);
+  return ReadHighScoreEntry(EntryBytes(), index);
 }
 
 void SetEntryName(int index, std::string_view name) {
-  FollowScenery();
-  StoreScoreName(highScores, index, name, 0);
+  StoreScoreName(EntryBytes(), index, name, 0);
 }
 void SetEntryPoints(int index, std::int32_t points) {
-  FollowScenery();
-  StoreScoreNumber(highScores, index, kEntryPointsOffset, static_cast<std::uint32_t>(points));
+  StoreScoreNumber(EntryBytes(), index, kEntryPointsOffset, static_cast<std::uint32_t>(points));
 }
 void SetEntryDate(int index, PackedDateTime date) {
-  FollowScenery();
-  StoreScoreNumber(highScores, index, kEntryDateOffset, date);
+  StoreScoreNumber(EntryBytes(), index, kEntryDateOffset, date);
 }
 void SetEntry(int index, const HighScoreEntry& entry) {
-  FollowScenery();
-  StoreHighScoreEntry(highScores, index, entry);
+  StoreHighScoreEntry(EntryBytes(), index, entry);
 }
 
 HighScoreEntry ReadHighScoreEntry(std::span<const std::uint8_t> entries, int index) {
@@ -112,14 +108,12 @@ void StoreHighScoreEntry(std::span<std::uint8_t> entries, int index, const HighS
 }
 
 void OpenPlace(int place) {
-  FollowScenery();
   constexpr int kLastPlace = static_cast<int>(kHighScoreEntryCount) - 1;
   if (place < 1 || place > kLastPlace) return;
   for (int j = kLastPlace; j >= place; --j) SetEntry(j, GetEntry(j - 1));
 }
 
 void ResetHighScores(bool onlyInMemory) {
-  FollowScenery();
   SetLastClearDate(ClockNow());
   constexpr int kLastPlace = static_cast<int>(kHighScoreEntryCount) - 1;
   for (int i = onlyInMemory ? 0 : 1; i <= kLastPlace; ++i) {
@@ -137,11 +131,10 @@ void ResetHighScores(bool onlyInMemory) {
 }
 
 bool WriteHighScores() {
-  FollowScenery();
   std::span<std::uint8_t> area = SceneryHighScoreArea();
   // Only the loaded scenery's own list goes back into its file.
-  if (area.size() != kHighScoreAreaSize || lastClearDate.data() != area.data() ||
-      highScores.data() != area.data() + kLastClearDateSize)
+  if (area.size() != kHighScoreAreaSize || ClearDateBytes().data() != area.data() ||
+      EntryBytes().data() != area.data() + kLastClearDateSize)
     return false;
   std::span<const std::uint8_t> loaded = SceneryBlock();
   const std::size_t at = LastClearDateOffset(loaded[kNameLengthOffset]);

@@ -73,7 +73,6 @@ void Press(std::uint16_t word) {
 }
 
 void UpdateShiftFlags(Uint16 mod) {
-  machine::State& m = machine::Machine();
   std::uint8_t bits = 0;
   if (mod & KMOD_RSHIFT) bits |= kRightShift;
   if (mod & KMOD_LSHIFT) bits |= kLeftShift;
@@ -83,12 +82,7 @@ void UpdateShiftFlags(Uint16 mod) {
   // toggled by their keys.
   if (mod & KMOD_NUM) bits |= kNumLock;
   if (mod & KMOD_CAPS) bits |= kCapsLock;
-  m.flags = static_cast<std::uint8_t>((m.flags & (kScrollLock | kInsert)) | bits);
-}
-
-void ToggleFlag(std::uint8_t bit) {
-  machine::State& m = machine::Machine();
-  m.flags = static_cast<std::uint8_t>(m.flags ^ bit);
+  machine::SetHeldKeyFlags(bits);
 }
 
 // The window's title tells for a few seconds what became of a screenshot.
@@ -276,8 +270,8 @@ void KeyDown(const SDL_KeyboardEvent& e) {
     return;
   }
   if (!e.repeat) {
-    if (sym == SDLK_SCROLLLOCK) ToggleFlag(kScrollLock);
-    if (sym == SDLK_INSERT) ToggleFlag(kInsert);
+    if (sym == SDLK_SCROLLLOCK) machine::ToggleKeyFlag(kScrollLock);
+    if (sym == SDLK_INSERT) machine::ToggleKeyFlag(kInsert);
   }
   std::uint8_t modifiers = 0;
   if (mod & KMOD_SHIFT) modifiers |= keys::kShift;

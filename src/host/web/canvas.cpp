@@ -22,19 +22,13 @@ bool open = false;
 std::int32_t inputsWaiting = 1;
 
 void UpdateShiftFlags(std::int32_t flags) {
-  machine::State& m = machine::Machine();
   std::uint8_t bits = 0;
   if (flags & kPageShift) bits |= kLeftShift;
   if ((flags & kPageCtrl) && !(flags & kPageAltGraph)) bits |= kCtrl;
   if ((flags & kPageAlt) && !(flags & kPageAltGraph)) bits |= kAlt;
   if (flags & kPageNumLock) bits |= kNumLock;
   if (flags & kPageCapsLock) bits |= kCapsLock;
-  m.flags = static_cast<std::uint8_t>((m.flags & (kScrollLock | kInsert)) | bits);
-}
-
-void ToggleFlag(std::uint8_t bit) {
-  machine::State& m = machine::Machine();
-  m.flags = static_cast<std::uint8_t>(m.flags ^ bit);
+  machine::SetHeldKeyFlags(bits);
 }
 
 // The one character a key types, in code page 437; 0 for none (a name such as "Shift" or
@@ -52,8 +46,8 @@ void KeyDown(const PageInput& e) {
   const bool repeat = e.flags & kPageRepeat;
   UpdateShiftFlags(e.flags);
   if (!repeat) {
-    if (code == "ScrollLock") ToggleFlag(kScrollLock);
-    if (code == "Insert") ToggleFlag(kInsert);
+    if (code == "ScrollLock") machine::ToggleKeyFlag(kScrollLock);
+    if (code == "Insert") machine::ToggleKeyFlag(kInsert);
   }
   std::uint8_t modifiers = 0;
   if (e.flags & kPageShift) modifiers |= keys::kShift;

@@ -61,8 +61,10 @@ void Sleep(double deadlineMs, bool untilInput) {
     double target = deadlineMs;
     // A picture waits for its frame slot only when it differs from the one presented:
     // lines written again as they were (the menu's logo each tick) need no wake-up.
-    if (window::IsOpen() && PictureChanged()) ForgetRewrites();
-    if (window::IsOpen() && PictureChanged()) target = std::min(target, LastPresentMs() + kFrameMs);
+    if (window::IsOpen() && PictureChanged()) {
+      ForgetRewrites();
+      if (PictureChanged()) target = std::min(target, LastPresentMs() + kFrameMs);
+    }
     if (EventsLeft()) target = std::min(target, NextEventMs());
     kelvo_page_wait(std::max(target - now, 0.0));
   }
