@@ -2,17 +2,72 @@
 // to the quantum as in the window, the picture on the page's canvas once per frame slot.
 // Where the window blocks on its events, the program gives the browser its turn
 // (kelvo_page_wait) and the page wakes it when the time has come or input arrives.
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "host/backend.h"
 #include "host/clock.h"
 #include "host/machine.h"
 #include "host/present.h"
+#include "host/recorder.h"
 #include "host/web/page.h"
 #include "host/window.h"
 
 namespace host::machine {
 namespace {
+
+// The page's clock (performance.now()) at the reset: machine time counts from there. It is
+// read straight from the page rather than through the C library, and once for everything
+// a poll or a turn does (its input, the script's events, the pacing): in the menu's loop
+// the readings cost more than the rest of its passes.
+double startMs = 0;
+double lastMs = 0;  // the last reading
+bool holding = false;
+// Tick reads served from the last reading since it was taken.
+int tickReads = 0;
+constexpr int kTickReadsPerReading = 16;
+
+double ReadClock() {
+  lastMs = emscripten_get_now() - startMs;
+  tickReads = 0;
+  return lastMs;
+}
+
+// The machine time a poll or a turn reads once for everything it does.
+double Hold() {
+  holding = true;
+  return ReadClock();
+}
+
+void Release() {
+  holding = false;
+}
+
+double NowMs() {
+  return holding ? lastMs : ReadClock();
+}
+
+// The BIOS tick count and the time of day, read twice in every pass of the menu's loop,
+// count from the last reading, which a loop takes at each of its polls: it lags real time
+// by the time since then, and a loop that reads them without polling reads the clock
+// again every few reads.
+double TickMs() {
+  return ++tickReads > kTickReadsPerReading ? ReadClock() : lastMs;
+}
+
+// The next moment (machine time) at which the BIOS tick count or the time of day moves on,
+// a little after it: what a polling loop can see of the time changes only there.
+double NextClockChangeMs(double now) {
+  const State& m = Machine();
+  const double seconds = m.clockStartSeconds + now / 1000.0;
+  double ofDay = std::fmod(seconds, 86400.0);
+  if (ofDay < 0) ofDay += 86400.0;
+  const double tick = (std::floor(ofDay * kTicksPerSecond) + 1) / kTicksPerSecond;
+  const double next = std::min({tick, std::floor(ofDay) + 1, 86400.0});
+  return (seconds - ofDay + next - m.clockStartSeconds) * 1000.0 + 0.001;
+}
 
 // How many input events the machine has taken, to tell a sleep that input arrived.
 std::size_t inputsTaken = 0;
@@ -48,15 +103,19 @@ void Sleep(double deadlineMs, bool untilInput) {
   const State& m = Machine();
   const std::size_t before = inputsTaken;
   for (;;) {
-    double now = RealMs();
+    double now = Hold();
     TakeInput();
     const std::size_t eventsBefore = m.nextEvent;
     ApplyDueEvents(false);
+    Release();
     const bool scripted = m.nextEvent != eventsBefore;
-    if (window::IsOpen() && now - LastPresentMs() >= kFrameMs) PresentInSlot(now);
+    // Only a changed picture takes the slot: a sleep that ends leaves it to the program's
+    // next poll, which then presents what the program drew at once.
+    if (window::IsOpen() && now - LastPresentMs() >= kFrameMs && PictureChanged())
+      PresentInSlot(now);
     TellSteering(now);
     if (untilInput && (inputsTaken != before || scripted)) return;
-    now = RealMs();
+    now = ReadClock();
     if (now >= deadlineMs) return;
     double target = deadlineMs;
     // A picture waits for its frame slot only when it differs from the one presented:
@@ -70,18 +129,25 @@ void Sleep(double deadlineMs, bool untilInput) {
   }
 }
 
-double NowMs() {
-  return RealMs();
-}
-
 void Poll(bool charge) {
   State& m = Machine();
-  const double now = RealMs();
+  const double now = Hold();
   TakeInput();
   ApplyDueEvents(true);
+  Release();
   if (charge) {
     m.paceDeadlineMs = NextPaceDeadline(m.paceDeadlineMs, now);
-    if (WorthSleeping(m.paceDeadlineMs, now)) {
+    // A loop that polls faster than the quantum runs ahead of its pace. While it runs
+    // ahead, what it can see of the time is the tick count and the time of day, so it
+    // may run on until its next pass is due after they move on, and sleeps until then:
+    // a turn per tick. (While recording, the program's clock is the recorder's.)
+    if (!Recording()) {
+      const double change = NextClockChangeMs(now);
+      if (m.paceDeadlineMs >= change) {
+        Sleep(change, true);
+        return;
+      }
+    } else if (WorthSleeping(m.paceDeadlineMs, now)) {
       Sleep(m.paceDeadlineMs, true);
       return;
     }
@@ -94,7 +160,7 @@ void RunUntil(double deadlineMs) {
 }
 
 void AwaitKey() {
-  Sleep(RealMs() + 1000, true);
+  Sleep(ReadClock() + 1000, true);
   ApplyDueEvents(true);
 }
 
@@ -113,11 +179,15 @@ void ShutDown(int /*code*/) {
 }
 
 void Reset() {
+  startMs = emscripten_get_now();
+  lastMs = 0;
+  holding = false;
+  tickReads = 0;
   inputsTaken = 0;
   steering = false;
 }
 
-constexpr Backend kWeb{NowMs,        NowMs,         Poll,     RunUntil, AwaitKey,
+constexpr Backend kWeb{NowMs,        TickMs,        Poll,     RunUntil, AwaitKey,
                        DisplayFound, EnterGraphics, ShutDown, Reset};
 
 }  // namespace
