@@ -456,3 +456,76 @@ test("the idle menu's turns of the browser each last the time they asked for, no
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
+
+// The last turn of the turn log that ended at time t or before.
+function turnAt(turns, t) {
+  let i = turns.length - 1;
+  while (i >= 0 && turns[i][2] > t) --i;
+  return turns[i];
+}
+
+test('the idle menu takes a turn at each tick of the clock and presents what it drew in that turn', async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  await sleep(300);
+  await page.evaluate(() => { kelvo.turnLog = []; kelvo.presentLog = []; });
+  // The logo's spark moves the picture at some ticks and writes its lines again unchanged
+  // at the others: neither needs a turn of its own.
+  await page.waitForFunction(() => kelvo.presentLog.length >= 20, { timeout: 30000 });
+  const [turns, presents] = await page.evaluate(() => [kelvo.turnLog, kelvo.presentLog]);
+  const seconds = (turns[turns.length - 1][2] - turns[0][0]) / 1000;
+  // 18.2 ticks a second, and the time of day's second.
+  assert.ok(turns.length / seconds < 21, `${turns.length} turns in ${seconds.toFixed(2)} s`);
+  // What the program draws after a tick is presented at once, not in a turn of its own.
+  const late = presents.filter(([t]) => { const turn = turnAt(turns, t); return !turn || t - turn[2] > 5; });
+  assert.deepStrictEqual(late, [], 'pictures presented later than the turn that drew them began');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('a key pressed while the menu sleeps wakes it at once', async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  await sleep(300);
+  await page.evaluate(() => {
+    kelvo.turnLog = [];
+    kelvo.presentLog = [];
+    addEventListener('keydown', () => { kelvo.keyAt = performance.now(); }, { capture: true });
+  });
+  await sleep(200);
+  await page.keyboard.press('ArrowDown');
+  // The selection moves from "Start" to "Stufe" (the menu's rows from line 360 down).
+  await page.waitForFunction(() => kelvo.keyAt && kelvo.presentLog.some(([t, , last]) => t > kelvo.keyAt && last >= 360),
+                             { timeout: 5000 });
+  const [keyAt, turns, presents] = await page.evaluate(() => [kelvo.keyAt, kelvo.turnLog, kelvo.presentLog]);
+  const woken = turns.find(([, , ended]) => ended >= keyAt);
+  assert.ok(woken && !woken[3] && woken[2] - keyAt < 3, `the turn the key came in: ${JSON.stringify(woken)}, key at ${keyAt}`);
+  const shown = presents.find(([t, , last]) => t > keyAt && last >= 360);
+  // In the next frame slot at the latest.
+  assert.ok(shown[0] - keyAt < 30, `the selection moved ${(shown[0] - keyAt).toFixed(1)} ms after the key`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test("a button held on the menu's room repeats every 1000 passes of the menu's loop, a quarter second", async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  // The room ("Raum") on the menu's first row, right of "Steuerung".
+  const at = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { x: b.left + 540 * b.width / 640, y: b.top + 365 * b.height / 480 };
+  });
+  await page.mouse.move(at.x, at.y);
+  await sleep(500);
+  await page.evaluate(() => { kelvo.presentLog = []; });
+  await page.mouse.down({ button: 'right' });
+  await sleep(2600);
+  await page.mouse.up({ button: 'right' });
+  // Each room change shows the room's number and its picture below the logo.
+  const changes = (await page.evaluate(() => kelvo.presentLog)).filter(([, , last]) => last >= 40).map(([t]) => t);
+  assert.ok(changes.length >= 8, `${changes.length} room changes in 2.6 s`);
+  const mean = (changes[changes.length - 1] - changes[0]) / (changes.length - 1);
+  assert.ok(mean > 225 && mean < 300, `a room change every ${mean.toFixed(1)} ms`);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
