@@ -1,33 +1,18 @@
 // The page's budgets in headless Chromium: the size of its files, the time to its first
 // picture, the CPU time of the browser's processes while the main menu idles (against
-// the same kind of page with a blank canvas, measured at the same time) and the frame
-// period of a game.
+// the same kind of page with a blank canvas and one that puts the same kind of small
+// pictures as the menu's logo, each in a browser of its own, measured at the same time)
+// and the frame period of a game. Chromium runs headless with --disable-gpu, as in the
+// browser tests: this machine has no GPU, so its pictures are composited in software.
 //   KELVO_SITE=build/check/web-site node bench/web/bench.js     (tools/web/bench.sh)
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 const s = require(path.join(__dirname, '../../tests/web/support'));
+const { treeCpu } = require('./cpu');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.floor(a.length / 2)]; };
-const ticks = 100;  // the kernel's clock ticks per second (USER_HZ)
-
-// CPU seconds of a process and all its descendants.
-function treeCpu(root) {
-  const parent = {}, cpu = {};
-  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent[pid] = f[1];
-      cpu[pid] = (Number(f[11]) + Number(f[12])) / ticks;
-    } catch (e) { /* gone */ }
-  }
-  let total = 0;
-  const inTree = (pid) => { for (let p = pid; p && p !== '0' && p !== '1'; p = parent[p]) if (p === String(root)) return true; return false; };
-  for (const pid of Object.keys(cpu)) if (inTree(pid)) total += cpu[pid];
-  return total;
-}
 
 (async () => {
   const files = ['index.html', 'kelvo-page.js', 'kelvo.js', 'kelvo.wasm'];
@@ -48,22 +33,27 @@ function treeCpu(root) {
   }
   console.log(`first picture: median ${median(firsts).toFixed(0)} ms (${firsts.map((v) => v.toFixed(0)).join(', ')})`);
 
-  // Idle: the main menu left alone, and a blank page in a second browser, side by side.
-  const blankBrowser = await s.launch();
+  // Idle: the main menu left alone, a blank page and the pictures page, side by side.
+  const others = [];
+  for (const name of ['blank', 'pictures']) {
+    const b = await s.launch();
+    others.push({ name, browser: b, page: await s.open(b, s.address(server).replace('index.html', `native/${name}.html`)) });
+  }
   const menu = await s.open(browser, s.address(server));
   await s.started(menu);
   await menu.focus('#canvas');
   await menu.keyboard.press('Space');
-  const blank = await s.open(blankBrowser, s.address(server).replace('index.html', 'native/blank.html'));
   await sleep(2000);
   const seconds = 10;
-  const a0 = treeCpu(browser.process().pid), b0 = treeCpu(blankBrowser.process().pid);
+  const all = [{ name: 'Kelvo', browser }, ...others];
+  const before = all.map((o) => treeCpu(o.browser.process().pid));
   await sleep(seconds * 1000);
-  const a1 = treeCpu(browser.process().pid), b1 = treeCpu(blankBrowser.process().pid);
+  const after = all.map((o) => treeCpu(o.browser.process().pid));
   const share = (v) => (100 * v / seconds).toFixed(2);
-  console.log(`idle menu, ${seconds} s: Kelvo ${share(a1 - a0)} % of one core, blank canvas ${share(b1 - b0)} %`);
-  await blank.close();
-  await blankBrowser.close();
+  const kinds = (a, b) => ['renderer', 'gpu-process', 'browser', 'utility']
+    .filter((k) => b[k] - (a[k] || 0) > 0).map((k) => `${k} ${share(b[k] - (a[k] || 0))}`).join(', ');
+  console.log(`idle menu, ${seconds} s, % of one core: ${all.map((o, i) => `${o.name} ${share(after[i].all - before[i].all)} (${kinds(before[i], after[i])})`).join('; ')}`);
+  for (const o of others) await o.browser.close();
 
   // Frame period: an automatic game at level 0 (3 in the menu); the intervals between the pictures
   // that change the field.
