@@ -37,7 +37,8 @@ const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.fl
   const others = [];
   for (const name of ['blank', 'pictures']) {
     const b = await s.launch();
-    others.push({ name, browser: b, page: await s.open(b, s.address(server).replace('index.html', `native/${name}.html`)) });
+    const url = s.address(server).replace('index.html', 'native/blank.html' + (name === 'pictures' ? '?pictures' : ''));
+    others.push({ name, browser: b, page: await s.open(b, url) });
   }
   const menu = await s.open(browser, s.address(server));
   await s.started(menu);

@@ -3,7 +3,7 @@
 // pictures a second, and, in the page's renderer, what its main thread runs (a trace of
 // its tasks and a sampling profile of the page's code). For comparison the same for the
 // blank canvas page of the benchmark or a page that puts the same kind of small pictures
-// as the menu's logo eight times a second (pictures.html).
+// as the menu's logo eight times a second (blank.html?pictures).
 //   KELVO_SITE=build/check/web-site KELVO_BIN=build/check/bin \
 //   NODE_PATH=tests/web/node_modules node bench/web/profile.js [SECONDS] [blank|pictures]
 'use strict';
@@ -18,7 +18,8 @@ const other = ['blank', 'pictures'].includes(process.argv[3]) ? process.argv[3] 
 (async () => {
   const server = await s.serve(__dirname);
   const browser = await s.launch();
-  const page = await s.open(browser, other ? s.address(server).replace('index.html', `native/${other}.html`) : s.address(server));
+  const url = s.address(server).replace('index.html', 'native/blank.html' + (other === 'pictures' ? '?pictures' : ''));
+  const page = await s.open(browser, other ? url : s.address(server));
   if (!other) {
     await s.started(page);
     await page.focus('#canvas');
