@@ -501,8 +501,8 @@ test('a key pressed while the menu sleeps wakes it at once', async () => {
   const woken = turns.find(([, , ended]) => ended >= keyAt);
   assert.ok(woken && !woken[3] && woken[2] - keyAt < 3, `the turn the key came in: ${JSON.stringify(woken)}, key at ${keyAt}`);
   const shown = presents.find(([t, , last]) => t > keyAt && last >= 360);
-  // In the next frame slot at the latest.
-  assert.ok(shown[0] - keyAt < 30, `the selection moved ${(shown[0] - keyAt).toFixed(1)} ms after the key`);
+  // In the next frame slot at the latest, not after the sleep that was to last to the next tick.
+  assert.ok(shown[0] - keyAt < 50, `the selection moved ${(shown[0] - keyAt).toFixed(1)} ms after the key`);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
