@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetRoomStore();
   ResetSceneryEditor();
   roomStore.directory = kFolder;
-  for (std::uint16_t key :
-       {Key::Down, Key::End, Key::Down, Key::Up, Key::PageUp, Key::Home, Key::Up, Key::Escape})
+  for (std::uint16_t key : {Key::kDown, Key::kEnd, Key::kDown, Key::kUp, Key::kPageUp, Key::kHome,
+                            Key::kUp, Key::kEscape})
     host::testing::PushKey(key);
   std::string sceneryName = "LIST\\FUZZ1.KSZ";
   fuzz::Survives([&] { RunSceneryEditor(sceneryName); });

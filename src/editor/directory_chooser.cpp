@@ -55,13 +55,13 @@ const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder d
                                                     "Datei \"Kelvo.TXT\"."};
 
 // "OK" answers with O's scan code (and a "d" as its character), which is what accepts.
-constexpr std::uint16_t kAcceptCode = Key::Word(Scan::O, 'd');
+constexpr std::uint16_t kAcceptCode = Key::Word(Scan::kO, 'd');
 
 constexpr std::array<ListButton, 4> kButtons = {{
-    {0, "Hilfe", Key::LowerH, NoCode, 1},
+    {0, "Hilfe", Key::kLowerH, NoCode, 1},
     {40, "OK", kAcceptCode, NoCode, 1},
-    {70, "Abbrechen", Key::Escape, NoCode, 0},
-    {130, "AnfangsVerzeichnis", Key::LowerA, NoCode, 1},
+    {70, "Abbrechen", Key::kEscape, NoCode, 0},
+    {130, "AnfangsVerzeichnis", Key::kLowerA, NoCode, 1},
 }};
 
 // Makes directory an absolute path without "." or ".." through the host's current
@@ -155,7 +155,7 @@ void ChooseDirectory() {
       const int under = ListEntryAt(list, state);
       if (moved || state.Buttons != 0) list.marked = under;
       if (under != kNoListEntry && (state.Buttons & 1) != 0) {
-        key = Key::Return;
+        key = Key::kReturn;
         for (int k = 0; k < kMouseReadsWhileHeld && (PollMouse().Buttons & 1) != 0; ++k) {
         }
       } else {
@@ -166,29 +166,29 @@ void ChooseDirectory() {
     if (key == NoCode) continue;
 
     const std::uint8_t scan = Key::Scan(key);
-    if (scan == Scan::M) {
+    if (scan == Scan::kM) {
       ToggleMouse();
-    } else if (scan == Scan::Return) {
+    } else if (scan == Scan::kReturn) {
       if (list.marked >= 1 && list.marked <= ListEntryCount(list)) {
         roomStore.directory += "\\" + list.names[static_cast<std::size_t>(list.marked - 1)];
         list.names.clear();
         BuildDirectoryScreen();
       }
-    } else if (scan == Scan::A) {
+    } else if (scan == Scan::kA) {
       roomStore.directory = startDirectory;
       directoryList.names.clear();
       BuildDirectoryScreen();
-    } else if (scan == Scan::H || key == Key::F1) {
+    } else if (scan == Scan::kH || key == Key::kF1) {
       ShowEditorHelpPanel(kHelpRows, 31);
       directoryList.names.clear();
       BuildDirectoryScreen();
     } else if (Key::Char(key) == 0 && ListEntryCount(list) > 0) {
       MoveListMark(list, scan);
     }
-  } while (Key::Scan(key) != Scan::Escape && Key::Scan(key) != Scan::O);
+  } while (Key::Scan(key) != Scan::kEscape && Key::Scan(key) != Scan::kO);
 
   ButtonCount = 0;
-  if (Key::Scan(key) == Scan::Escape) roomStore.directory = startDirectory;
+  if (Key::Scan(key) == Scan::kEscape) roomStore.directory = startDirectory;
   directoryList.names.clear();
 }
 

@@ -139,7 +139,7 @@ void ShowMessageBox(const MessageRows& rows) {
     if (!rows.detail[1].empty()) DrawText(0, 2, 2, rows.detail[1]);
   }
   ButtonCount = 0;
-  AddButton(8 * PlayfieldX, buttonY, 3, 1, 4, Key::Return, NoCode, 1, "OK");
+  AddButton(8 * PlayfieldX, buttonY, 3, 1, 4, Key::kReturn, NoCode, 1, "OK");
   WaitForKeyOrClick();
   ButtonCount = 0;
 }
@@ -190,20 +190,20 @@ std::string ShownListName(std::string_view name, std::size_t length, bool scroll
 }
 
 void DrawScrollMarks(bool above, bool below) {
-  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
+  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::kArrowUp : ' '));
   DrawChar(kScrollMarkColumn, kEditorListRows + 5, 2,
-           static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+           static_cast<std::uint8_t>(below ? FontCode::kArrowDown : ' '));
 }
 
 int JumpedMark(std::uint8_t scan, int mark, int n, int page) {
   switch (scan) {
-    case Scan::Home:
+    case Scan::kHome:
       return 1;
-    case Scan::End:
+    case Scan::kEnd:
       return n;
-    case Scan::PageUp:
+    case Scan::kPageUp:
       return std::max(mark - page, 1);
-    case Scan::PageDown:
+    case Scan::kPageDown:
       return std::min(mark + page, n);
     default:
       return mark;
@@ -293,16 +293,16 @@ void MoveListMark(EditorList& list, std::uint8_t scan) {
   int m = list.marked;
   if (m < 1 || m > n) m = 1;
   switch (scan) {
-    case Scan::Down:
+    case Scan::kDown:
       m = Wrapped(m - 1 + c, n) + 1;
       break;
-    case Scan::Up:
+    case Scan::kUp:
       m = Wrapped(m - 1 - c, n) + 1;
       break;
-    case Scan::Right:
+    case Scan::kRight:
       if (c > 1) m = Wrapped(m, n) + 1;
       break;
-    case Scan::Left:
+    case Scan::kLeft:
       if (c > 1) m = Wrapped(m - 2, n) + 1;
       break;
     default:

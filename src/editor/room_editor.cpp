@@ -50,24 +50,24 @@ constexpr std::uint16_t ShiftCode(std::uint8_t scan) {
 }
 
 constexpr std::array<EditorButton, 18> kButtons = {{
-    {1, 0, kShiftLeftRight, ShiftCode(Scan::Left), ShiftCode(Scan::Right), 0},
-    {1, 80, kShiftDownUp, ShiftCode(Scan::Up), ShiftCode(Scan::Down), 0},
+    {1, 0, kShiftLeftRight, ShiftCode(Scan::kLeft), ShiftCode(Scan::kRight), 0},
+    {1, 80, kShiftDownUp, ShiftCode(Scan::kUp), ShiftCode(Scan::kDown), 0},
     {1, 160, " --RESERVIERT-- ", kReservedCode, kReservedCode, 0},
-    {1, 255, kPatternDownUp, Key::KeypadPlus, Key::KeypadMinus, 0},
+    {1, 255, kPatternDownUp, Key::kKeypadPlus, Key::kKeypadMinus, 0},
     {1, kLockButtonOffset, "Sperre aus", EditorCode::kLockEngage, EditorCode::kLockRelease, 0},
-    {1, 380, "Raumoptionen", Key::LowerO, NoCode, 5},
+    {1, 380, "Raumoptionen", Key::kLowerO, NoCode, 5},
     {1, 455, kRoomPosition, EditorCode::kRoomBack, EditorCode::kRoomOn, 0},
-    {2, 0, "Raum leeren  Clear", Key::LowerC, NoCode, 14},
-    {2, 105, "Raum loeschen  Delete", Key::LowerD, NoCode, 16},
-    {2, 225, "Neuen Raum einfuegen", Key::LowerF, NoCode, 15},
-    {2, 340, "Neuen Raum anfuegen", Key::LowerN, NoCode, 1},
-    {2, 450, kRoomChange, Key::ShiftTab, Key::Tab, 0},
-    {3, 0, "Hilfe", Key::LowerH, NoCode, 1},
-    {3, 40, "Ende", Key::Escape, NoCode, 0},
-    {3, 80, "Speichern", Key::LowerS, NoCode, 1},
-    {3, 140, "Raum nachladen", Key::LowerL, NoCode, 10},
-    {3, 225, "Alles nachladen", Key::LowerA, NoCode, 1},
-    {3, 325, "Ziel fuer Teleporterfeld", Key::LowerZ, NoCode, 1},
+    {2, 0, "Raum leeren  Clear", Key::kLowerC, NoCode, 14},
+    {2, 105, "Raum loeschen  Delete", Key::kLowerD, NoCode, 16},
+    {2, 225, "Neuen Raum einfuegen", Key::kLowerF, NoCode, 15},
+    {2, 340, "Neuen Raum anfuegen", Key::kLowerN, NoCode, 1},
+    {2, 450, kRoomChange, Key::kShiftTab, Key::kTab, 0},
+    {3, 0, "Hilfe", Key::kLowerH, NoCode, 1},
+    {3, 40, "Ende", Key::kEscape, NoCode, 0},
+    {3, 80, "Speichern", Key::kLowerS, NoCode, 1},
+    {3, 140, "Raum nachladen", Key::kLowerL, NoCode, 10},
+    {3, 225, "Alles nachladen", Key::kLowerA, NoCode, 1},
+    {3, 325, "Ziel fuer Teleporterfeld", Key::kLowerZ, NoCode, 1},
 }};
 
 int ButtonRowY(int row) {
@@ -140,7 +140,7 @@ void ReadEditorMouse() {
     if (e.paletteIndex != e.previousPaletteIndex) e.pendingFlags |= kPaletteMarkFlag;
   } else if (e.repeatCountdown == 0 && (state.Buttons & 3) != 0 &&
              MouseInBox(lineLeft, lineTop, lineRight, lineBottom, state)) {
-    e.key = (state.Buttons & 1) != 0 ? Key::ShiftTab : Key::Tab;
+    e.key = (state.Buttons & 1) != 0 ? Key::kShiftTab : Key::kTab;
     e.repeatCountdown = kRoomLineRepeat;
   } else {
     if (CursorInField()) {
@@ -222,7 +222,7 @@ void ResetRoomEditor() {
 
 void DrawEditorScreen() {
   if (MousePresent) {
-    SetMousePointer(7, 7, CrosshairPointer);
+    SetMousePointer(7, 7, kCrosshairPointer);
     HideMouse();
   }
   PlayfieldX = kFieldX;

@@ -24,7 +24,7 @@ bool ScrollLockOn() {
 }
 
 bool CursorBlockScan(std::uint8_t scan) {
-  return scan >= Scan::Home && scan <= Scan::PageDown;
+  return scan >= Scan::kHome && scan <= Scan::kPageDown;
 }
 
 // After the help, the room settings or a cancelled end question: the whole screen anew.
@@ -91,10 +91,10 @@ void ToggleAtCursor() {
 void ShiftRoom(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
   int dx = 0, dy = 0;
-  if (scan == Scan::Right) dx = 1;
-  if (scan == Scan::Left) dx = -1;
-  if (scan == Scan::Down) dy = 1;
-  if (scan == Scan::Up) dy = -1;
+  if (scan == Scan::kRight) dx = 1;
+  if (scan == Scan::kLeft) dx = -1;
+  if (scan == Scan::kDown) dy = 1;
+  if (scan == Scan::kUp) dy = -1;
   if (dx != 0 || dy != 0) {
     const std::uint16_t count = EditElementCount();
     for (std::uint16_t i = 1; i <= count; ++i) {
@@ -122,20 +122,20 @@ void MoveCursor(std::uint8_t scan) {
     e.cursorRow = kStartRow;
   }
   if (CursorInField()) {
-    if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
-    if (scan == Scan::Left) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 69) % 70);
-    if (scan == Scan::Down) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 1) % 40);
-    if (scan == Scan::Up) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 39) % 40);
+    if (scan == Scan::kRight) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
+    if (scan == Scan::kLeft) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 69) % 70);
+    if (scan == Scan::kDown) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 1) % 40);
+    if (scan == Scan::kUp) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 39) % 40);
   }
   if (MousePresent && block) MovePointerToCursor();
 }
 
 void InsertOrDelete(std::uint8_t scan) {
   RoomEditorState& e = roomEditor;
-  if (scan == Scan::Insert) {
+  if (scan == Scan::kInsert) {
     e.continuousMode = kContinuousSet;
     e.pendingFlags |= kActFlag;
-  } else if (scan == Scan::Delete) {
+  } else if (scan == Scan::kDelete) {
     e.continuousMode = kContinuousDelete;
     e.pendingFlags |= kActFlag;
   }
@@ -179,10 +179,10 @@ void EditTeleporterTarget() {
     }
     if (KeyPressed()) {
       key = ReadKey();
-      if (key == Key::Right || key == Key::Left) {
+      if (key == Key::kRight || key == Key::kLeft) {
         DrawTargetNormally(j);
         WallElement t = EditElement(i);
-        const int step = key == Key::Right ? 0x10 : -0x10;
+        const int step = key == Key::kRight ? 0x10 : -0x10;
         int target = 0;
         do {
           t.kind = static_cast<std::uint8_t>(t.kind + step);
@@ -193,7 +193,7 @@ void EditTeleporterTarget() {
       }
     }
     Delay(1);
-  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape &&
+  } while (Key::Scan(key) != Scan::kReturn && Key::Scan(key) != Scan::kEscape &&
            !host::CloseRequested());
   if (KeyPressed()) ReadKey();
   if (MousePresent) {
@@ -237,13 +237,13 @@ void AskEnd() {
   FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
   const QuestionText texts[] = {{0, 7, "Ende:"}, {5, 2, "Abspeichern ???"}};
   const AnswerButton buttons[] = {
-      {192, Key::LowerJ, "Ja"}, {222, Key::LowerN, "Nein"}, {262, Key::LowerZ, "Zuruek"}};
+      {192, Key::kLowerJ, "Ja"}, {222, Key::kLowerN, "Nein"}, {262, Key::kLowerZ, "Zuruek"}};
   DrawQuestionBox({14, 150, 48, texts, buttons, 2});
   if (MousePresent) ShowMouse();
   const std::uint8_t scan = Key::Scan(WaitForAnswer(
       [](std::uint16_t key) {
         const std::uint8_t s = Key::Scan(key);
-        return s == Scan::J || s == Scan::Z || s == Scan::N || s == Scan::Escape;
+        return s == Scan::kJ || s == Scan::kZ || s == Scan::kN || s == Scan::kEscape;
       },
       // Closing the window while the question is shown ends the program without saving.
       [] {
@@ -252,9 +252,9 @@ void AskEnd() {
       false));
   e.key = NoCode;
   e.continuousMode = kContinuousOff;
-  if (scan == Scan::J) {
+  if (scan == Scan::kJ) {
     SaveOrSayFailed(true);
-  } else if (scan == Scan::Z) {
+  } else if (scan == Scan::kZ) {
     RebuildScreen();
   } else {
     e.pendingFlags |= kLeaveEditorFlag;
@@ -390,29 +390,29 @@ constexpr KeyBinding kKeyBindings[] = {
        roomEditor.lineLock &= static_cast<std::uint16_t>(~kLockOn);
        DrawLockButton();
      }},
-    {KeyPart::Word, Key::Tab, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
+    {KeyPart::Word, Key::kTab, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
     {KeyPart::Word, EditorCode::kRoomOn, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
-    {KeyPart::Word, Key::ShiftTab, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
+    {KeyPart::Word, Key::kShiftTab, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
     {KeyPart::Word, EditorCode::kRoomBack, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
-    {KeyPart::Scan, Scan::D, [](std::uint16_t) { DeleteCurrentRoom(); }},
-    {KeyPart::Scan, Scan::Z, [](std::uint16_t) { EditTeleporterTarget(); }},
-    {KeyPart::Scan, Scan::N, [](std::uint16_t) { AppendRoomAtEnd(); }},
-    {KeyPart::Scan, Scan::F, [](std::uint16_t) { InsertRoomHere(); }},
-    {KeyPart::Scan, Scan::S,
+    {KeyPart::Scan, Scan::kD, [](std::uint16_t) { DeleteCurrentRoom(); }},
+    {KeyPart::Scan, Scan::kZ, [](std::uint16_t) { EditTeleporterTarget(); }},
+    {KeyPart::Scan, Scan::kN, [](std::uint16_t) { AppendRoomAtEnd(); }},
+    {KeyPart::Scan, Scan::kF, [](std::uint16_t) { InsertRoomHere(); }},
+    {KeyPart::Scan, Scan::kS,
      [](std::uint16_t) {
        roomEditor.continuousMode = kContinuousOff;
        SaveOrSayFailed(false);
      }},
-    {KeyPart::Scan, Scan::C, [](std::uint16_t) { RedrawRoomAfter(ClearRoom); }},
-    {KeyPart::Scan, Scan::L,
+    {KeyPart::Scan, Scan::kC, [](std::uint16_t) { RedrawRoomAfter(ClearRoom); }},
+    {KeyPart::Scan, Scan::kL,
      [](std::uint16_t) { RedrawRoomAfter([] { ReleaseRoom(roomStore.currentRoom); }); }},
-    {KeyPart::Scan, Scan::A, [](std::uint16_t) { RedrawRoomAfter(ReloadAll); }},
-    {KeyPart::Scan, Scan::O, [](std::uint16_t) { EditSettings(); }},
-    {KeyPart::Scan, Scan::M, [](std::uint16_t) { SwitchMouse(); }},
-    {KeyPart::Scan, Scan::Escape, [](std::uint16_t) { AskEnd(); }},
-    {KeyPart::Scan, Scan::H, [](std::uint16_t) { ShowHelp(); }},
-    {KeyPart::Word, Key::F1, [](std::uint16_t) { ShowHelp(); }},
-    {KeyPart::Scan, Scan::Return,
+    {KeyPart::Scan, Scan::kA, [](std::uint16_t) { RedrawRoomAfter(ReloadAll); }},
+    {KeyPart::Scan, Scan::kO, [](std::uint16_t) { EditSettings(); }},
+    {KeyPart::Scan, Scan::kM, [](std::uint16_t) { SwitchMouse(); }},
+    {KeyPart::Scan, Scan::kEscape, [](std::uint16_t) { AskEnd(); }},
+    {KeyPart::Scan, Scan::kH, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Word, Key::kF1, [](std::uint16_t) { ShowHelp(); }},
+    {KeyPart::Scan, Scan::kReturn,
      [](std::uint16_t) { roomEditor.continuousMode = kContinuousOff; }},
     {KeyPart::Char, EditorCode::kShiftChar,
      [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), true); }},

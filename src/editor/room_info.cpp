@@ -540,11 +540,11 @@ void DrawFormLayout() {
   DrawText(0, 14, kTextColour, "Balkengeschwindigkeit:");
 
   const int y = 42 * TileHeight + PlayfieldY;
-  AddButton(24, y, 3, 1, 4, Key::Escape, NoCode, 0, "Ende");
-  AddButton(64, y, 3, 1, 4, Key::LowerS, NoCode, 1, "Standardeinstellungen");
+  AddButton(24, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Ende");
+  AddButton(64, y, 3, 1, 4, Key::kLowerS, NoCode, 1, "Standardeinstellungen");
 
   if (MousePresent) {
-    SetMousePointer(0, 0, ArrowPointer);
+    SetMousePointer(0, 0, kArrowPointer);
     ShowMouse();
   }
 }
@@ -555,13 +555,13 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
   const std::uint8_t scan = Key::Scan(key);
   const bool rowSelected = f.selectedRow < kRoomInfoRowCount;
   if (Key::Char(key) == 0) {
-    if (scan == Scan::Up || scan == Scan::Down) {
-      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::Up ? 12 : 1)) %
+    if (scan == Scan::kUp || scan == Scan::kDown) {
+      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::kUp ? 12 : 1)) %
                                                 kRoomInfoRowCount);
       f.selectedOption = std::min<std::uint8_t>(
           f.selectedOption, static_cast<std::uint8_t>(kRoomInfoOptionCount[f.selectedRow] - 1));
-    } else if ((scan == Scan::Left || scan == Scan::Right) && rowSelected) {
-      const bool left = scan == Scan::Left;
+    } else if ((scan == Scan::kLeft || scan == Scan::kRight) && rowSelected) {
+      const bool left = scan == Scan::kLeft;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
         changed = ValueAction(f.selectedRow, left ? Action::LeftKey : Action::RightKey);
@@ -575,22 +575,22 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
     }
   }
 
-  if (key == Key::Tab || key == Key::ShiftTab) {
-    RoomAction(key == Key::Tab ? Action::RightKey : Action::LeftKey);
-  } else if (scan == Scan::S) {
+  if (key == Key::kTab || key == Key::kShiftTab) {
+    RoomAction(key == Key::kTab ? Action::RightKey : Action::LeftKey);
+  } else if (scan == Scan::kS) {
     const std::span<std::uint8_t> info = Info();
     if (!info.empty()) std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), info.begin());
     f.formRedrawFlags |= kRedrawAll | kRedrawKindRows;
-  } else if (scan == Scan::M && MouseDriverFound) {
+  } else if (scan == Scan::kM && MouseDriverFound) {
     MousePresent = !MousePresent;
     if (MousePresent) {
-      SetMousePointer(0, 0, ArrowPointer);
+      SetMousePointer(0, 0, kArrowPointer);
       ShowMouse();
     } else {
       if (f.selectedRow == kNoSelection) f.selectedRow = f.selectedOption = 0;
       HideMouse();
     }
-  } else if (scan == Scan::Space) {
+  } else if (scan == Scan::kSpace) {
     RowAction(Action::Space);
     if (f.selectedRow == startRow && f.selectedOption == startOption)
       f.previousRow = f.previousOption = kNoSelection;
@@ -713,7 +713,7 @@ bool RunRoomInfoPass() {
     if (roomEditor.requestedRoom == 0) roomEditor.requestedRoom = roomStore.currentRoom;
     f.formRedrawFlags |= kRedrawAll;
   }
-  return Key::Scan(key) != Scan::Escape;
+  return Key::Scan(key) != Scan::kEscape;
 }
 
 void EditRoomInfo() {

@@ -62,13 +62,13 @@ constexpr auto kHelp09 = "Sie den angewählten Button."_cp;
 std::array<std::string, 13> HelpRows() {
   using std::string;
   return {
-      string("Mit ") + FontCode::ArrowDown + FontCode::ArrowUp + " oder der Maus versetzen Sie",
+      string("Mit ") + FontCode::kArrowDown + FontCode::kArrowUp + " oder der Maus versetzen Sie",
       "die rote Szeneriemarkierung. Mit",
       kHelp03,
       "die hervorgehobene Szenerie aus und",
       kHelp05,
       "",
-      string("Mit ") + FontCode::ArrowRight + FontCode::ArrowLeft + " versetzen Sie die Button-",
+      string("Mit ") + FontCode::kArrowRight + FontCode::kArrowLeft + " versetzen Sie die Button-",
       "markierung. Mit Return aktivieren",
       kHelp09,
       "",
@@ -78,13 +78,13 @@ std::array<std::string, 13> HelpRows() {
 }
 
 constexpr std::array<ListButton, 7> kButtons = {{
-    {0, "Hilfe", Key::LowerH, NoCode, 1},
-    {40, "Ende", 0x0020, Key::Escape, 0},
-    {75, "Verzeichnis wechseln", Key::LowerV, NoCode, 1},
-    {190, "Editieren", Key::LowerE, NoCode, 1},
-    {250, "Loeschen", Key::LowerL, NoCode, 1},
-    {305, "Neue Szenerie", Key::LowerN, NoCode, 1},
-    {385, "Namen aendern", Key::LowerA, NoCode, 7},
+    {0, "Hilfe", Key::kLowerH, NoCode, 1},
+    {40, "Ende", 0x0020, Key::kEscape, 0},
+    {75, "Verzeichnis wechseln", Key::kLowerV, NoCode, 1},
+    {190, "Editieren", Key::kLowerE, NoCode, 1},
+    {250, "Loeschen", Key::kLowerL, NoCode, 1},
+    {305, "Neue Szenerie", Key::kLowerN, NoCode, 1},
+    {385, "Namen aendern", Key::kLowerA, NoCode, 7},
 }};
 constexpr int kEndButton = 2;
 
@@ -160,7 +160,7 @@ void DrawSelectionScreen() {
   if (MousePresent) HideMouse();
   SetVideoMode(VideoMode);
   if (MouseDriverFound) {
-    SetMousePointer(0, 0, ArrowPointer);
+    SetMousePointer(0, 0, kArrowPointer);
     SetMouseXRange(8, 632);
     SetMouseYRange(6, 56 * TileHeight - 2);
   }
@@ -246,15 +246,15 @@ void EditMarked() {
 
 void AskDelete() {
   const QuestionText texts[] = {{0, 4, kDeleteQuestion}};
-  const AnswerButton buttons[] = {{80, Key::LowerJ, "Ja"}, {110, Key::LowerN, "Nein"}};
+  const AnswerButton buttons[] = {{80, Key::kLowerJ, "Ja"}, {110, Key::kLowerN, "Nein"}};
   DrawQuestionBox({10, 120, 38, texts, buttons, 1});
   // Esc answers by its character here.
   const std::uint16_t key = WaitForAnswer(
       [](std::uint16_t k) {
-        return Key::Scan(k) == Scan::J || Key::Scan(k) == Scan::N || Key::Char(k) == 0x1B;
+        return Key::Scan(k) == Scan::kJ || Key::Scan(k) == Scan::kN || Key::Char(k) == 0x1B;
       },
       nullptr, false);
-  if (Key::Scan(key) == Scan::J) {
+  if (Key::Scan(key) == Scan::kJ) {
     // Only a deleted file moves the mark to the entry before it; a file that stays keeps it.
     bool deleted = false;
     if (const SceneryListEntry* entry = MarkedEntry()) {
@@ -304,7 +304,7 @@ std::string TrimmedRight(std::string text) {
 }
 
 bool Cancelled() {
-  return Key::Scan(LastEditKey) == Scan::Escape;
+  return Key::Scan(LastEditKey) == Scan::kEscape;
 }
 
 // Asks for the file name, then the long name, and writes the new scenery with one room;
@@ -434,42 +434,42 @@ void MoveMark(std::uint16_t key) {
 // screen.
 bool Dispatch(std::uint16_t& key) {
   const int n = EntryCount();
-  if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-  if (key == Key::F1) {
+  if (Key::Scan(key) == Scan::kReturn) key = ActivateFocusedButton();
+  if (key == Key::kF1) {
     ShowHelpPanel();
     RedrawSelectionScreen();
     return false;
   }
-  if (key == Key::Right) FocusNextButton();
-  if (key == Key::Left) FocusPreviousButton();
+  if (key == Key::kRight) FocusNextButton();
+  if (key == Key::kLeft) FocusPreviousButton();
   switch (Key::Scan(key)) {
-    case Scan::M:
+    case Scan::kM:
       ToggleMouse();
       break;
-    case Scan::V:
+    case Scan::kV:
       ChangeSceneryDirectory();
       break;
-    case Scan::H:
+    case Scan::kH:
       ShowHelpPanel();
       RedrawSelectionScreen();
       break;
-    case Scan::E:
+    case Scan::kE:
       if (n > 0) EditMarked();
       break;
-    case Scan::L:
+    case Scan::kL:
       if (n > 1) AskDelete();
       break;
-    case Scan::N:
+    case Scan::kN:
       CreateScenery();
       break;
-    case Scan::A:
+    case Scan::kA:
       if (n > 0) ChangeLongName();
       break;
     default:
       MoveMark(key);
       break;
   }
-  return Key::Scan(key) == Scan::Escape || (Key::Char(key) == ' ' && EntryCount() > 0);
+  return Key::Scan(key) == Scan::kEscape || (Key::Char(key) == ' ' && EntryCount() > 0);
 }
 
 }  // namespace
@@ -507,7 +507,7 @@ void RunSceneryEditor(std::string& sceneryName) {
   } while (key == NoCode || !Dispatch(key));
 
   ButtonCount = 0;
-  if (Key::Char(key) == ' ' && Key::Scan(key) != Scan::Escape) {
+  if (Key::Char(key) == ' ' && Key::Scan(key) != Scan::kEscape) {
     if (const SceneryListEntry* entry = MarkedEntry()) sceneryName = PathOf(entry->fileName);
   }
   FreeSceneryList();

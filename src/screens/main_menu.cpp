@@ -193,9 +193,9 @@ void DrawEntry(Entry entry) {
       const bool absolute = (steeringFlags & 1) == 0;
       EntryText(19, 0, colour, "Steuerung:");
       EntryText(22, 2, colour,
-                std::string{FontCode::ArrowLeft, FontCode::CentreMark, FontCode::ArrowRight});
-      EntryText(23, 1, colour, std::string(1, absolute ? FontCode::ArrowUp : ' '));
-      EntryText(23, 3, colour, std::string(1, absolute ? FontCode::ArrowDown : ' '));
+                std::string{FontCode::kArrowLeft, FontCode::kCentreMark, FontCode::kArrowRight});
+      EntryText(23, 1, colour, std::string(1, absolute ? FontCode::kArrowUp : ' '));
+      EntryText(23, 3, colour, std::string(1, absolute ? FontCode::kArrowDown : ' '));
       break;
     }
     case RoomEntry: {
@@ -312,8 +312,8 @@ void SetUpScreen() {
   PlayfieldY = 3 * TextRowHeight;
   DrawFrame(0, -2, 78, 260 / 8 + 2, 7);
   DrawMenuFrame();
-  if (playMode == AutomaticPlay) {
-    place = PlaceNothing;
+  if (playMode == kAutomaticPlay) {
+    place = kPlaceNothing;
   } else if (gamePlayed) {
     // The game hides the pointer at every room start and never shows it again; the reset
     // brings the driver back to one hide, which the name entry's show balances, so the
@@ -336,7 +336,7 @@ void SetUpScreen() {
     ShowMouse();
   }
   MouseRepeatLock = 0;
-  playMode = ManualPlay;
+  playMode = kManualPlay;
   IdleTimer = BiosTicks();
 }
 
@@ -344,7 +344,7 @@ void SetUpScreen() {
 
 // Tab, Shift-Tab and the extended keys move the selection or change the setting under it.
 Action Navigate(std::uint16_t key) {
-  if (Key::Char(key) != 0 && key != Key::Tab) return Action::None;
+  if (Key::Char(key) != 0 && key != Key::kTab) return Action::None;
   if (SelectionColumn == kNoSelection) {
     SelectionColumn = kLeftColumn;
     SelectionRow = kStartRow;
@@ -352,19 +352,19 @@ Action Navigate(std::uint16_t key) {
   const int column = SelectionColumn, row = SelectionRow;
   Action action = Action::None;
   const std::uint8_t scan = Key::Scan(key);
-  if (key == Key::Tab || key == Key::ShiftTab) {
-    SelectionColumn = (SelectionColumn + (key == Key::Tab ? 1 : 2)) % 3;
-  } else if ((scan == Scan::Right || scan == Scan::Left) && SelectionRow == kStartRow) {
-    SelectionColumn = (SelectionColumn + (scan == Scan::Right ? 1 : 2)) % 3;
+  if (key == Key::kTab || key == Key::kShiftTab) {
+    SelectionColumn = (SelectionColumn + (key == Key::kTab ? 1 : 2)) % 3;
+  } else if ((scan == Scan::kRight || scan == Scan::kLeft) && SelectionRow == kStartRow) {
+    SelectionColumn = (SelectionColumn + (scan == Scan::kRight ? 1 : 2)) % 3;
   } else if (SelectionColumn == kLeftColumn) {
-    if (scan == Scan::Home) SelectionRow = kStartRow;
-    if (scan == Scan::End) SelectionRow = kEditorRow;
-    if (scan == Scan::Down) SelectionRow = (SelectionRow + 1) % 4;
-    if (scan == Scan::Up) SelectionRow = (SelectionRow + 3) % 4;
-  } else if (scan == Scan::Down || scan == Scan::Up) {
+    if (scan == Scan::kHome) SelectionRow = kStartRow;
+    if (scan == Scan::kEnd) SelectionRow = kEditorRow;
+    if (scan == Scan::kDown) SelectionRow = (SelectionRow + 1) % 4;
+    if (scan == Scan::kUp) SelectionRow = (SelectionRow + 3) % 4;
+  } else if (scan == Scan::kDown || scan == Scan::kUp) {
     if (SelectionColumn == kSteeringColumn) action = Action::ToggleSteering;
     if (SelectionColumn == kRoomColumn)
-      action = scan == Scan::Down ? Action::PreviousRoom : Action::NextRoom;
+      action = scan == Scan::kDown ? Action::PreviousRoom : Action::NextRoom;
   }
   if (MousePresent && (SelectionColumn != column || SelectionRow != row)) PointerToSelection(true);
   return action;
@@ -384,8 +384,8 @@ void SwitchMouse() {
 // What Enter, Space or Right do on the selected entry.
 Action Confirm(std::uint16_t key) {
   const bool onLevel = Selected(kLeftColumn, kLevelRow);
-  if (key == Key::Right) return onLevel ? Action::LevelUp : Action::None;
-  if (Key::Scan(key) == Scan::Return &&
+  if (key == Key::kRight) return onLevel ? Action::LevelUp : Action::None;
+  if (Key::Scan(key) == Scan::kReturn &&
       (SelectionColumn == kSteeringColumn || SelectionColumn == kRoomColumn))
     return Action::StartGame;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
@@ -407,7 +407,7 @@ Action Confirm(std::uint16_t key) {
 
 // What Backspace or Left do on the selected entry.
 Action GoBack(std::uint16_t key) {
-  if (key == Key::Left) return Selected(kLeftColumn, kLevelRow) ? Action::LevelDown : Action::None;
+  if (key == Key::kLeft) return Selected(kLeftColumn, kLevelRow) ? Action::LevelDown : Action::None;
   if (Selected(kLeftColumn, kStartRow) || Selected(kLeftColumn, kLevelRow))
     return Action::LevelDown;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
@@ -419,29 +419,29 @@ Action HandleKey(std::uint16_t key) {
   Action action = Navigate(key);
   if (action != Action::None) return action;
   switch (Key::Scan(key)) {
-    case Scan::A:
+    case Scan::kA:
       return Action::TitleScreen;
-    case Scan::L:
+    case Scan::kL:
       return Action::ClearList;
-    case Scan::Digit3:
-      playMode = AutomaticPlay;
+    case Scan::kDigit3:
+      playMode = kAutomaticPlay;
       return Action::StartGame;
-    case Scan::E:
+    case Scan::kE:
       return Action::SceneryEditor;
-    case Scan::H:
+    case Scan::kH:
       return Action::Help;
-    case Scan::M:
+    case Scan::kM:
       if (MouseDriverFound) SwitchMouse();
       return Action::None;
-    case Scan::Escape:
+    case Scan::kEscape:
       return Action::Quit;
     default:
       break;
   }
-  if (key == Key::F1) return Action::Help;
-  if (Key::Scan(key) == Scan::Return || Key::Scan(key) == Scan::Space || key == Key::Right)
+  if (key == Key::kF1) return Action::Help;
+  if (Key::Scan(key) == Scan::kReturn || Key::Scan(key) == Scan::kSpace || key == Key::kRight)
     return Confirm(key);
-  if (Key::Char(key) == Ascii::Backspace || key == Key::Left) return GoBack(key);
+  if (Key::Char(key) == Ascii::kBackspace || key == Key::kLeft) return GoBack(key);
   return Action::None;
 }
 
@@ -449,21 +449,21 @@ Action HandleKey(std::uint16_t key) {
 
 void AskClearList() {
   const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
-  if (Key::Scan(answer) == Scan::J) ResetHighScores(false);
+  if (Key::Scan(answer) == Scan::kJ) ResetHighScores(false);
   TextOriginX = TextOriginY = 0;
   if (MouseDriverFound) SetMenuMouseRanges();
   {
     HiddenPointer hidden;
     FillPattern(-2, -1, 45, 7, 1, 0);
   }
-  place = PlaceNothing;
+  place = kPlaceNothing;
   pending.listRedraw = true;
 }
 
 void AskQuit() {
   const std::uint16_t answer =
       AskYesNo(14, 53, 4, "Kelvo wirklich beenden ???", false, AnimateLogo);
-  if (Key::Scan(answer) == Scan::J) {
+  if (Key::Scan(answer) == Scan::kJ) {
     ClosingEffect();
     pending.programEnds = true;
     return;
@@ -519,7 +519,7 @@ void CarryOut(Action action) {
       if (RunEditorHook != nullptr) RunEditorHook(SceneryName);
       LoadScenery(SceneryName);
       if (sceneryLoaded && room > startRoomCount()) room = std::max<int>(startRoomCount(), 1);
-      place = PlaceNothing;
+      place = kPlaceNothing;
       pending.setUp = true;
       IdleTimer = BiosTicks();
       break;
@@ -541,7 +541,7 @@ void MenuPass() {
   if (SelectionColumn != previousColumn || SelectionRow != previousRow) IdleTimer = BiosTicks();
   if (TicksSince(IdleTimer) > kIdleTicks) {
     if (Random(5) != 0) {
-      playMode = AutomaticPlay;
+      playMode = kAutomaticPlay;
       pending.gameStart = true;
     } else {
       ShowTitleScreen();
@@ -619,7 +619,7 @@ void MainMenu() {
   }
   level = 1;
   room = 1;
-  place = PlaceNothing;
+  place = kPlaceNothing;
   steeringFlags = 0;
   HelpPage = 255;
   TextOriginX = TextOriginY = 0;

@@ -193,9 +193,9 @@ class RoomEditorTest : public ::testing::Test {
     kelvo_test::CurrentDirectory here(scratch_.path());
     ht::Feed("wait 100\nshot failed\nkey Enter\n");
     if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ});
+      Keys({Key::kEscape, Key::kLowerJ});
     else
-      Keys({Key::LowerS});
+      Keys({Key::kLowerS});
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
     EXPECT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));

@@ -65,7 +65,7 @@ TEST_F(RoomEditor, SpaceSetsReplacesAndDeletes) {
     SCOPED_TRACE(c.what);
     Start(true);
     Open({c.before});
-    Press(Key::Space);
+    Press(Key::kSpace);
     EXPECT_EQ(StoreElements(), c.after);
     EXPECT_TRUE(StatusReads(26, 1, "    " + std::to_string(c.after.size())));
     CloseRoomEditor();
@@ -74,29 +74,29 @@ TEST_F(RoomEditor, SpaceSetsReplacesAndDeletes) {
 
 TEST_F(RoomEditor, InsSetsAtOnceAndAtEveryCellTheCursorReachesUntilEnter) {
   Open({{}});
-  Press(Key::Insert);
+  Press(Key::kInsert);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
-  Press(Key::Right);
-  Press(Key::Down);
+  Press(Key::kRight);
+  Press(Key::kDown);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}, {35, 19, kWall}, {35, 20, kWall}}));
-  Press(Key::Return);
-  Press(Key::Right);
+  Press(Key::kReturn);
+  Press(Key::kRight);
   EXPECT_EQ(EditElementCount(), 3);
   // Del deletes the same way.
-  Press(Key::Left);
-  Press(Key::Delete);
-  Press(Key::Up);
+  Press(Key::kLeft);
+  Press(Key::kDelete);
+  Press(Key::kUp);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
 }
 
 TEST_F(RoomEditor, SpaceWhileSettingContinuouslyTogglesWithoutBeingUndone) {
   Open({{}});
-  Press(Key::Insert);
+  Press(Key::kInsert);
   ASSERT_EQ(EditElementCount(), 1);
-  Press(Key::Space);  // same kind: deleted, and the continuous setting keeps off this pass
+  Press(Key::kSpace);  // same kind: deleted, and the continuous setting keeps off this pass
   Pass(3);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::Right);  // still on: the next cell is set
+  Press(Key::kRight);  // still on: the next cell is set
   EXPECT_EQ(StoreElements(), (Elements{{35, 19, kWall}}));
 }
 
@@ -106,8 +106,10 @@ TEST_F(RoomEditor, CursorKeysWrapAroundTheField) {
     std::uint16_t key;
     int times;
     int column, row;
-  } cases[] = {
-      {Key::Left, 35, 69, 19}, {Key::Right, 1, 0, 19}, {Key::Up, 20, 0, 39}, {Key::Down, 1, 0, 0}};
+  } cases[] = {{Key::kLeft, 35, 69, 19},
+               {Key::kRight, 1, 0, 19},
+               {Key::kUp, 20, 0, 39},
+               {Key::kDown, 1, 0, 0}};
   for (const Case& c : cases) {
     for (int i = 0; i < c.times; ++i) Press(c.key);
     EXPECT_EQ(roomEditor.cursorColumn, c.column);
@@ -125,7 +127,8 @@ TEST_F(RoomEditor, TabAndShiftTabWrapOverTheRooms) {
     std::uint16_t start;
     std::uint16_t key;
     std::uint16_t shown;
-  } cases[] = {{3, Key::Tab, 1}, {1, Key::ShiftTab, 3}, {2, Key::Tab, 3}, {2, Key::ShiftTab, 1}};
+  } cases[] = {
+      {3, Key::kTab, 1}, {1, Key::kShiftTab, 3}, {2, Key::kTab, 3}, {2, Key::kShiftTab, 1}};
   for (const Case& c : cases) {
     Start(true);
     Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}});
@@ -153,9 +156,9 @@ TEST_F(RoomEditor, ScrollLockWithTabMovesTheRoomAndKeepsItShown) {
     std::uint16_t key;
     std::uint16_t place;
     std::vector<int> order;  // the column of each room's wall afterwards
-  } cases[] = {{3, Key::Tab, 4, {1, 2, 4, 3, 5}},
-               {5, Key::Tab, 1, {5, 2, 3, 4, 1}},
-               {3, Key::ShiftTab, 2, {1, 3, 2, 4, 5}},
+  } cases[] = {{3, Key::kTab, 4, {1, 2, 4, 3, 5}},
+               {5, Key::kTab, 1, {5, 2, 3, 4, 1}},
+               {3, Key::kShiftTab, 2, {1, 3, 2, 4, 5}},
                {3, EditorCode::kRoomOn, 4, {1, 2, 4, 3, 5}}};
   for (const Case& c : cases) {
     Start(true);
@@ -193,7 +196,7 @@ TEST_F(RoomEditor, DeleteShowsTheRoomThatTakesThePlace) {
     roomEditor.requestedRoom = c.start;
     roomEditor.pendingFlags |= kSelectRoomFlag;
     Pass();
-    Press(Key::LowerD);
+    Press(Key::kLowerD);
     EXPECT_EQ(roomStore.roomCount, 3);
     EXPECT_EQ(roomStore.currentRoom, c.shown);
     EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.wallColumn), 0, kWall}}));
@@ -206,18 +209,18 @@ TEST_F(RoomEditor, RoomSequenceKeysKeepTheirLimits) {
   // D with one room does nothing; N appends and shows the new room; F inserts a new room
   // at the current place.
   Open({{{1, 0, kWall}}});
-  Press(Key::LowerD);
+  Press(Key::kLowerD);
   EXPECT_EQ(roomStore.roomCount, 1);
-  Press(Key::LowerN);
+  Press(Key::kLowerN);
   EXPECT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::ShiftTab);
-  Press(Key::LowerF);
+  Press(Key::kShiftTab);
+  Press(Key::kLowerF);
   EXPECT_EQ(roomStore.roomCount, 3);
   EXPECT_EQ(roomStore.currentRoom, 1);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::Tab);
+  Press(Key::kTab);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
@@ -225,34 +228,34 @@ TEST_F(RoomEditor, AppendAndInsertDoNothingWithTwoHundredRoomsButReloadAllStillR
   std::vector<Elements> rooms(200);
   rooms[0] = {{1, 0, kWall}};
   Open(rooms);
-  Press(Key::Space);  // an edit that reloading would drop
+  Press(Key::kSpace);  // an edit that reloading would drop
   ASSERT_EQ(EditElementCount(), 2);
-  for (std::uint16_t key : {Key::LowerN, Key::LowerF}) {
+  for (std::uint16_t key : {Key::kLowerN, Key::kLowerF}) {
     Press(key);
     EXPECT_EQ(roomStore.roomCount, 200);
     EXPECT_EQ(roomStore.currentRoom, 1);
     EXPECT_EQ(EditElementCount(), 2);
   }
-  Press(Key::Tab);
-  Press(Key::Space);
-  Press(Key::LowerA);
+  Press(Key::kTab);
+  Press(Key::kSpace);
+  Press(Key::kLowerA);
   EXPECT_EQ(roomStore.roomCount, 200);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::ShiftTab);
+  Press(Key::kShiftTab);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
 TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::LowerC);
+  Press(Key::kLowerC);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::LowerL);
+  Press(Key::kLowerL);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
-  Press(Key::LowerN);
-  Press(Key::Space);
+  Press(Key::kLowerN);
+  Press(Key::kSpace);
   ASSERT_EQ(roomStore.roomCount, 3);
-  Press(Key::LowerA);
+  Press(Key::kLowerA);
   EXPECT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
@@ -261,15 +264,15 @@ TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
 // The "Raum nachladen" button gives the L key's code: the room as it is in the file.
 TEST_F(RoomEditor, TheReloadButtonDropsTheEditsOfTheRoom) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::Space);
-  Press(Key::Tab);
-  Press(Key::Space);
+  Press(Key::kSpace);
+  Press(Key::kTab);
+  Press(Key::kSpace);
   ASSERT_EQ(EditElementCount(), 2);
   Click(40 + 140 + 3, 447 + 3, 1);  // "Raum nachladen"
   Pass();
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
-  Press(Key::ShiftTab);
+  Press(Key::kShiftTab);
   EXPECT_EQ(EditElementCount(), 2) << "the other room keeps its edit";
 }
 
@@ -285,18 +288,18 @@ TEST_F(RoomEditor, WithoutAMouseTheKeysKeepTheCursorOnTheField) {
     int toColumn, toRow;
     Elements after;
   } cases[] = {
-      {69, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
-      {68, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
-      {0, 19, true, Key::Left, 0, 19, {{9, 10, kWall}}},
-      {34, 39, true, Key::Down, 34, 39, {{10, 11, kWall}}},
-      {34, 0, true, Key::Up, 34, 0, {{10, 9, kWall}}},
-      {69, 19, false, Key::Right, 0, 19, {{10, 10, kWall}}},
-      {0, 0, false, Key::Up, 0, 39, {{10, 10, kWall}}},
+      {69, 19, true, Key::kRight, 69, 19, {{11, 10, kWall}}},
+      {68, 19, true, Key::kRight, 69, 19, {{11, 10, kWall}}},
+      {0, 19, true, Key::kLeft, 0, 19, {{9, 10, kWall}}},
+      {34, 39, true, Key::kDown, 34, 39, {{10, 11, kWall}}},
+      {34, 0, true, Key::kUp, 34, 0, {{10, 9, kWall}}},
+      {69, 19, false, Key::kRight, 0, 19, {{10, 10, kWall}}},
+      {0, 0, false, Key::kUp, 0, 39, {{10, 10, kWall}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + " key " +
                  std::to_string(c.key) + (c.scrollLock ? " shifted" : ""));
-    Press(Key::LowerL);  // the room as in the file
+    Press(Key::kLowerL);  // the room as in the file
     SetKeyboardFlags(0);
     roomEditor.cursorColumn = static_cast<std::uint8_t>(c.column);
     roomEditor.cursorRow = static_cast<std::uint8_t>(c.row);
@@ -310,8 +313,8 @@ TEST_F(RoomEditor, WithoutAMouseTheKeysKeepTheCursorOnTheField) {
     EXPECT_TRUE(StatusReads(22, 2, (c.toColumn < 10 ? " " : "") + std::to_string(c.toColumn)));
   }
   // Space sets at the cursor the keys brought there.
-  Press(Key::LowerL);
-  Press(Key::Space);
+  Press(Key::kLowerL);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}, {0, 39, kWall}}));
 }
 
@@ -320,7 +323,7 @@ TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved
   PointOutside();  // no cursor box in the way
   SetKeyboardFlags(host::kScrollLock);
   for (int i = 0; i < 71; ++i) {
-    roomEditor.key = Key::Right;
+    roomEditor.key = Key::kRight;
     DispatchEditorKey();
   }
   Pass();
@@ -330,19 +333,19 @@ TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved
     EXPECT_EQ(CellPixels(column, 6), PatternPixels()) << column;
   }
   for (int i = 71; i < 256; ++i) {
-    roomEditor.key = Key::Right;
+    roomEditor.key = Key::kRight;
     DispatchEditorKey();
   }
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{0, 5, kWall}, {69, 6, kWallLook2}}));
   EXPECT_NE(CellPixels(0, 5), PatternPixels());
   // One to the left: the first element goes to column 255 and the save drops it.
-  roomEditor.key = Key::Left;
+  roomEditor.key = Key::kLeft;
   DispatchEditorKey();
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{255, 5, kWall}, {68, 6, kWallLook2}}));
   SetKeyboardFlags(0);
-  Press(Key::LowerS);
+  Press(Key::kLowerS);
   EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1), (Elements{{68, 6, kWallLook2}}));
   EXPECT_EQ(StoreElements(), (Elements{{68, 6, kWallLook2}}));
   CloseRoomEditor();
@@ -360,7 +363,7 @@ TEST_F(RoomEditor, TheCursorFollowsAShiftOnlyInsideTheField) {
     EXPECT_EQ(roomEditor.cursorRow, c.row);
   }
   EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}}));
-  for (int i = 0; i < 35; ++i) Press(Key::Right);
+  for (int i = 0; i < 35; ++i) Press(Key::kRight);
   ASSERT_EQ(roomEditor.cursorColumn, 69);
   Press(0x4DFE);
   EXPECT_EQ(roomEditor.cursorColumn, 69);
@@ -369,11 +372,11 @@ TEST_F(RoomEditor, TheCursorFollowsAShiftOnlyInsideTheField) {
 
 TEST_F(RoomEditor, ALoneTeleporterCanOnlyTargetItself) {
   Open({{{34, 19, kTeleporter}}});
-  Keys({Key::LowerZ, Key::Right, Key::Return});
+  Keys({Key::kLowerZ, Key::kRight, Key::kReturn});
   EXPECT_EQ(EditElement(1).kind, 0x82);  // -0
-  Keys({Key::LowerZ, Key::Right, Key::Escape});
+  Keys({Key::kLowerZ, Key::kRight, Key::kEscape});
   EXPECT_EQ(EditElement(1).kind, 0x02);  // 0
-  Keys({Key::LowerZ, Key::Left, Key::Return});
+  Keys({Key::kLowerZ, Key::kLeft, Key::kReturn});
   EXPECT_EQ(EditElement(1).kind, 0x82);
   EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);  // Esc ended only the choice
 }
@@ -384,15 +387,15 @@ TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
   struct Case {
     std::uint16_t key;
     std::uint8_t kind;
-  } cases[] = {{Key::Right, 0x12}, {Key::Right, 0x22}, {Key::Right, 0x82}, {Key::Right, 0x92},
-               {Key::Right, 0x02}, {Key::Left, 0x92},  {Key::Left, 0x82},  {Key::Left, 0x22}};
+  } cases[] = {{Key::kRight, 0x12}, {Key::kRight, 0x22}, {Key::kRight, 0x82}, {Key::kRight, 0x92},
+               {Key::kRight, 0x02}, {Key::kLeft, 0x92},  {Key::kLeft, 0x82},  {Key::kLeft, 0x22}};
   for (const Case& c : cases) {
-    Keys({Key::LowerZ, c.key, Key::Return});
+    Keys({Key::kLowerZ, c.key, Key::kReturn});
     EXPECT_EQ(EditElement(2).kind, c.kind);
   }
   // Z on a cell without a teleporter waits for nothing.
-  Press(Key::Right);
-  Press(Key::LowerZ);
+  Press(Key::kRight);
+  Press(Key::kLowerZ);
   EXPECT_EQ(EditElement(2).kind, 0x22);
   EXPECT_EQ(ht::KeysWaiting(), 0);
 }
@@ -406,7 +409,7 @@ TEST_F(RoomEditor, TheTargetBlinksWhileItIsChosen) {
   ht::Feed("wait 450\nshot on\nwait 320\nshot off\nwait 50\nkey Enter\n");
   roomEditor.cursorColumn = 34;
   roomEditor.cursorRow = 19;
-  roomEditor.key = Key::LowerZ;
+  roomEditor.key = Key::kLowerZ;
   DispatchEditorKey();
   EXPECT_EQ(CellPixels(10, 10), on);  // drawn normally at the end
   EXPECT_EQ(roomEditor.key, NoCode);
@@ -450,18 +453,18 @@ TEST_F(RoomEditor, ThePaletteSelectsTheKindAndItsMarkAgreesAfterTheScreenIsBuilt
   EXPECT_EQ(roomEditor.paletteIndex, 1);
   EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
   // The help and back: the mark stays on entry 1, and Space places a teleporter.
-  Keys({Key::LowerH, Key::Escape});
+  Keys({Key::kLowerH, Key::kEscape});
   EXPECT_EQ(markColour(1), 14);
   EXPECT_EQ(markColour(9), 0);
   PointAt(5, 5);
-  Press(Key::Space);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{5, 5, kTeleporter}}));
 }
 
 TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::Insert);  // continuous setting, switched off by the settings
-  Keys({Key::LowerO, Key::Tab, Key::Escape});
+  Press(Key::kInsert);  // continuous setting, switched off by the settings
+  Keys({Key::kLowerO, Key::kTab, Key::kEscape});
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
   EXPECT_EQ(roomEditor.continuousMode, kContinuousOff);
@@ -474,17 +477,17 @@ TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
   OpenRoomEditor("FEHLT.KSZ");  // no such file: no rooms
   Pass();
   for (std::uint16_t key :
-       {Key::Space, Key::Insert, Key::Right, Key::Delete, Key::Down, Key::Tab, Key::ShiftTab,
-        Key::LowerD, Key::LowerZ, Key::LowerC, Key::LowerL, std::uint16_t{'+'}, std::uint16_t{'*'},
-        std::uint16_t{0x4DFE}, Key::LowerN, Key::LowerF, Key::LowerA}) {
+       {Key::kSpace, Key::kInsert, Key::kRight, Key::kDelete, Key::kDown, Key::kTab, Key::kShiftTab,
+        Key::kLowerD, Key::kLowerZ, Key::kLowerC, Key::kLowerL, std::uint16_t{'+'},
+        std::uint16_t{'*'}, std::uint16_t{0x4DFE}, Key::kLowerN, Key::kLowerF, Key::kLowerA}) {
     Press(key);
     EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0) << std::hex << key;
   }
-  Keys({Key::LowerS, Key::Return});  // refused: said so, nothing written
+  Keys({Key::kLowerS, Key::kReturn});  // refused: said so, nothing written
   EXPECT_FALSE(fs::exists(fs::path(scratch_.path()) / "FEHLT.KSZ"));
-  Keys({Key::Escape, Key::LowerJ, Key::Return});
+  Keys({Key::kEscape, Key::kLowerJ, Key::kReturn});
   EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
-  Keys({Key::Escape, Key::LowerN});
+  Keys({Key::kEscape, Key::kLowerN});
   EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
@@ -494,17 +497,17 @@ TEST_F(RoomEditor, PaletteEntriesBeyondTheKindsPlaceNothing) {
   Open({{{30, 19, kWall}}});
   for (int i = 0; i < 16; ++i) Press('*');
   ASSERT_EQ(roomEditor.paletteIndex, 25);
-  Press(Key::Space);  // on an empty cell
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Space);  // on a wall of the kind selected before
-  Press(Key::Insert);
-  Press(Key::Up);
+  Press(Key::kSpace);  // on an empty cell
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kSpace);  // on a wall of the kind selected before
+  Press(Key::kInsert);
+  Press(Key::kUp);
   Click(CellX(5), CellY(5), 1);
   EXPECT_EQ(StoreElements(), (Elements{{30, 19, kWall}}));
-  Press(Key::Return);
+  Press(Key::kReturn);
   Click(CellX(30), CellY(19), 2);  // deleting still works
   EXPECT_EQ(EditElementCount(), 0);
   Press('*');
@@ -530,7 +533,7 @@ TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
   for (int i = 1; i <= ButtonCount; ++i)
     lowest = std::max(lowest, ButtonTable[static_cast<std::size_t>(i)].Bottom);
   EXPECT_LT(lowest, 350);
-  Keys({Key::Escape, Key::LowerN});
+  Keys({Key::kEscape, Key::kLowerN});
   EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
@@ -563,7 +566,7 @@ TEST_F(RoomEditor, TheCoordinatesShowDashesWhileThePointerIsOutsideTheField) {
 TEST_F(RoomEditor, ContinuousSettingSetsNothingWhileThePointerIsOutside) {
   Open({{}});
   PointAt(10, 10);
-  Press(Key::Insert);
+  Press(Key::kInsert);
   PointAt(11, 10);
   ASSERT_EQ(EditElementCount(), 2);
   PointOutside();
@@ -642,14 +645,14 @@ TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
   Open({{}});
   PointOutside();
   ASSERT_EQ(roomEditor.cursorColumn, kNoCell);
-  Press(Key::Word(Scan::M, 'm'));
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_FALSE(MousePresent);
   EXPECT_EQ(roomEditor.cursorColumn, 34);
   EXPECT_EQ(roomEditor.cursorRow, 19);
-  Press(Key::Right);  // the mouse is not read: the keyboard cursor stays
+  Press(Key::kRight);  // the mouse is not read: the keyboard cursor stays
   Pass(3);
   EXPECT_EQ(roomEditor.cursorColumn, 35);
-  Press(Key::Word(Scan::M, 'm'));
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_TRUE(MousePresent);
   MouseState state{};
   GetMouseState(state);
@@ -659,9 +662,9 @@ TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
 TEST_F(RoomEditor, WithoutAMouseDriverMDoesNothing) {
   Start(false);
   Open({{}});
-  Press(Key::Word(Scan::M, 'm'));
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_FALSE(MousePresent);
-  Press(Key::Space);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
 }
 
@@ -675,9 +678,9 @@ TEST_F(RoomEditor, TheEndQuestion) {
     Start(true);
     Open({{}});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    Press(Key::Space);
-    const std::uint8_t scan = c.answer == 'j' ? Scan::J : c.answer == 'n' ? Scan::N : Scan::Z;
-    Keys({Key::Escape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
+    Press(Key::kSpace);
+    const std::uint8_t scan = c.answer == 'j' ? Scan::kJ : c.answer == 'n' ? Scan::kN : Scan::kZ;
+    Keys({Key::kEscape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
     const bool leaving = (roomEditor.pendingFlags & kLeaveEditorFlag) != 0;
     EXPECT_EQ(leaving, c.answer != 'z');
     if (!leaving) {
@@ -695,8 +698,8 @@ TEST_F(RoomEditor, TheEndQuestion) {
 TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
   Open({{}});
   const std::vector<std::uint8_t> before = ReadBytes(File());
-  Press(Key::Space);  // an edit that "Ja" would save
-  Keys({Key::Escape, Key::Return});
+  Press(Key::kSpace);  // an edit that "Ja" would save
+  Keys({Key::kEscape, Key::kReturn});
   EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   EXPECT_EQ(ReadBytes(File()), before) << "Enter answered Ja";
@@ -704,9 +707,9 @@ TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
 
 TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   Open({{{1, 1, kWall}}, {{2, 2, kWall}}});
-  Press(Key::Space);
-  Press(Key::Tab);
-  Press(Key::Space);
+  Press(Key::kSpace);
+  Press(Key::kTab);
+  Press(Key::kSpace);
   const std::vector<std::uint8_t> before = ReadBytes(File());
   for (bool viaEnd : {false, true}) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
@@ -719,7 +722,7 @@ TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
     EXPECT_EQ(ButtonCount, 18);  // the editor's screen is back
   }
   ht::FailFileOperation(0);
-  Keys({Key::Escape, Key::LowerJ});
+  Keys({Key::kEscape, Key::kLowerJ});
   EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   const std::vector<std::uint8_t> after = ReadBytes(File());
@@ -829,7 +832,7 @@ TEST_F(RoomEditor, AfterTheHelpTheCursorStaysWhereItWas) {
   Open({{}});
   PointAt(20, 7);
   ASSERT_EQ(roomEditor.cursorColumn, 20);
-  Keys({Key::LowerH, Key::Escape});
+  Keys({Key::kLowerH, Key::kEscape});
   Pass(2);
   EXPECT_EQ(roomEditor.cursorColumn, 20);
   EXPECT_EQ(roomEditor.cursorRow, 7);
