@@ -6,8 +6,9 @@
 
 #include "host/backend.h"
 #include "host/clock.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
 #include "host/present.h"
+#include "host/script_queue.h"
 #include "host/web/page.h"
 #include "host/window.h"
 
