@@ -29,10 +29,6 @@ bool directoryKnown = true;
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
 
-// The last picture row of the list box drawn last (its frame), so that a help panel over
-// it covers all of it.
-int listBoxFrameRow = 0;
-
 }  // namespace
 
 const std::string_view kSaveFailedDetail = kDetail.view();
@@ -166,13 +162,13 @@ int EditorListTop() {
   return 5 * TextRowHeight - 5;
 }
 
-void DrawEditorListBox(int textRows) {
+void DrawEditorListBox(EditorList& list, int textRows) {
   PlayfieldX = 4;
   PlayfieldY = EditorListTop();
   const int h = (textRows * TextRowHeight) / TileHeight + AdapterKind;
   FillPattern(-1, 0, 73, h - 3, 1, 0);
   DrawFrame(-2, -1, 74, h - 2, 3);
-  listBoxFrameRow = h - 2;
+  list.boxFrameRow = h - 2;
 }
 
 int ScrolledFirstRow(int first, int row, int rowCount) {
@@ -208,6 +204,13 @@ int JumpedMark(std::uint8_t scan, int mark, int n, int page) {
     default:
       return mark;
   }
+}
+
+EditorList EmptyEditorList(int columns, std::size_t nameLength) {
+  EditorList list;
+  list.columns = columns;
+  list.nameLength = nameLength;
+  return list;
 }
 
 int ListEntryCount(const EditorList& list) {
@@ -326,9 +329,10 @@ void ToggleMouse() {
     HideMouse();
 }
 
-void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
+void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_view> rows,
+                         int lastRow) {
   // Down to the list box's frame at least: a long list box reaches below the panel.
-  lastRow = std::max(lastRow, listBoxFrameRow - 1);
+  lastRow = std::max(lastRow, list.boxFrameRow - 1);
   TextOriginX = 4;
   TextOriginY = 5 * TextRowHeight;
   PlayfieldX = 4;
@@ -347,6 +351,5 @@ void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
 
 void ResetEditorCommon() {
   BackgroundPattern = 1;
-  listBoxFrameRow = 0;
   directoryKnown = true;
 }

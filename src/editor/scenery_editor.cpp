@@ -168,7 +168,7 @@ void DrawSelectionScreen() {
 
   // An unknown directory takes one row to say so.
   const int rows = EditorDirectoryKnown() ? ListShownRows(shownList) : 1;
-  DrawEditorListBox(rows + 3);
+  DrawEditorListBox(shownList, rows + 3);
   DrawText(2, 5, 7, kChooseText);
   if (!EditorDirectoryKnown()) DrawText(2, 6, 4, kUnknownDirectoryLine);
   ScrollListTo(shownList, shownList.marked);
@@ -203,7 +203,7 @@ void ShowHelpPanel() {
   const std::array<std::string, 13> rows = HelpRows();
   std::array<std::string_view, rows.size()> texts;
   std::copy(rows.begin(), rows.end(), texts.begin());
-  ShowEditorHelpPanel(texts, 35);
+  ShowEditorHelpPanel(shownList, texts, 35);
 }
 
 const SceneryListEntry* MarkedEntry() {
@@ -278,7 +278,7 @@ void DrawFormBox(int rows) {
   PlayfieldX = 0;
   PlayfieldY = 0;
   FillPattern(1, 9, 77, 46, BackgroundPattern, 1);
-  DrawEditorListBox(rows);
+  DrawEditorListBox(shownList, rows);
 }
 
 // The letter buttons of a form at text row row and the edit buttons below them.
