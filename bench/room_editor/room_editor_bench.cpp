@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   WriteFullRoom(dir / "VOLL.KSZ");
   roomStore.directory = dir.string();
   RoomEditorState editor;
-  OpenRoomEditor(editor, "VOLL.KSZ");
+  OpenRoomEditor(editor, "VOLL.KSZ", 1);
   RunEditorPass(editor);
   std::printf("room editor, headless, one room of %u elements\n", EditElementCount());
 

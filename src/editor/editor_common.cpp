@@ -24,6 +24,8 @@ constexpr auto kCannotEdit = "Bearbeiten nicht möglich -"_cp;
 constexpr auto kUnknownDirectory = "Verzeichnis unbekannt!"_cp;
 constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
 
+// Whether the scenery directory could be told; kept, like the directory, from one run of the
+// selection screen to the next.
 bool directoryKnown = true;
 
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
@@ -35,13 +37,6 @@ const std::string_view kSaveFailedDetail = kDetail.view();
 const std::string_view kCreateFailedLine = kCreateFailed.view();
 const std::string_view kCannotEditLine = kCannotEdit.view();
 const std::string_view kUnknownDirectoryLine = kUnknownDirectory.view();
-
-int BackgroundPattern = 1;
-
-int ChooseBackgroundPattern() {
-  BackgroundPattern = Random(PatternCount) + 1;
-  return BackgroundPattern;
-}
 
 void InitEditorDirectory() {
   std::string current;
@@ -145,17 +140,19 @@ void ShowSaveFailed(bool creating) {
                                  creating ? kCreateFailedLine : kSaveFailedLine));
 }
 
-void DrawEditorBackground() {
+int DrawEditorBackground() {
   TextOriginX = 0;
   PlayfieldX = 0;
   PlayfieldY = 0;
   DrawFrame(0, 0, 78, 55, 3);
-  FillPattern(1, 1, 77, 54, ChooseBackgroundPattern(), 1);
+  const int pattern = Random(PatternCount) + 1;
+  FillPattern(1, 1, 77, 54, pattern, 1);
   DrawFrame(2, 1, 74, 6, 3);
   FillPattern(3, 2, 73, 5, 1, 0);
   TextOriginY = 2;
   DrawText(5, 1, 7, kTitle);
   TextOriginY = 0;
+  return pattern;
 }
 
 int EditorListTop() {
@@ -350,6 +347,5 @@ void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_vie
 }
 
 void ResetEditorCommon() {
-  BackgroundPattern = 1;
   directoryKnown = true;
 }

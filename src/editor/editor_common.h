@@ -15,14 +15,6 @@
 #include "platform/mouse.h"
 #include "scenery/room_store.h"
 
-// The background pattern (1..PatternCount) drawn behind the editor's screens. The
-// selection screen and the directory chooser draw a new one each time they are built; the
-// room editor starts its field with the pattern chosen last.
-extern int BackgroundPattern;
-
-// Draws a new random background pattern into BackgroundPattern and returns it.
-int ChooseBackgroundPattern();
-
 // The editor's scenery directory (roomStore.directory) starts as the process's current
 // directory. When the host cannot tell it, the directory stays unknown (never the root):
 // EditorDirectoryKnown() is false, the selection screen lists nothing and says so.
@@ -152,6 +144,7 @@ void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_vie
 void ResetEditorCommon();
 
 // The background of the selection screen and the directory chooser: the outer frame, a new
-// random background pattern, and the title box with "Kulissar 1.01S (für Kelvo 1.01)".
-// Leaves the text origin at (0, 0) and the picture origin at (0, 0).
-void DrawEditorBackground();
+// random background pattern (1..PatternCount), and the title box with "Kulissar 1.01S (für
+// Kelvo 1.01)". Returns the pattern; leaves the text origin at (0, 0) and the picture origin
+// at (0, 0).
+int DrawEditorBackground();

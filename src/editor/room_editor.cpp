@@ -248,7 +248,7 @@ void DrawEditorScreen(const RoomEditorState& e) {
   if (MousePresent) ShowMouse();
 }
 
-void OpenRoomEditor(RoomEditorState& e, std::string_view fileName) {
+void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPattern) {
   SetVideoMode(VideoMode);
   e = RoomEditorState{};
   DrawEditorScreen(e);
@@ -261,7 +261,7 @@ void OpenRoomEditor(RoomEditorState& e, std::string_view fileName) {
   e.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
   e.statusFlags = kAllStatus;
   e.cursorKind = static_cast<std::uint8_t>(PaletteKind(e.paletteIndex));
-  editFieldPattern = BackgroundPattern;
+  editFieldPattern = fieldPattern;
 
   if (MousePresent) {
     if (AdapterKind == 1) SetMouseYRange(0, 479);
@@ -297,9 +297,9 @@ void CloseRoomEditor() {
   for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
 }
 
-void EditRooms(std::string_view fileName) {
+void EditRooms(std::string_view fileName, int fieldPattern) {
   RoomEditorState e;
-  OpenRoomEditor(e, fileName);
+  OpenRoomEditor(e, fileName, fieldPattern);
   while ((e.pendingFlags & kLeaveEditorFlag) == 0) RunEditorPass(e);
   CloseRoomEditor();
 }

@@ -81,14 +81,15 @@ struct RoomEditorState {
 };
 
 // Runs the room editor on the file fileName (exactly as listed, with its extension) in the
-// scenery directory until the user leaves it with the end question. The store's directory
+// scenery directory until the user leaves it with the end question; the field starts with
+// the background pattern fieldPattern (that of the selection screen). The store's directory
 // must be set; every room buffer is released on leaving.
-void EditRooms(std::string_view fileName);
+void EditRooms(std::string_view fileName, int fieldPattern);
 
 // The three steps of EditRooms. OpenRoomEditor starts the state e, builds the screen and
 // reads the scenery's header into the store; CloseRoomEditor puts the text origin back,
 // empties the button table and releases every room.
-void OpenRoomEditor(RoomEditorState& e, std::string_view fileName);
+void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPattern);
 void RunEditorPass(RoomEditorState& e);
 void CloseRoomEditor();
 

@@ -53,9 +53,8 @@ void SelectPalette(RoomEditorState& e, int p) {
 
 void ChangePattern(RoomEditorState& e, bool forward) {
   const int p = PatternCount > 0 ? PatternCount : 1;
-  int& pattern = BackgroundPattern;
+  int& pattern = editFieldPattern;
   pattern = forward ? pattern % p + 1 : (pattern + p - 2) % p + 1;
-  editFieldPattern = pattern;
   RedrawEditField();
   e.pendingFlags |= kCursorMovedFlag;
 }

@@ -106,7 +106,6 @@ class EditorInProcessTest : public menu_test::MenuTest {
   void SetUp() override {
     menu_test::MenuTest::SetUp();
     if (IsSkipped()) return;
-    ResetSceneryEditor();
     ResetEditorCommon();
     ResetRoomStore();
   }

@@ -133,7 +133,7 @@ class RoomEditorTest : public ::testing::Test {
   void Open(const std::vector<Elements>& rooms) {
     WriteBytes(File(), SceneryFile(rooms));
     roomStore.directory = scratch_.path();
-    OpenRoomEditor(editor_, "T.KSZ");
+    OpenRoomEditor(editor_, "T.KSZ", 1);
     Pass();
   }
 

@@ -474,7 +474,7 @@ TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
 
 TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
   roomStore.directory = scratch_.path();
-  OpenRoomEditor(editor_, "FEHLT.KSZ");  // no such file: no rooms
+  OpenRoomEditor(editor_, "FEHLT.KSZ", 1);  // no such file: no rooms
   Pass();
   for (std::uint16_t key :
        {Key::kSpace, Key::kInsert, Key::kRight, Key::kDelete, Key::kDown, Key::kTab, Key::kShiftTab,
@@ -631,12 +631,23 @@ TEST_F(RoomEditor, TheRoomNumberLineStepsRoomsWithARepeatOf300Passes) {
 TEST_F(RoomEditor, ThePatternKeysStepThroughThePatternsWithWrap) {
   Open({{}});
   ASSERT_GE(PatternCount, 2);
-  BackgroundPattern = 1;
+  ASSERT_EQ(editFieldPattern, 1);
   Press('-');
-  EXPECT_EQ(BackgroundPattern, PatternCount);
   EXPECT_EQ(editFieldPattern, PatternCount);
   Press('+');
-  EXPECT_EQ(BackgroundPattern, 1);
+  EXPECT_EQ(editFieldPattern, 1);
+  PointOutside();
+  EXPECT_EQ(CellPixels(0, 0), PatternPixels());
+}
+
+// The selection screen hands the editor its background pattern.
+TEST_F(RoomEditor, TheFieldStartsWithThePatternItIsGiven) {
+  ASSERT_GE(PatternCount, 3);
+  WriteBytes(File(), SceneryFile({{}}));
+  roomStore.directory = scratch_.path();
+  OpenRoomEditor(editor_, "T.KSZ", 3);
+  Pass();
+  EXPECT_EQ(editFieldPattern, 3);
   PointOutside();
   EXPECT_EQ(CellPixels(0, 0), PatternPixels());
 }
@@ -790,7 +801,7 @@ TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
   s += "wait 5\nclick left " + at(40 + 40 + 3, row3 + 3);    // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ", 1); }), -1);
   EXPECT_EQ(ButtonCount, 0);
 
   const std::vector<std::uint8_t> file = ReadBytes(File());
@@ -821,7 +832,7 @@ TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
   s += "wait 100\nclick left " + at(40 + 40 + 3, row3 + 3);  // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ", 1); }), -1);
   EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1),
             (Elements{{10, 10, 0x22}, {3, 3, kWall}, {4, 4, kWall}}));
 }
