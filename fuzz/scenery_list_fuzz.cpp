@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::filesystem::remove(CopyName(i));
   }
   ResetRoomStore();
-  ResetSceneryEditor();
   roomStore.directory = kFolder;
   for (std::uint16_t key : {Key::kDown, Key::kEnd, Key::kDown, Key::kUp, Key::kPageUp, Key::kHome,
                             Key::kUp, Key::kEscape})
@@ -56,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Survives([&] { RunSceneryEditor(sceneryName); });
   if (sceneryName != "LIST\\FUZZ1.KSZ") std::abort();
   while (host::testing::KeysWaiting() > 0) ReadKey();
-  ResetSceneryEditor();
   ResetRoomStore();
   return 0;
 }

@@ -66,9 +66,13 @@ struct Pending {
   std::array<bool, EntryCount> entryRedraw{};
 };
 
-Pending pending;
-int previousColumn = 0;
-int previousRow = 0;
+// The menu's state for one run of MainMenu, which holds it and hands it to every pass: the
+// work pending and the selection as the pass before left it.
+struct MenuRun {
+  Pending pending;
+  int previousColumn = 0;
+  int previousRow = 0;
+};
 
 enum class Action {
   None,
@@ -213,7 +217,7 @@ void DrawEntry(Entry entry) {
   }
 }
 
-void RedrawEntries() {
+void RedrawEntries(Pending& pending, int previousColumn, int previousRow) {
   const bool leftChanged = SelectionRow != previousRow ||
                            (SelectionColumn == kLeftColumn) != (previousColumn == kLeftColumn);
   for (int row = kStartRow; row <= kEditorRow; ++row) {
@@ -232,7 +236,7 @@ void RedrawEntries() {
   }
 }
 
-void DrawListStep() {
+void DrawListStep(Pending& pending) {
   if (pending.listRedraw) {
     pending.listRedraw = false;
     pending.listInProgress = true;
@@ -243,7 +247,7 @@ void DrawListStep() {
   if (++pending.nextListLine > kLastListLine) pending.listInProgress = false;
 }
 
-void DrawPreviewFrame() {
+void DrawPreviewFrame(Pending& pending) {
   pending.previewFrame = false;
   PlayfieldX = PlayfieldY = 0;
   {
@@ -258,7 +262,7 @@ void DrawPreviewFrame() {
 }
 
 // One wall element of the start room as one pixel; all of them when the mouse is in use.
-void DrawPreviewPoints() {
+void DrawPreviewPoints(Pending& pending) {
   if (!pending.previewInProgress) return;
   HiddenPointer hidden;
   do {
@@ -272,7 +276,7 @@ void DrawPreviewPoints() {
   } while (MousePresent);
 }
 
-void DrawLogoBox() {
+void DrawLogoBox(Pending& pending) {
   pending.logoBox = false;
   PlayfieldX = 1;
   PlayfieldY = 40 / (AdapterKind + 3);
@@ -293,7 +297,7 @@ void WaitFiveMilliseconds() {
   Delay(5);
 }
 
-void SetUpScreen() {
+void SetUpScreen(Pending& pending) {
   bool gamePlayed = false;
   if (pending.gameStart && sceneryLoaded) {
     const int startRoom = room;
@@ -370,7 +374,7 @@ Action Navigate(std::uint16_t key) {
   return action;
 }
 
-void SwitchMouse() {
+void SwitchMouse(Pending& pending) {
   MousePresent = !MousePresent;
   if (MousePresent) {
     PointerToSelection(false);
@@ -415,7 +419,7 @@ Action GoBack(std::uint16_t key) {
   return Action::None;
 }
 
-Action HandleKey(std::uint16_t key) {
+Action HandleKey(Pending& pending, std::uint16_t key) {
   Action action = Navigate(key);
   if (action != Action::None) return action;
   switch (Key::Scan(key)) {
@@ -431,7 +435,7 @@ Action HandleKey(std::uint16_t key) {
     case Scan::kH:
       return Action::Help;
     case Scan::kM:
-      if (MouseDriverFound) SwitchMouse();
+      if (MouseDriverFound) SwitchMouse(pending);
       return Action::None;
     case Scan::kEscape:
       return Action::Quit;
@@ -447,7 +451,7 @@ Action HandleKey(std::uint16_t key) {
 
 // --- Actions ----------------------------------------------------------------------------
 
-void AskClearList() {
+void AskClearList(Pending& pending) {
   const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
   if (Key::Scan(answer) == Scan::kJ) ResetHighScores(false);
   TextOriginX = TextOriginY = 0;
@@ -460,7 +464,7 @@ void AskClearList() {
   pending.listRedraw = true;
 }
 
-void AskQuit() {
+void AskQuit(Pending& pending) {
   const std::uint16_t answer =
       AskYesNo(14, 53, 4, "Kelvo wirklich beenden ???", false, AnimateLogo);
   if (Key::Scan(answer) == Scan::kJ) {
@@ -472,7 +476,7 @@ void AskQuit() {
   pending.setUp = true;
 }
 
-void ChangeRoom(bool next) {
+void ChangeRoom(Pending& pending, bool next) {
   if (!sceneryLoaded) return;
   const int n = std::max<int>(startRoomCount(), 1);
   room = next ? room % n + 1 : (room + n - 2) % n + 1;
@@ -481,7 +485,7 @@ void ChangeRoom(bool next) {
   MouseRepeatLock = kRoomLock;
 }
 
-void CarryOut(Action action) {
+void CarryOut(Pending& pending, Action action) {
   switch (action) {
     case Action::None:
       break;
@@ -497,10 +501,10 @@ void CarryOut(Action action) {
       MouseRepeatLock = kSettingLock;
       break;
     case Action::NextRoom:
-      ChangeRoom(true);
+      ChangeRoom(pending, true);
       break;
     case Action::PreviousRoom:
-      ChangeRoom(false);
+      ChangeRoom(pending, false);
       break;
     case Action::StartGame:
       pending.gameStart = true;
@@ -528,17 +532,19 @@ void CarryOut(Action action) {
       pending.setUp = true;
       break;
     case Action::ClearList:
-      AskClearList();
+      AskClearList(pending);
       break;
     case Action::Quit:
-      AskQuit();
+      AskQuit(pending);
       break;
   }
 }
 
 // One pass of the menu: a little drawing, the input, at most one action.
-void MenuPass() {
-  if (SelectionColumn != previousColumn || SelectionRow != previousRow) IdleTimer = BiosTicks();
+void MenuPass(MenuRun& run) {
+  Pending& pending = run.pending;
+  if (SelectionColumn != run.previousColumn || SelectionRow != run.previousRow)
+    IdleTimer = BiosTicks();
   if (TicksSince(IdleTimer) > kIdleTicks) {
     if (Random(5) != 0) {
       playMode = kAutomaticPlay;
@@ -550,17 +556,17 @@ void MenuPass() {
     IdleTimer = BiosTicks();
   }
   if (MouseRepeatLock > 0 && MousePresent) --MouseRepeatLock;
-  if (pending.setUp || pending.gameStart) SetUpScreen();
-  DrawListStep();
-  if (pending.previewFrame) DrawPreviewFrame();
-  DrawPreviewPoints();
-  if (pending.logoBox) DrawLogoBox();
+  if (pending.setUp || pending.gameStart) SetUpScreen(pending);
+  DrawListStep(pending);
+  if (pending.previewFrame) DrawPreviewFrame(pending);
+  DrawPreviewPoints(pending);
+  if (pending.logoBox) DrawLogoBox(pending);
   AnimateLogo();
-  RedrawEntries();
+  RedrawEntries(pending, run.previousColumn, run.previousRow);
 
   const MouseState state = PollMouse();
-  previousColumn = SelectionColumn;
-  previousRow = SelectionRow;
+  run.previousColumn = SelectionColumn;
+  run.previousRow = SelectionRow;
   Action action = Action::None;
   if (MousePresent) {
     SelectionFromPointer(state);
@@ -569,13 +575,13 @@ void MenuPass() {
   if (KeyPressed()) {
     IdleTimer = BiosTicks();
     if (MousePresent) HideMouse();
-    const Action keyAction = HandleKey(ReadKey());
+    const Action keyAction = HandleKey(pending, ReadKey());
     if (keyAction != Action::None) action = keyAction;
     if (MousePresent) ShowMouse();
   }
   if (action != Action::None) {
     IdleTimer = BiosTicks();
-    CarryOut(action);
+    CarryOut(pending, action);
   }
 }
 
@@ -623,14 +629,14 @@ void MainMenu() {
   steeringFlags = 0;
   HelpPage = 255;
   TextOriginX = TextOriginY = 0;
-  pending = Pending{};
-  pending.setUp = true;
+  MenuRun run;
+  run.pending.setUp = true;
   SelectionColumn = kLeftColumn;
   SelectionRow = kStartRow;
-  previousColumn = SelectionColumn;
-  previousRow = SelectionRow;
+  run.previousColumn = SelectionColumn;
+  run.previousRow = SelectionRow;
   IdleTimer = BiosTicks();
-  while (!pending.programEnds) MenuPass();
+  while (!run.pending.programEnds) MenuPass(run);
 }
 
 void ResetMainMenuState() {
@@ -639,7 +645,4 @@ void ResetMainMenuState() {
   MouseRepeatLock = 0;
   HelpPage = 255;
   IdleTimer = 0;
-  pending = {};
-  previousColumn = 0;
-  previousRow = 0;
 }

@@ -49,32 +49,36 @@ class RoomInfoTest : public FormTest {
   void Open(const std::vector<RoomInfoBytes>& rooms = {defaultRoomInfo},
             std::uint16_t current = 1) {
     OpenScenery(rooms, current);
-    OpenRoomInfoForm();
-    RunRoomInfoPass();
+    OpenRoomInfoForm(form_);
+    Pass();
   }
+  void Pass() { RunRoomInfoPass(form_, editor_); }
   // Each key in a pass of its own, then a pass that draws what the last one changed.
-  static void Press(std::initializer_list<std::uint16_t> keys) {
+  void Press(std::initializer_list<std::uint16_t> keys) {
     for (std::uint16_t key : keys) {
       ht::PushKey(key);
-      RunRoomInfoPass();
+      Pass();
     }
-    RunRoomInfoPass();
+    Pass();
   }
-  static void Repeat(std::uint16_t key, int times) {
+  void Repeat(std::uint16_t key, int times) {
     for (int i = 0; i < times; ++i) Press({key});
   }
   // Keys that select row r from row 0.
-  static void SelectRow(int r) { Repeat(Key::kDown, r); }
-  static const RoomInfoForm& Form() { return roomInfoForm; }
+  void SelectRow(int r) { Repeat(Key::kDown, r); }
+  const RoomInfoForm& Form() const { return form_; }
   static std::uint8_t KindByte(std::size_t kind, std::size_t offsetInSpec) {
     return Info()[BallKindSpecOffset(kind) + offsetInSpec];
   }
   // The mouse in use, the pointer at (x, y) with the buttons, and one pass.
-  static void Pointer(int x, int y, int buttons = 0) {
+  void Pointer(int x, int y, int buttons = 0) {
     MousePresent = true;
     ht::SetMouse(x, y, buttons);
-    RunRoomInfoPass();
+    Pass();
   }
+
+  // The form's state for the run the test opens.
+  RoomInfoForm form_;
 };
 
 TEST_F(RoomInfoTest, ShowsTheRoomsSettings) {
@@ -134,7 +138,7 @@ TEST_F(RoomInfoTest, UpAndDownWrapAndCarryTheOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open();
     for (std::uint16_t key : c.keys) Press({key});
     EXPECT_EQ(Form().selectedRow, c.row);
@@ -164,7 +168,7 @@ TEST_F(RoomInfoTest, StartBallsStayInsideOneTo255) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + (c.key == Key::kLeft ? " Left" : " Right"));
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({WithByte(defaultRoomInfo, kStartBallsOffset, c.start)});
     Repeat(Key::kUp, 4);  // row 9
     Press({c.key});
@@ -186,7 +190,7 @@ TEST_F(RoomInfoTest, HoldingAMouseButtonOnAValueRepeatsFasterAndFaster) {
     for (int pass = 1; pass < passes; ++pass) {
       if (bar() != last) rises.push_back(pass - 1);
       last = bar();
-      RunRoomInfoPass();
+      Pass();
     }
     return rises;
   };
@@ -216,7 +220,7 @@ TEST_F(RoomInfoTest, BarDurationStaysInsideTenTo2000) {
   } cases[] = {{2000, 2, 2000}, {1999, 2, 2000}, {10, 1, 10}, {11, 1, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     RoomInfoBytes info = defaultRoomInfo;
     WriteWord(info, kBarDurationOffset, c.start);
     Open({info});
@@ -234,15 +238,15 @@ TEST_F(RoomInfoTest, BitRowsSetWithTheLeftButtonClearWithTheRightAndInvertWithSp
   EXPECT_EQ(Form().selectedOption, 2);
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB);
   EXPECT_EQ(Form().holdCountdown, 0) << "a bit row does not slow a held button";
-  RunRoomInfoPass();
+  Pass();
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB) << "held, the clear is repeated";
   EXPECT_EQ(GetPixel(144 + 48 - 2, 79 - 2), 8);
   Pointer(144 + 48 + 4, 82, 1);
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFF);
   Pointer(144 + 48 + 4, 82, 0);
   ht::PushKey(Key::kSpace);
-  RunRoomInfoPass();
-  RunRoomInfoPass();
+  Pass();
+  Pass();
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB);
   EXPECT_EQ(GetPixel(144 + 48 - 2, 79 - 2), 8);
 
@@ -276,7 +280,7 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open();
     Pointer(c.x, c.y);
     EXPECT_EQ(Form().selectedRow, c.row);
@@ -286,7 +290,7 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   Pointer(24 + 576, 34 + 80, 1);
   EXPECT_EQ(Info()[kOpenBordersOffset], kOpenRight);
   Pointer(24 + 576, 34 + 80, 0);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_TRUE(ShowsText(31, 4, 4, "rechts"));
 }
 
@@ -298,7 +302,7 @@ TEST_F(RoomInfoTest, KeysMoveTheSelectionWhileThePointerRestsOnTheForm) {
   ASSERT_EQ(Form().selectedRow, 2);
   Press({Key::kDown, Key::kDown});
   EXPECT_EQ(Form().selectedRow, 4);
-  for (int i = 0; i < 5; ++i) RunRoomInfoPass();
+  for (int i = 0; i < 5; ++i) Pass();
   EXPECT_EQ(Form().selectedRow, 4) << "the resting pointer takes nothing back";
   Pointer(24 + 225, 34 + 80);  // moved by a pixel
   EXPECT_EQ(Form().selectedRow, 2);
@@ -329,7 +333,7 @@ TEST_F(RoomInfoTest, PointerAreasFollowTheRowHeightOnEga) {
   EXPECT_EQ(Form().selectedOption, 3);
   Pointer(400, 29 + 14 * 15 + 5, 2);  // "Balkengeschwindigkeit:"
   EXPECT_EQ(Form().selectedRow, 11);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_EQ(RoomBarDuration(Info()), 151);
   EXPECT_TRUE(ShowsText(22, 14, 2, " 151"));
 }
@@ -340,13 +344,13 @@ TEST_F(RoomInfoTest, NothingSelectedBesideTheFormAndMSwitchesTheMouseOff) {
   ASSERT_EQ(Form().selectedRow, kNoSelection);
   for (std::uint16_t key : {Key::kLeft, Key::kRight, Key::kSpace}) {
     ht::PushKey(key);
-    RunRoomInfoPass();
+    Pass();
   }
   EXPECT_EQ(Info(), defaultRoomInfo);
   EXPECT_EQ(Form().selectedRow, kNoSelection);
   const int shown = ht::MouseLevel();
   ht::PushKey(0x326D);  // M
-  RunRoomInfoPass();
+  Pass();
   EXPECT_FALSE(MousePresent);
   EXPECT_EQ(Form().selectedRow, 0);
   EXPECT_EQ(Form().selectedOption, 0);
@@ -354,7 +358,7 @@ TEST_F(RoomInfoTest, NothingSelectedBesideTheFormAndMSwitchesTheMouseOff) {
   Press({Key::kDown});
   EXPECT_EQ(Form().selectedRow, 1) << "the keys select again";
   ht::PushKey(0x326D);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_TRUE(MousePresent);
   EXPECT_EQ(ht::MouseLevel(), shown);
 }
@@ -367,7 +371,7 @@ TEST_F(RoomInfoTest, TabAndTheRoomRowChangeTheRoomAndKeepTheSelection) {
   Press({Key::kDown, Key::kDown, Key::kRight});  // row 2, option 1
   Press({Key::kTab});
   EXPECT_EQ(roomStore.currentRoom, 1);
-  EXPECT_EQ(roomEditor.requestedRoom, 1);
+  EXPECT_EQ(editor_.requestedRoom, 1);
   EXPECT_EQ(Form().selectedRow, 2);
   EXPECT_EQ(Form().selectedOption, 1);
   EXPECT_EQ(Info()[kStartBallsOffset], 11);
@@ -436,7 +440,7 @@ TEST_F(RoomInfoTest, WeightActions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({c.info});
     SelectRow(6);
     if (c.key != 0) {
@@ -444,7 +448,7 @@ TEST_F(RoomInfoTest, WeightActions) {
     } else {
       Pointer(24 + 300, 34 + 9 * 20 + 5, 1);
       Pointer(24 + 300, 34 + 9 * 20 + 5, 0);
-      RunRoomInfoPass();
+      Pass();
     }
     EXPECT_EQ(KindByte(0, kWeightOffsetInSpec), c.weight);
     EXPECT_EQ(RoomWeightSum(Info()), c.sum);
@@ -470,7 +474,7 @@ TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " row " +
                  std::to_string(c.row) + (c.key == Key::kLeft ? " Left" : " Right"));
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({WithSpeed(defaultRoomInfo, 1, c.from, c.to)});
     Press({Key::kDown, Key::kDown, Key::kDown, Key::kRight});  // kind 1, "PingPong"
     SelectRow(c.row - 3);
@@ -483,7 +487,7 @@ TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {
     EXPECT_TRUE(ShowsText(21, 11, 2, (c.toAfter < 10 ? "  " : " ") + std::to_string(c.toAfter)));
   }
   // With the mouse: the right button on the lower speed raises both.
-  ResetRoomInfoForm();
+  form_ = RoomInfoForm{};
   Open({WithSpeed(defaultRoomInfo, 0, 5, 5)});
   Pointer(24 + 360, 34 + 10 * 20 + 5, 2);
   EXPECT_EQ(KindByte(0, kSpeedRangeOffsetInSpec), MakeSpeedRange(6, 6));
@@ -544,14 +548,14 @@ TEST_F(RoomInfoTest, DefaultSettingsRestoreAllHundredBytes) {
   for (std::size_t i = 0; i < changed.size(); ++i) changed[i] = static_cast<std::uint8_t>(i + 7);
   for (bool button : {false, true}) {
     SCOPED_TRACE(button ? "the button" : "S");
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({changed});
     Press({Key::kDown, Key::kDown, Key::kDown, Key::kRight});
     if (button) {
       // "Standardeinstellungen" at (64, 366).
       Pointer(80, 370, 1);
       ht::SetMouse(80, 370, 0);
-      RunRoomInfoPass();
+      Pass();
       MousePresent = false;
     } else {
       Press({0x1F53});  // S
@@ -569,17 +573,17 @@ TEST_F(RoomInfoTest, EscAndEndLeaveWithTheRoomShownLast) {
   ht::PushKey(Key::kTab);
   ht::PushKey(Key::kTab);
   ht::PushKey(Key::kEscape);
-  EXPECT_EQ(ht::ExitCodeOf(EditRoomInfo), -1);
-  EXPECT_EQ(roomEditor.key, NoCode);
-  EXPECT_EQ(roomEditor.requestedRoom, 3);
+  EXPECT_EQ(ht::ExitCodeOf([this] { EditRoomInfo(editor_); }), -1);
+  EXPECT_EQ(editor_.key, NoCode);
+  EXPECT_EQ(editor_.requestedRoom, 3);
   EXPECT_EQ(roomStore.currentRoom, 3);
 
   // "Ende" at (24, 366) with the mouse, its pointer shown as the room editor leaves it.
   MousePresent = true;
   ShowMouse();
   ht::Feed("move 30 370\nwait 20\ndown left\nwait 20\nup left\n");
-  EXPECT_EQ(ht::ExitCodeOf(EditRoomInfo), -1);
-  EXPECT_EQ(roomEditor.key, NoCode);
+  EXPECT_EQ(ht::ExitCodeOf([this] { EditRoomInfo(editor_); }), -1);
+  EXPECT_EQ(editor_.key, NoCode);
   EXPECT_EQ(roomStore.currentRoom, 3);
   EXPECT_EQ(ht::MouseLevel(), 0);
 }
