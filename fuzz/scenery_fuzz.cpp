@@ -48,7 +48,7 @@ void Play() {
   level = 18;  // no frame delay
   room = 1;
   LocateRoom(1);
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   StartGame();
   autoAxis = true;
   const int rooms = roomCount() < kRoomsPlayed ? roomCount() : kRoomsPlayed;
@@ -57,7 +57,7 @@ void Play() {
     LocateRoom(r);
     StartRoom();
     PauseGame();
-    for (int frame = 0; frame < kFramesPerRoom && deathCause == 0 && exitState != ExitPassed;
+    for (int frame = 0; frame < kFramesPerRoom && deathCause == 0 && exitState != kExitPassed;
          ++frame)
       PlayFrame();
   }

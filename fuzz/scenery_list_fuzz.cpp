@@ -47,16 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::filesystem::remove(CopyName(i));
   }
   ResetRoomStore();
-  ResetSceneryEditor();
   roomStore.directory = kFolder;
-  for (std::uint16_t key :
-       {Key::Down, Key::End, Key::Down, Key::Up, Key::PageUp, Key::Home, Key::Up, Key::Escape})
+  for (std::uint16_t key : {Key::kDown, Key::kEnd, Key::kDown, Key::kUp, Key::kPageUp, Key::kHome,
+                            Key::kUp, Key::kEscape})
     host::testing::PushKey(key);
   std::string sceneryName = "LIST\\FUZZ1.KSZ";
   fuzz::Survives([&] { RunSceneryEditor(sceneryName); });
   if (sceneryName != "LIST\\FUZZ1.KSZ") std::abort();
   while (host::testing::KeysWaiting() > 0) ReadKey();
-  ResetSceneryEditor();
   ResetRoomStore();
   return 0;
 }

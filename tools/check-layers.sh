@@ -10,7 +10,7 @@ mapfile -t layers < layers.txt
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 # Folders whose pieces still include each other in a circle; no other folder may have one.
-circles_left=(host)
+circles_left=()
 status=0
 for dir in "${layers[@]}"; do
   [ -d "src/$dir" ] || continue

@@ -112,7 +112,7 @@ void NewGame(int gameLevel, int firstRoom = 1) {
   level = gameLevel;
   room = firstRoom;
   LocateRoom(firstRoom);
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   StartGame();
   autoAxis = true;
 }
@@ -127,14 +127,14 @@ int Play(int gameLevel, long frames, Each each) {
   while (played < frames) {
     StartRoom();
     PauseGame();
-    while (played < frames && quitCode == 0 && deathCause == 0 && exitState != ExitPassed) {
+    while (played < frames && quitCode == 0 && deathCause == 0 && exitState != kExitPassed) {
       auto start = Clock::now();
       PlayFrame();
       each(std::chrono::duration<double>(Clock::now() - start).count());
       ++played;
     }
     if (played >= frames) break;
-    if (exitState == ExitPassed)
+    if (exitState == kExitPassed)
       ++roomsCleared;
     else if (deathCause != 0)
       ++deaths;
@@ -226,7 +226,7 @@ int Rooms(int seeds, const std::string& sceneryPath, int firstRoom) {
       furthest = std::max(furthest, room);
       StartRoom();
       PauseGame();
-      while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed) {
+      while (quitCode == 0 && deathCause == 0 && exitState != kExitPassed) {
         PlayFrame();
         ++frames[r];
       }

@@ -157,7 +157,7 @@ void __wrap__Z8StepWormv() {
 // A room attempt starts: the one before it ended cleared or by a death.
 void __real__Z9StartRoomv();
 void __wrap__Z9StartRoomv() {
-  if (exitState == ExitPassed) ++cleared;
+  if (exitState == kExitPassed) ++cleared;
   if (deathCause != 0) ++deaths;
   __real__Z9StartRoomv();
 }

@@ -70,12 +70,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = editor_bench::FreshFolder("room-editor");
   WriteFullRoom(dir / "VOLL.KSZ");
   roomStore.directory = dir.string();
-  OpenRoomEditor("VOLL.KSZ");
-  RunEditorPass();
+  RoomEditorState editor;
+  OpenRoomEditor(editor, "VOLL.KSZ", 1);
+  RunEditorPass(editor);
   std::printf("room editor, headless, one room of %u elements\n", EditElementCount());
 
   auto start = Clock::now();
-  for (long i = 0; i < passes; ++i) RunEditorPass();
+  for (long i = 0; i < passes; ++i) RunEditorPass(editor);
   double idle = editor_bench::SecondsSince(start);
   std::printf("  idle passes per second            %.0f  (%.2f us per pass)\n",
               static_cast<double>(passes) / idle, 1e6 * idle / static_cast<double>(passes));
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   start = Clock::now();
   for (long i = 0; i < passes; ++i) {
     if (i % 2 == 0) host::testing::PushKey(i % 4 == 0 ? 0x4D00 : 0x5000);
-    RunEditorPass();
+    RunEditorPass(editor);
   }
   double moving = editor_bench::SecondsSince(start);
   std::printf("  passes per second, cursor moving  %.0f  (%.2f us per pass)\n",

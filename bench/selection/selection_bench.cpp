@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   for (int r = 0; r < rounds; ++r) {
     std::string name = "S1.KSZ";
-    host::testing::PushKey(Key::Escape);
+    host::testing::PushKey(Key::kEscape);
     const auto start = editor_bench::Clock::now();
     RunSceneryEditor(name);
     ms.push_back(1000.0 * editor_bench::SecondsSince(start));

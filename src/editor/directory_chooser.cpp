@@ -21,21 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kShownNameLength = 16;
-
-EditorList EmptyDirectoryList() {
-  EditorList list;
-  list.columns = 2;
-  list.nameLength = kShownNameLength;
-  return list;
-}
-
-// The subdirectories of the directory ("..", not "."; no hidden ones), in search order,
-// two a row.
-EditorList directoryList = EmptyDirectoryList();
-// The directory shown last, which a directory that cannot be entered gives way to.
-std::string lastGoodDirectory;
-
 constexpr std::size_t kShownDirectoryLength = 36;
 constexpr int kMouseReadsWhileHeld = 1500;
 
@@ -55,28 +40,28 @@ const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder d
                                                     "Datei \"Kelvo.TXT\"."};
 
 // "OK" answers with O's scan code (and a "d" as its character), which is what accepts.
-constexpr std::uint16_t kAcceptCode = Key::Word(Scan::O, 'd');
+constexpr std::uint16_t kAcceptCode = Key::Word(Scan::kO, 'd');
 
 constexpr std::array<ListButton, 4> kButtons = {{
-    {0, "Hilfe", Key::LowerH, NoCode, 1},
+    {0, "Hilfe", Key::kLowerH, NoCode, 1},
     {40, "OK", kAcceptCode, NoCode, 1},
-    {70, "Abbrechen", Key::Escape, NoCode, 0},
-    {130, "AnfangsVerzeichnis", Key::LowerA, NoCode, 1},
+    {70, "Abbrechen", Key::kEscape, NoCode, 0},
+    {130, "AnfangsVerzeichnis", Key::kLowerA, NoCode, 1},
 }};
 
 // Makes directory an absolute path without "." or ".." through the host's current
 // directory, which is put back afterwards. A directory that cannot be entered gives way to
 // the one shown before.
-void NormaliseDirectory() {
+void NormaliseDirectory(DirectoryChooser& chooser) {
   std::string remembered;
   const bool haveCurrent = host::GetCurrentDirectory(remembered) == host::kOk;
   std::string normal;
   if (host::ChangeDirectory(roomStore.directory) == host::kOk &&
       host::GetCurrentDirectory(normal) == host::kOk) {
     roomStore.directory = normal;
-    lastGoodDirectory = normal;
+    chooser.lastGoodDirectory = normal;
   } else {
-    roomStore.directory = lastGoodDirectory;
+    roomStore.directory = chooser.lastGoodDirectory;
   }
   if (haveCurrent) host::ChangeDirectory(remembered);
   if (!roomStore.directory.empty() &&
@@ -84,13 +69,13 @@ void NormaliseDirectory() {
     roomStore.directory.pop_back();
 }
 
-void BuildDirectoryList() {
-  directoryList.names.clear();
+void BuildDirectoryList(EditorList& list) {
+  list.names.clear();
   std::vector<host::FoundFile> found;
   host::FindFiles(roomStore.directory, "*.*", host::kAttrDirectory, found);
   for (const host::FoundFile& file : found)
     if ((file.attributes & host::kAttrDirectory) != 0 && file.name != ".")
-      directoryList.names.push_back(file.name);
+      list.names.push_back(file.name);
 }
 
 // The heading: the directory, the root as "/", a long path by its end.
@@ -104,32 +89,34 @@ std::string ShownDirectory() {
 
 }  // namespace
 
-void BuildDirectoryScreen() {
+void BuildDirectoryScreen(DirectoryChooser& chooser) {
+  EditorList& list = chooser.list;
   if (MousePresent) HideMouse();
-  NormaliseDirectory();
+  NormaliseDirectory(chooser);
   DrawEditorBackground();
-  BuildDirectoryList();
-  directoryList.firstRow = 0;
+  BuildDirectoryList(list);
+  list.firstRow = 0;
 
-  const int rows = ListShownRows(directoryList);
-  DrawEditorListBox(rows + 3);
+  const int rows = ListShownRows(list);
+  DrawEditorListBox(list, rows + 3);
   DrawText(2, 5, 7, ShownDirectory());
-  DrawShownListEntries(directoryList);
+  DrawShownListEntries(list);
 
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 5;
   AddListButtons(kButtons, y);
   if (MousePresent) ShowMouse();
-  directoryList.marked = 1;
-  directoryList.drawn = 0;
-  directoryList.chosen = 1;
+  list.marked = 1;
+  list.drawn = 0;
+  list.chosen = 1;
 }
 
 void ChooseDirectory() {
-  // The directory the chooser started in, which A and Esc go back to.
-  const std::string startDirectory = roomStore.directory;
-  lastGoodDirectory = startDirectory;
-  BuildDirectoryScreen();
+  DirectoryChooser chooser;
+  chooser.startDirectory = roomStore.directory;
+  chooser.lastGoodDirectory = chooser.startDirectory;
+  EditorList& list = chooser.list;
+  BuildDirectoryScreen(chooser);
   // Where the pointer was seen last; the mark follows the pointer when it moves.
   int lastPointerX = -1, lastPointerY = -1;
   if (MousePresent) {
@@ -140,7 +127,6 @@ void ChooseDirectory() {
 
   std::uint16_t key = NoCode;
   do {
-    EditorList& list = directoryList;
     if (list.marked != list.drawn) RedrawListMark(list);
 
     key = NoCode;
@@ -155,7 +141,7 @@ void ChooseDirectory() {
       const int under = ListEntryAt(list, state);
       if (moved || state.Buttons != 0) list.marked = under;
       if (under != kNoListEntry && (state.Buttons & 1) != 0) {
-        key = Key::Return;
+        key = Key::kReturn;
         for (int k = 0; k < kMouseReadsWhileHeld && (PollMouse().Buttons & 1) != 0; ++k) {
         }
       } else {
@@ -166,33 +152,27 @@ void ChooseDirectory() {
     if (key == NoCode) continue;
 
     const std::uint8_t scan = Key::Scan(key);
-    if (scan == Scan::M) {
+    if (scan == Scan::kM) {
       ToggleMouse();
-    } else if (scan == Scan::Return) {
+    } else if (scan == Scan::kReturn) {
       if (list.marked >= 1 && list.marked <= ListEntryCount(list)) {
         roomStore.directory += "\\" + list.names[static_cast<std::size_t>(list.marked - 1)];
         list.names.clear();
-        BuildDirectoryScreen();
+        BuildDirectoryScreen(chooser);
       }
-    } else if (scan == Scan::A) {
-      roomStore.directory = startDirectory;
-      directoryList.names.clear();
-      BuildDirectoryScreen();
-    } else if (scan == Scan::H || key == Key::F1) {
-      ShowEditorHelpPanel(kHelpRows, 31);
-      directoryList.names.clear();
-      BuildDirectoryScreen();
+    } else if (scan == Scan::kA) {
+      roomStore.directory = chooser.startDirectory;
+      list.names.clear();
+      BuildDirectoryScreen(chooser);
+    } else if (scan == Scan::kH || key == Key::kF1) {
+      ShowEditorHelpPanel(list, kHelpRows, 31);
+      list.names.clear();
+      BuildDirectoryScreen(chooser);
     } else if (Key::Char(key) == 0 && ListEntryCount(list) > 0) {
       MoveListMark(list, scan);
     }
-  } while (Key::Scan(key) != Scan::Escape && Key::Scan(key) != Scan::O);
+  } while (Key::Scan(key) != Scan::kEscape && Key::Scan(key) != Scan::kO);
 
   ButtonCount = 0;
-  if (Key::Scan(key) == Scan::Escape) roomStore.directory = startDirectory;
-  directoryList.names.clear();
-}
-
-void ResetDirectoryChooser() {
-  directoryList = EmptyDirectoryList();
-  lastGoodDirectory.clear();
+  if (Key::Scan(key) == Scan::kEscape) roomStore.directory = chooser.startDirectory;
 }

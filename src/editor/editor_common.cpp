@@ -24,14 +24,12 @@ constexpr auto kCannotEdit = "Bearbeiten nicht möglich -"_cp;
 constexpr auto kUnknownDirectory = "Verzeichnis unbekannt!"_cp;
 constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
 
+// Whether the scenery directory could be told; kept, like the directory, from one run of the
+// selection screen to the next.
 bool directoryKnown = true;
 
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
-
-// The last picture row of the list box drawn last (its frame), so that a help panel over
-// it covers all of it.
-int listBoxFrameRow = 0;
 
 }  // namespace
 
@@ -39,13 +37,6 @@ const std::string_view kSaveFailedDetail = kDetail.view();
 const std::string_view kCreateFailedLine = kCreateFailed.view();
 const std::string_view kCannotEditLine = kCannotEdit.view();
 const std::string_view kUnknownDirectoryLine = kUnknownDirectory.view();
-
-int BackgroundPattern = 1;
-
-int ChooseBackgroundPattern() {
-  BackgroundPattern = Random(PatternCount) + 1;
-  return BackgroundPattern;
-}
 
 void InitEditorDirectory() {
   std::string current;
@@ -139,7 +130,7 @@ void ShowMessageBox(const MessageRows& rows) {
     if (!rows.detail[1].empty()) DrawText(0, 2, 2, rows.detail[1]);
   }
   ButtonCount = 0;
-  AddButton(8 * PlayfieldX, buttonY, 3, 1, 4, Key::Return, NoCode, 1, "OK");
+  AddButton(8 * PlayfieldX, buttonY, 3, 1, 4, Key::kReturn, NoCode, 1, "OK");
   WaitForKeyOrClick();
   ButtonCount = 0;
 }
@@ -149,30 +140,32 @@ void ShowSaveFailed(bool creating) {
                                  creating ? kCreateFailedLine : kSaveFailedLine));
 }
 
-void DrawEditorBackground() {
+int DrawEditorBackground() {
   TextOriginX = 0;
   PlayfieldX = 0;
   PlayfieldY = 0;
   DrawFrame(0, 0, 78, 55, 3);
-  FillPattern(1, 1, 77, 54, ChooseBackgroundPattern(), 1);
+  const int pattern = Random(PatternCount) + 1;
+  FillPattern(1, 1, 77, 54, pattern, 1);
   DrawFrame(2, 1, 74, 6, 3);
   FillPattern(3, 2, 73, 5, 1, 0);
   TextOriginY = 2;
   DrawText(5, 1, 7, kTitle);
   TextOriginY = 0;
+  return pattern;
 }
 
 int EditorListTop() {
   return 5 * TextRowHeight - 5;
 }
 
-void DrawEditorListBox(int textRows) {
+void DrawEditorListBox(EditorList& list, int textRows) {
   PlayfieldX = 4;
   PlayfieldY = EditorListTop();
   const int h = (textRows * TextRowHeight) / TileHeight + AdapterKind;
   FillPattern(-1, 0, 73, h - 3, 1, 0);
   DrawFrame(-2, -1, 74, h - 2, 3);
-  listBoxFrameRow = h - 2;
+  list.boxFrameRow = h - 2;
 }
 
 int ScrolledFirstRow(int first, int row, int rowCount) {
@@ -190,24 +183,31 @@ std::string ShownListName(std::string_view name, std::size_t length, bool scroll
 }
 
 void DrawScrollMarks(bool above, bool below) {
-  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::ArrowUp : ' '));
+  DrawChar(kScrollMarkColumn, 6, 2, static_cast<std::uint8_t>(above ? FontCode::kArrowUp : ' '));
   DrawChar(kScrollMarkColumn, kEditorListRows + 5, 2,
-           static_cast<std::uint8_t>(below ? FontCode::ArrowDown : ' '));
+           static_cast<std::uint8_t>(below ? FontCode::kArrowDown : ' '));
 }
 
 int JumpedMark(std::uint8_t scan, int mark, int n, int page) {
   switch (scan) {
-    case Scan::Home:
+    case Scan::kHome:
       return 1;
-    case Scan::End:
+    case Scan::kEnd:
       return n;
-    case Scan::PageUp:
+    case Scan::kPageUp:
       return std::max(mark - page, 1);
-    case Scan::PageDown:
+    case Scan::kPageDown:
       return std::min(mark + page, n);
     default:
       return mark;
   }
+}
+
+EditorList EmptyEditorList(int columns, std::size_t nameLength) {
+  EditorList list;
+  list.columns = columns;
+  list.nameLength = nameLength;
+  return list;
 }
 
 int ListEntryCount(const EditorList& list) {
@@ -293,16 +293,16 @@ void MoveListMark(EditorList& list, std::uint8_t scan) {
   int m = list.marked;
   if (m < 1 || m > n) m = 1;
   switch (scan) {
-    case Scan::Down:
+    case Scan::kDown:
       m = Wrapped(m - 1 + c, n) + 1;
       break;
-    case Scan::Up:
+    case Scan::kUp:
       m = Wrapped(m - 1 - c, n) + 1;
       break;
-    case Scan::Right:
+    case Scan::kRight:
       if (c > 1) m = Wrapped(m, n) + 1;
       break;
-    case Scan::Left:
+    case Scan::kLeft:
       if (c > 1) m = Wrapped(m - 2, n) + 1;
       break;
     default:
@@ -326,9 +326,10 @@ void ToggleMouse() {
     HideMouse();
 }
 
-void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
+void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_view> rows,
+                         int lastRow) {
   // Down to the list box's frame at least: a long list box reaches below the panel.
-  lastRow = std::max(lastRow, listBoxFrameRow - 1);
+  lastRow = std::max(lastRow, list.boxFrameRow - 1);
   TextOriginX = 4;
   TextOriginY = 5 * TextRowHeight;
   PlayfieldX = 4;
@@ -346,7 +347,5 @@ void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow) {
 }
 
 void ResetEditorCommon() {
-  BackgroundPattern = 1;
-  listBoxFrameRow = 0;
   directoryKnown = true;
 }

@@ -15,14 +15,6 @@
 #include "platform/mouse.h"
 #include "scenery/room_store.h"
 
-// The background pattern (1..PatternCount) drawn behind the editor's screens. The
-// selection screen and the directory chooser draw a new one each time they are built; the
-// room editor starts its field with the pattern chosen last.
-extern int BackgroundPattern;
-
-// Draws a new random background pattern into BackgroundPattern and returns it.
-int ChooseBackgroundPattern();
-
 // The editor's scenery directory (roomStore.directory) starts as the process's current
 // directory. When the host cannot tell it, the directory stays unknown (never the root):
 // EditorDirectoryKnown() is false, the selection screen lists nothing and says so.
@@ -71,10 +63,6 @@ inline constexpr int kEditorListRows = 14;
 inline constexpr int kScrollMarkColumn = 37;
 int EditorListTop();
 
-// Sets the picture origin to the list box (4, EditorListTop()) and draws there an empty
-// framed box tall enough for textRows text rows.
-void DrawEditorListBox(int textRows);
-
 // The first shown row (from 0) of a list of rowCount rows after a move that shows row
 // (none when row < 0), from first; moves as little as it takes and keeps the box full.
 int ScrolledFirstRow(int first, int row, int rowCount);
@@ -104,7 +92,15 @@ struct EditorList {
   int drawn = 0;                   // drawn last as marked; 0 none
   int chosen = 0;                  // the entry last drawn as marked, which a choice acts on
   int firstRow = 0;                // list rows scrolled out at the top
+  // The last picture row of the list box drawn last (its frame), so that a help panel over
+  // it covers all of it.
+  int boxFrameRow = 0;
 };
+// An empty list of names in columns columns, each name shown in nameLength text cells.
+EditorList EmptyEditorList(int columns, std::size_t nameLength);
+// Sets the picture origin to the list box (4, EditorListTop()) and draws there an empty
+// framed box tall enough for textRows text rows; list keeps the box's frame row.
+void DrawEditorListBox(EditorList& list, int textRows);
 int ListEntryCount(const EditorList& list);
 // The list rows the box shows.
 int ListShownRows(const EditorList& list);
@@ -139,14 +135,16 @@ void AddListButtons(std::span<const ListButton> buttons, int y);
 void ToggleMouse();
 
 // The help panel over the list box: "Online-Hilfe:" and the rows below it in a framed box
-// down to picture row lastRow, or further to cover the list box drawn last; waits for a key
-// or a click. The caller redraws the screen.
-void ShowEditorHelpPanel(std::span<const std::string_view> rows, int lastRow);
+// down to picture row lastRow, or further to cover the list box drawn last for list; waits
+// for a key or a click. The caller redraws the screen.
+void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_view> rows,
+                         int lastRow);
 
 // Start-up state of this module.
 void ResetEditorCommon();
 
 // The background of the selection screen and the directory chooser: the outer frame, a new
-// random background pattern, and the title box with "Kulissar 1.01S (für Kelvo 1.01)".
-// Leaves the text origin at (0, 0) and the picture origin at (0, 0).
-void DrawEditorBackground();
+// random background pattern (1..PatternCount), and the title box with "Kulissar 1.01S (für
+// Kelvo 1.01)". Returns the pattern; leaves the text origin at (0, 0) and the picture origin
+// at (0, 0).
+int DrawEditorBackground();

@@ -83,8 +83,8 @@ void SetHelpOrigins() {
 // Down, PgDn, whatever character they deliver.
 bool IsPagingKey(std::uint16_t key) {
   const std::uint8_t scan = Key::Scan(key);
-  return (scan >= Scan::Up && scan <= Scan::Left) ||
-         (scan >= Scan::Right && scan <= Scan::PageDown);
+  return (scan >= Scan::kUp && scan <= Scan::kLeft) ||
+         (scan >= Scan::kRight && scan <= Scan::kPageDown);
 }
 
 }  // namespace
@@ -119,13 +119,13 @@ void ShowEditorHelp() {
     ButtonCount = 0;
     const int y = 20 * TextRowHeight + TextOriginY;
     const std::string pageCaption =
-        FontCode::SmallArrowLeft + std::string(" Seite wechseln ") + FontCode::SmallArrowRight;
-    AddButton(16 * TextOriginX + 300, y, 3, 1, 4, Key::Up, Key::Right, 0, pageCaption);
-    AddButton(16 * TextOriginX + 430, y, 3, 1, 4, Key::Escape, NoCode, 0, "Hilfe beenden");
+        FontCode::kSmallArrowLeft + std::string(" Seite wechseln ") + FontCode::kSmallArrowRight;
+    AddButton(16 * TextOriginX + 300, y, 3, 1, 4, Key::kUp, Key::kRight, 0, pageCaption);
+    AddButton(16 * TextOriginX + 430, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Hilfe beenden");
   }
   DrawText(0, 0, 4, "Online-Hilfe:");
-  const std::string arrows{FontCode::ArrowLeft, FontCode::ArrowRight, FontCode::ArrowUp,
-                           FontCode::ArrowDown};
+  const std::string arrows{FontCode::kArrowLeft, FontCode::kArrowRight, FontCode::kArrowUp,
+                           FontCode::kArrowDown};
   DrawText(0, 20, 2, arrows + std::string(kToPage.view()));
 
   if (MousePresent) ShowMouse();
@@ -143,7 +143,7 @@ void ShowEditorHelp() {
       DrawEditorHelpPage(EditorHelpPage);
     }
     const std::uint8_t scan = Key::Scan(key);
-    if (scan == Scan::Escape || scan == Scan::Return) break;
+    if (scan == Scan::kEscape || scan == Scan::kReturn) break;
   }
 
   FlushKeyboard();

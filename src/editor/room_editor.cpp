@@ -19,8 +19,6 @@
 
 using namespace std::literals;
 
-RoomEditorState roomEditor;
-
 namespace {
 
 constexpr int kFieldX = 5;          // PlayfieldX of the field
@@ -50,24 +48,24 @@ constexpr std::uint16_t ShiftCode(std::uint8_t scan) {
 }
 
 constexpr std::array<EditorButton, 18> kButtons = {{
-    {1, 0, kShiftLeftRight, ShiftCode(Scan::Left), ShiftCode(Scan::Right), 0},
-    {1, 80, kShiftDownUp, ShiftCode(Scan::Up), ShiftCode(Scan::Down), 0},
+    {1, 0, kShiftLeftRight, ShiftCode(Scan::kLeft), ShiftCode(Scan::kRight), 0},
+    {1, 80, kShiftDownUp, ShiftCode(Scan::kUp), ShiftCode(Scan::kDown), 0},
     {1, 160, " --RESERVIERT-- ", kReservedCode, kReservedCode, 0},
-    {1, 255, kPatternDownUp, Key::KeypadPlus, Key::KeypadMinus, 0},
+    {1, 255, kPatternDownUp, Key::kKeypadPlus, Key::kKeypadMinus, 0},
     {1, kLockButtonOffset, "Sperre aus", EditorCode::kLockEngage, EditorCode::kLockRelease, 0},
-    {1, 380, "Raumoptionen", Key::LowerO, NoCode, 5},
+    {1, 380, "Raumoptionen", Key::kLowerO, NoCode, 5},
     {1, 455, kRoomPosition, EditorCode::kRoomBack, EditorCode::kRoomOn, 0},
-    {2, 0, "Raum leeren  Clear", Key::LowerC, NoCode, 14},
-    {2, 105, "Raum loeschen  Delete", Key::LowerD, NoCode, 16},
-    {2, 225, "Neuen Raum einfuegen", Key::LowerF, NoCode, 15},
-    {2, 340, "Neuen Raum anfuegen", Key::LowerN, NoCode, 1},
-    {2, 450, kRoomChange, Key::ShiftTab, Key::Tab, 0},
-    {3, 0, "Hilfe", Key::LowerH, NoCode, 1},
-    {3, 40, "Ende", Key::Escape, NoCode, 0},
-    {3, 80, "Speichern", Key::LowerS, NoCode, 1},
-    {3, 140, "Raum nachladen", Key::LowerL, NoCode, 10},
-    {3, 225, "Alles nachladen", Key::LowerA, NoCode, 1},
-    {3, 325, "Ziel fuer Teleporterfeld", Key::LowerZ, NoCode, 1},
+    {2, 0, "Raum leeren  Clear", Key::kLowerC, NoCode, 14},
+    {2, 105, "Raum loeschen  Delete", Key::kLowerD, NoCode, 16},
+    {2, 225, "Neuen Raum einfuegen", Key::kLowerF, NoCode, 15},
+    {2, 340, "Neuen Raum anfuegen", Key::kLowerN, NoCode, 1},
+    {2, 450, kRoomChange, Key::kShiftTab, Key::kTab, 0},
+    {3, 0, "Hilfe", Key::kLowerH, NoCode, 1},
+    {3, 40, "Ende", Key::kEscape, NoCode, 0},
+    {3, 80, "Speichern", Key::kLowerS, NoCode, 1},
+    {3, 140, "Raum nachladen", Key::kLowerL, NoCode, 10},
+    {3, 225, "Alles nachladen", Key::kLowerA, NoCode, 1},
+    {3, 325, "Ziel fuer Teleporterfeld", Key::kLowerZ, NoCode, 1},
 }};
 
 int ButtonRowY(int row) {
@@ -103,13 +101,12 @@ void RestoreCell(std::uint8_t column, std::uint8_t row) {
   if (const std::uint16_t i = FindElement(column, row); i > 0) DrawEditElement(i);
 }
 
-bool PlacesSomething() {
-  return PaletteKind(roomEditor.paletteIndex) >= 0;
+bool PlacesSomething(const RoomEditorState& e) {
+  return PaletteKind(e.paletteIndex) >= 0;
 }
 
 // Step 4 of a pass: the mouse.
-void ReadEditorMouse() {
-  RoomEditorState& e = roomEditor;
+void ReadEditorMouse(RoomEditorState& e) {
   MouseState state{};
   GetMouseState(state);
   if (MouseButtons == 3 && (state.Buttons & 4) != 0) {
@@ -140,10 +137,10 @@ void ReadEditorMouse() {
     if (e.paletteIndex != e.previousPaletteIndex) e.pendingFlags |= kPaletteMarkFlag;
   } else if (e.repeatCountdown == 0 && (state.Buttons & 3) != 0 &&
              MouseInBox(lineLeft, lineTop, lineRight, lineBottom, state)) {
-    e.key = (state.Buttons & 1) != 0 ? Key::ShiftTab : Key::Tab;
+    e.key = (state.Buttons & 1) != 0 ? Key::kShiftTab : Key::kTab;
     e.repeatCountdown = kRoomLineRepeat;
   } else {
-    if (CursorInField()) {
+    if (CursorInField(e)) {
       e.leftColumn = e.cursorColumn;
       e.leftRow = e.cursorRow;
     }
@@ -153,10 +150,9 @@ void ReadEditorMouse() {
 }
 
 // Step 6 of a pass: the line lock.
-void ApplyLineLock() {
-  RoomEditorState& e = roomEditor;
+void ApplyLineLock(RoomEditorState& e) {
   if ((e.lineLock & kLockOn) == 0) return;
-  if (!CursorInField()) {
+  if (!CursorInField(e)) {
     e.lineLock &= kLockOn;
   } else if (!IsCell(e.previousColumn, e.previousRow)) {
     const int c = e.cursorColumn, r = e.cursorRow;
@@ -170,7 +166,7 @@ void ApplyLineLock() {
       e.cursorColumn = held;
     else
       e.cursorRow = held;
-    if (MousePresent) MovePointerToCursor();
+    if (MousePresent) MovePointerToCursor(e);
   }
 }
 
@@ -195,34 +191,29 @@ int TeleporterDistance(std::uint8_t kind) {
   return (kind & 0x80) != 0 ? -magnitude : magnitude;
 }
 
-bool CursorInField() {
-  return IsCell(roomEditor.cursorColumn, roomEditor.cursorRow);
+bool CursorInField(const RoomEditorState& e) {
+  return IsCell(e.cursorColumn, e.cursorRow);
 }
 
-void MovePointerToCursor() {
-  if (!CursorInField()) return;
-  SetMousePos(8 * (roomEditor.cursorColumn + PlayfieldX) + 4,
-              roomEditor.cursorRow * TileHeight + PlayfieldY + 3);
+void MovePointerToCursor(const RoomEditorState& e) {
+  if (!CursorInField(e)) return;
+  SetMousePos(8 * (e.cursorColumn + PlayfieldX) + 4, e.cursorRow * TileHeight + PlayfieldY + 3);
 }
 
 int PaletteSize() {
   return std::max(WallPictureCount, 1);
 }
 
-void DrawLockButton() {
+void DrawLockButton(const RoomEditorState& e) {
   const int count = ButtonCount;
   AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0,
-            (roomEditor.lineLock & kLockOn) != 0 ? "Sperre an " : "Sperre aus");
+            (e.lineLock & kLockOn) != 0 ? "Sperre an " : "Sperre aus");
   ButtonCount = count;
 }
 
-void ResetRoomEditor() {
-  roomEditor = RoomEditorState{};
-}
-
-void DrawEditorScreen() {
+void DrawEditorScreen(const RoomEditorState& e) {
   if (MousePresent) {
-    SetMousePointer(7, 7, CrosshairPointer);
+    SetMousePointer(7, 7, kCrosshairPointer);
     HideMouse();
   }
   PlayfieldX = kFieldX;
@@ -247,57 +238,55 @@ void DrawEditorScreen() {
   for (const EditorButton& b : kButtons)
     AddButton(40 + b.offset, ButtonRowY(b.row), 3, b.leftCode == kReservedCode ? 0 : 1, 4,
               b.leftCode, b.rightCode, b.hotIndex, b.caption);
-  if ((roomEditor.lineLock & kLockOn) != 0) DrawLockButton();
+  if ((e.lineLock & kLockOn) != 0) DrawLockButton(e);
 
   for (int i = 1; i <= WallPictureCount; ++i) DrawWallPicture(kPaletteColumn, 2 * i, i, 7);
-  DrawPaletteBox(roomEditor.paletteIndex, kCursorColour);
+  DrawPaletteBox(e.paletteIndex, kCursorColour);
 
   SetMouseYRange(0, AdapterKind == 1 ? 479 : 349);
   SetMouseXRange(0, 639);
   if (MousePresent) ShowMouse();
 }
 
-void OpenRoomEditor(std::string_view fileName) {
+void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPattern) {
   SetVideoMode(VideoMode);
-  ResetRoomEditor();
-  DrawEditorScreen();
+  e = RoomEditorState{};
+  DrawEditorScreen(e);
 
   roomStore.fileName = std::string(fileName);
   roomStore.newFileName.clear();
   ResetStore();
   ReadSceneryHeader();
 
-  RoomEditorState& e = roomEditor;
   e.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
   e.statusFlags = kAllStatus;
   e.cursorKind = static_cast<std::uint8_t>(PaletteKind(e.paletteIndex));
-  editFieldPattern = BackgroundPattern;
+  editFieldPattern = fieldPattern;
 
   if (MousePresent) {
     if (AdapterKind == 1) SetMouseYRange(0, 479);
     ShowMouse();
   }
-  if (MouseDriverFound) MovePointerToCursor();
+  if (MouseDriverFound) MovePointerToCursor(e);
   // Closing the window first asks whether the edits are saved.
   host::SetCloseAsks(true);
 }
 
-void RunEditorPass() {
-  RoomEditorState& e = roomEditor;
+void RunEditorPass(RoomEditorState& e) {
   if (e.cursorColumn != e.previousColumn || e.cursorRow != e.previousRow)
     e.pendingFlags |= kCursorMovedFlag;
-  UpdateEditField();
-  UpdateEditorStatus();
+  UpdateEditField(e);
+  UpdateEditorStatus(e);
   e.continuousMode &= kContinuousModeMask;
   e.previousColumn = e.cursorColumn;
   e.previousRow = e.cursorRow;
 
   e.key = KeyPressed() ? ReadKey() : NoCode;
   if (e.repeatCountdown > 0) --e.repeatCountdown;
-  if (MousePresent) ReadEditorMouse();
-  if (e.key != NoCode) DispatchEditorKey();
-  AnswerWindowClose();
-  ApplyLineLock();
+  if (MousePresent) ReadEditorMouse(e);
+  if (e.key != NoCode) DispatchEditorKey(e);
+  AnswerWindowClose(e);
+  ApplyLineLock(e);
 }
 
 void CloseRoomEditor() {
@@ -308,14 +297,14 @@ void CloseRoomEditor() {
   for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
 }
 
-void EditRooms(std::string_view fileName) {
-  OpenRoomEditor(fileName);
-  while ((roomEditor.pendingFlags & kLeaveEditorFlag) == 0) RunEditorPass();
+void EditRooms(std::string_view fileName, int fieldPattern) {
+  RoomEditorState e;
+  OpenRoomEditor(e, fileName, fieldPattern);
+  while ((e.pendingFlags & kLeaveEditorFlag) == 0) RunEditorPass(e);
   CloseRoomEditor();
 }
 
-void UpdateEditField() {
-  RoomEditorState& e = roomEditor;
+void UpdateEditField(RoomEditorState& e) {
   if ((e.pendingFlags & kSelectRoomFlag) != 0) {
     SelectEditRoom(e.requestedRoom);
     RedrawEditField();
@@ -324,13 +313,13 @@ void UpdateEditField() {
     e.previousColumn = e.previousRow = kNoCell;
     e.pendingFlags |= kCursorMovedFlag;
   }
-  if ((e.pendingFlags & (kCursorMovedFlag | kActFlag)) != 0 && CursorInField()) {
+  if ((e.pendingFlags & (kCursorMovedFlag | kActFlag)) != 0 && CursorInField(e)) {
     const bool set = e.continuousMode == kContinuousSet || (e.pendingFlags & kActSetFlag) != 0;
     const bool remove =
         !set && (e.continuousMode == kContinuousDelete || (e.pendingFlags & kActDeleteFlag) != 0);
     if (set || remove) {
       HiddenPointer hidden;
-      if (set && PlacesSomething()) {
+      if (set && PlacesSomething(e)) {
         const std::uint16_t i = PutElement({e.cursorColumn, e.cursorRow, e.cursorKind});
         if (i > 0) {
           DrawPattern(e.cursorColumn, e.cursorRow, editFieldPattern, 1);
@@ -348,7 +337,7 @@ void UpdateEditField() {
   if ((e.pendingFlags & kCursorMovedFlag) != 0) {
     HiddenPointer hidden;
     if (IsCell(e.previousColumn, e.previousRow)) RestoreCell(e.previousColumn, e.previousRow);
-    if (CursorInField()) {
+    if (CursorInField(e)) {
       const int x = 8 * (e.cursorColumn + PlayfieldX), y = e.cursorRow * TileHeight + PlayfieldY;
       DrawBox(x, y, x + 7, y + TileHeight - 1, kCursorColour);
     }
@@ -363,12 +352,11 @@ void UpdateEditField() {
   }
 }
 
-void UpdateEditorStatus() {
-  RoomEditorState& e = roomEditor;
+void UpdateEditorStatus(RoomEditorState& e) {
   if (e.statusFlags == 0) return;
   HiddenPointer hidden;
   if ((e.statusFlags & kCoordinatesStatus) != 0) {
-    const bool none = !CursorInField();
+    const bool none = !CursorInField(e);
     DrawText(22, 2, kStatusColour, TwoDigitsOrNone(e.cursorColumn, none));
     DrawText(27, 2, kStatusColour, TwoDigitsOrNone(e.cursorRow, none));
   }

@@ -3,8 +3,9 @@
 // goes through the room store (scenery/room_store.h).
 //
 // One run is OpenRoomEditor, then RunEditorPass until leaveEditor is set in pendingFlags,
-// then CloseRoomEditor; EditRooms does all three. Each pass draws what pendingFlags and
-// statusFlags ask for, reads at most one key or mouse action and acts on it.
+// then CloseRoomEditor; EditRooms does all three on a RoomEditorState of its own. Each pass
+// draws what pendingFlags and statusFlags ask for, reads at most one key or mouse action and
+// acts on it.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,8 @@ inline constexpr std::uint8_t kShiftChar = 0xFE;
 // Passes the room-number line waits before it takes a mouse button again.
 inline constexpr int kRoomLineRepeat = 300;
 
-// The editor's state for one run of EditRooms. Screens the editor opens (the room-info
-// form, the help) read and change it through roomEditor.
+// The editor's state for one run of EditRooms, which holds it and hands it to every step
+// of the run; the room-info form the editor opens reads and changes it too.
 struct RoomEditorState {
   // The cursor cell and the kind that setting places; column and row kNoCell: no cursor.
   std::uint8_t cursorColumn = kStartColumn, cursorRow = kStartRow, cursorKind = 0x00;
@@ -79,36 +80,35 @@ struct RoomEditorState {
   std::uint8_t leftColumn = kNoCell, leftRow = kNoCell;
 };
 
-extern RoomEditorState roomEditor;
-
 // Runs the room editor on the file fileName (exactly as listed, with its extension) in the
-// scenery directory until the user leaves it with the end question. The store's directory
+// scenery directory until the user leaves it with the end question; the field starts with
+// the background pattern fieldPattern (that of the selection screen). The store's directory
 // must be set; every room buffer is released on leaving.
-void EditRooms(std::string_view fileName);
+void EditRooms(std::string_view fileName, int fieldPattern);
 
-// The three steps of EditRooms. OpenRoomEditor builds the screen, reads the scenery's
-// header into the store and starts the state; CloseRoomEditor puts the text origin back,
+// The three steps of EditRooms. OpenRoomEditor starts the state e, builds the screen and
+// reads the scenery's header into the store; CloseRoomEditor puts the text origin back,
 // empties the button table and releases every room.
-void OpenRoomEditor(std::string_view fileName);
-void RunEditorPass();
+void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPattern);
+void RunEditorPass(RoomEditorState& e);
 void CloseRoomEditor();
 
 // Builds the whole editor screen: field with frame and gate marks, palette with the mark
 // on the selected entry, status area, buttons, crosshair pointer. The selection and the
 // kind setting places are kept.
-void DrawEditorScreen();
+void DrawEditorScreen(const RoomEditorState& e);
 
 // The two drawing steps of every pass, driven by pendingFlags and statusFlags.
-void UpdateEditField();
-void UpdateEditorStatus();
+void UpdateEditField(RoomEditorState& e);
+void UpdateEditorStatus(RoomEditorState& e);
 
-// Acts on roomEditor.key (the dispatch of one pass).
-void DispatchEditorKey();
+// Acts on e.key (the dispatch of one pass).
+void DispatchEditorKey(RoomEditorState& e);
 // A close of the window that waits (host::TakeCloseRequest): without unsaved edits the
 // program ends; with them the end question comes (Ja saves and leaves, Nein drops and
 // leaves, Zurück goes on editing), and a second close while it is shown ends the program
 // without saving.
-void AnswerWindowClose();
+void AnswerWindowClose(RoomEditorState& e);
 
 // The kind byte palette entry p places, -1 for an entry that places nothing (p outside
 // 1..24). Entry p shows wall picture p and places an element drawn as picture p.
@@ -120,12 +120,9 @@ int TeleporterDistance(std::uint8_t kind);
 int PaletteSize();
 // Draws the line lock button's face for the lock's state ("Sperre an " or "Sperre aus");
 // the button table keeps the button as first registered.
-void DrawLockButton();
+void DrawLockButton(const RoomEditorState& e);
 
 // True while the cursor is a cell of the field.
-bool CursorInField();
+bool CursorInField(const RoomEditorState& e);
 // Moves the mouse pointer to the middle of the cursor cell.
-void MovePointerToCursor();
-
-// Puts the room editor's state back to its start-up state.
-void ResetRoomEditor();
+void MovePointerToCursor(const RoomEditorState& e);

@@ -24,18 +24,17 @@ bool ScrollLockOn() {
 }
 
 bool CursorBlockScan(std::uint8_t scan) {
-  return scan >= Scan::Home && scan <= Scan::PageDown;
+  return scan >= Scan::kHome && scan <= Scan::kPageDown;
 }
 
 // After the help, the room settings or a cancelled end question: the whole screen anew.
-void RebuildScreen() {
-  roomEditor.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
-  roomEditor.statusFlags = kAllStatus;
-  DrawEditorScreen();
+void RebuildScreen(RoomEditorState& e) {
+  e.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
+  e.statusFlags = kAllStatus;
+  DrawEditorScreen(e);
 }
 
-void ChangeRoom(bool forward, bool move) {
-  RoomEditorState& e = roomEditor;
+void ChangeRoom(RoomEditorState& e, bool forward, bool move) {
   const std::uint16_t count = roomStore.roomCount, current = roomStore.currentRoom;
   if (count == 0) return;
   e.requestedRoom = forward ? static_cast<std::uint16_t>(current % count + 1)
@@ -45,29 +44,26 @@ void ChangeRoom(bool forward, bool move) {
   e.continuousMode = kContinuousOff;
 }
 
-void SelectPalette(int p) {
-  RoomEditorState& e = roomEditor;
+void SelectPalette(RoomEditorState& e, int p) {
   e.previousPaletteIndex = e.paletteIndex;
   e.paletteIndex = p;
   if (const int kind = PaletteKind(p); kind >= 0) e.cursorKind = static_cast<std::uint8_t>(kind);
   e.pendingFlags |= kPaletteMarkFlag;
 }
 
-void ChangePattern(bool forward) {
+void ChangePattern(RoomEditorState& e, bool forward) {
   const int p = PatternCount > 0 ? PatternCount : 1;
-  int& pattern = BackgroundPattern;
+  int& pattern = editFieldPattern;
   pattern = forward ? pattern % p + 1 : (pattern + p - 2) % p + 1;
-  editFieldPattern = pattern;
   RedrawEditField();
-  roomEditor.pendingFlags |= kCursorMovedFlag;
+  e.pendingFlags |= kCursorMovedFlag;
 }
 
 // Space: sets the selected kind, or deletes an element of exactly that kind. Nothing
 // without a cursor (no element is set outside the field) or with a palette entry that
 // places nothing.
-void ToggleAtCursor() {
-  RoomEditorState& e = roomEditor;
-  if (!CursorInField() || PaletteKind(e.paletteIndex) < 0) return;
+void ToggleAtCursor(RoomEditorState& e) {
+  if (!CursorInField(e) || PaletteKind(e.paletteIndex) < 0) return;
   const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
   {
     HiddenPointer hidden;
@@ -88,13 +84,12 @@ void ToggleAtCursor() {
 }
 
 // Every element of the room one cell on (8-bit columns and rows, wrapping, unbounded).
-void ShiftRoom(std::uint8_t scan) {
-  RoomEditorState& e = roomEditor;
+void ShiftRoom(RoomEditorState& e, std::uint8_t scan) {
   int dx = 0, dy = 0;
-  if (scan == Scan::Right) dx = 1;
-  if (scan == Scan::Left) dx = -1;
-  if (scan == Scan::Down) dy = 1;
-  if (scan == Scan::Up) dy = -1;
+  if (scan == Scan::kRight) dx = 1;
+  if (scan == Scan::kLeft) dx = -1;
+  if (scan == Scan::kDown) dy = 1;
+  if (scan == Scan::kUp) dy = -1;
   if (dx != 0 || dy != 0) {
     const std::uint16_t count = EditElementCount();
     for (std::uint16_t i = 1; i <= count; ++i) {
@@ -103,7 +98,7 @@ void ShiftRoom(std::uint8_t scan) {
       el.row = static_cast<std::uint8_t>(el.row + dy);
       SetEditElement(i, el);
     }
-    if (CursorInField()) {
+    if (CursorInField(e)) {
       if (dx > 0 && e.cursorColumn < kLastFieldColumn) ++e.cursorColumn;
       if (dx < 0 && e.cursorColumn > 0) --e.cursorColumn;
       if (dy > 0 && e.cursorRow < kLastFieldRow) ++e.cursorRow;
@@ -111,31 +106,29 @@ void ShiftRoom(std::uint8_t scan) {
     }
   }
   e.pendingFlags |= kSelectRoomFlag;
-  if (MousePresent && CursorBlockScan(scan) && CursorInField()) MovePointerToCursor();
+  if (MousePresent && CursorBlockScan(scan) && CursorInField(e)) MovePointerToCursor(e);
 }
 
-void MoveCursor(std::uint8_t scan) {
-  RoomEditorState& e = roomEditor;
+void MoveCursor(RoomEditorState& e, std::uint8_t scan) {
   const bool block = CursorBlockScan(scan);
-  if (MousePresent && block && !CursorInField()) {
+  if (MousePresent && block && !CursorInField(e)) {
     e.cursorColumn = kStartColumn;
     e.cursorRow = kStartRow;
   }
-  if (CursorInField()) {
-    if (scan == Scan::Right) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
-    if (scan == Scan::Left) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 69) % 70);
-    if (scan == Scan::Down) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 1) % 40);
-    if (scan == Scan::Up) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 39) % 40);
+  if (CursorInField(e)) {
+    if (scan == Scan::kRight) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 1) % 70);
+    if (scan == Scan::kLeft) e.cursorColumn = static_cast<std::uint8_t>((e.cursorColumn + 69) % 70);
+    if (scan == Scan::kDown) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 1) % 40);
+    if (scan == Scan::kUp) e.cursorRow = static_cast<std::uint8_t>((e.cursorRow + 39) % 40);
   }
-  if (MousePresent && block) MovePointerToCursor();
+  if (MousePresent && block) MovePointerToCursor(e);
 }
 
-void InsertOrDelete(std::uint8_t scan) {
-  RoomEditorState& e = roomEditor;
-  if (scan == Scan::Insert) {
+void InsertOrDelete(RoomEditorState& e, std::uint8_t scan) {
+  if (scan == Scan::kInsert) {
     e.continuousMode = kContinuousSet;
     e.pendingFlags |= kActFlag;
-  } else if (scan == Scan::Delete) {
+  } else if (scan == Scan::kDelete) {
     e.continuousMode = kContinuousDelete;
     e.pendingFlags |= kActFlag;
   }
@@ -149,10 +142,9 @@ void DrawTargetNormally(std::uint16_t j) {
   DrawEditElement(j);
 }
 
-void EditTeleporterTarget() {
-  RoomEditorState& e = roomEditor;
+void EditTeleporterTarget(RoomEditorState& e) {
   // With the pointer outside the field (on the button), the cell it left.
-  const bool inField = CursorInField();
+  const bool inField = CursorInField(e);
   const std::uint8_t column = inField ? e.cursorColumn : e.leftColumn;
   const std::uint8_t row = inField ? e.cursorRow : e.leftRow;
   if (column > kLastFieldColumn || row > kLastFieldRow) return;
@@ -179,10 +171,10 @@ void EditTeleporterTarget() {
     }
     if (KeyPressed()) {
       key = ReadKey();
-      if (key == Key::Right || key == Key::Left) {
+      if (key == Key::kRight || key == Key::kLeft) {
         DrawTargetNormally(j);
         WallElement t = EditElement(i);
-        const int step = key == Key::Right ? 0x10 : -0x10;
+        const int step = key == Key::kRight ? 0x10 : -0x10;
         int target = 0;
         do {
           t.kind = static_cast<std::uint8_t>(t.kind + step);
@@ -193,7 +185,7 @@ void EditTeleporterTarget() {
       }
     }
     Delay(1);
-  } while (Key::Scan(key) != Scan::Return && Key::Scan(key) != Scan::Escape &&
+  } while (Key::Scan(key) != Scan::kReturn && Key::Scan(key) != Scan::kEscape &&
            !host::CloseRequested());
   if (KeyPressed()) ReadKey();
   if (MousePresent) {
@@ -209,8 +201,7 @@ void EditTeleporterTarget() {
 
 // "Ja" saves and leaves, but only when the save succeeded; a failed save says so and the
 // editor goes on with every edit.
-void SaveOrSayFailed(bool leaveAfter) {
-  RoomEditorState& e = roomEditor;
+void SaveOrSayFailed(RoomEditorState& e, bool leaveAfter) {
   if (SaveScenery()) {
     if (leaveAfter)
       e.pendingFlags |= kLeaveEditorFlag;
@@ -221,29 +212,28 @@ void SaveOrSayFailed(bool leaveAfter) {
   if (leaveAfter) {
     // The end question's box reaches below the message's: the editor first, then the
     // message over it, as after "Speichern".
-    RebuildScreen();
-    UpdateEditField();
-    UpdateEditorStatus();
+    RebuildScreen(e);
+    UpdateEditField(e);
+    UpdateEditorStatus(e);
   }
   if (MousePresent) HideMouse();
   ShowSaveFailed();
   if (MousePresent) ShowMouse();
-  RebuildScreen();
+  RebuildScreen(e);
 }
 
-void AskEnd() {
-  RoomEditorState& e = roomEditor;
+void AskEnd(RoomEditorState& e) {
   if (MousePresent) HideMouse();
   FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
   const QuestionText texts[] = {{0, 7, "Ende:"}, {5, 2, "Abspeichern ???"}};
   const AnswerButton buttons[] = {
-      {192, Key::LowerJ, "Ja"}, {222, Key::LowerN, "Nein"}, {262, Key::LowerZ, "Zuruek"}};
+      {192, Key::kLowerJ, "Ja"}, {222, Key::kLowerN, "Nein"}, {262, Key::kLowerZ, "Zuruek"}};
   DrawQuestionBox({14, 150, 48, texts, buttons, 2});
   if (MousePresent) ShowMouse();
   const std::uint8_t scan = Key::Scan(WaitForAnswer(
       [](std::uint16_t key) {
         const std::uint8_t s = Key::Scan(key);
-        return s == Scan::J || s == Scan::Z || s == Scan::N || s == Scan::Escape;
+        return s == Scan::kJ || s == Scan::kZ || s == Scan::kN || s == Scan::kEscape;
       },
       // Closing the window while the question is shown ends the program without saving.
       [] {
@@ -252,10 +242,10 @@ void AskEnd() {
       false));
   e.key = NoCode;
   e.continuousMode = kContinuousOff;
-  if (scan == Scan::J) {
-    SaveOrSayFailed(true);
-  } else if (scan == Scan::Z) {
-    RebuildScreen();
+  if (scan == Scan::kJ) {
+    SaveOrSayFailed(e, true);
+  } else if (scan == Scan::kZ) {
+    RebuildScreen(e);
   } else {
     e.pendingFlags |= kLeaveEditorFlag;
   }
@@ -265,34 +255,33 @@ void AskEnd() {
 
 }  // namespace
 
-void AnswerWindowClose() {
+void AnswerWindowClose(RoomEditorState& e) {
   if (!host::TakeCloseRequest()) return;
   if (!StoreHasEdits()) host::Exit(0);
-  AskEnd();
+  AskEnd(e);
 }
 
 namespace {
 
 // Tab and Shift+Tab show the next or previous room, and move the current one there with
 // Scroll Lock on; the buttons of the room's position always move it.
-void ChangeRoomByKey(std::uint16_t key, bool forward) {
-  ChangeRoom(forward, ScrollLockOn() || key == EditorCode::kRoomOn || key == EditorCode::kRoomBack);
+void ChangeRoomByKey(RoomEditorState& e, std::uint16_t key, bool forward) {
+  ChangeRoom(e, forward,
+             ScrollLockOn() || key == EditorCode::kRoomOn || key == EditorCode::kRoomBack);
 }
 
 // Actions after a change of the room list: the room to show and the fields to redraw.
-void ShowChangedRooms(std::uint16_t room, std::uint8_t status) {
-  RoomEditorState& e = roomEditor;
+void ShowChangedRooms(RoomEditorState& e, std::uint16_t room, std::uint8_t status) {
   e.requestedRoom = room;
   e.pendingFlags |= kSelectRoomFlag;
   e.statusFlags |= status;
   e.continuousMode = kContinuousOff;
 }
 
-void DeleteCurrentRoom() {
+void DeleteCurrentRoom(RoomEditorState& e) {
   const std::uint16_t rooms = roomStore.roomCount;
   // A single room is never deleted.
   if (rooms <= 1) return;
-  RoomEditorState& e = roomEditor;
   if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
   DeleteRoom(roomStore.currentRoom);
   e.pendingFlags |= kSelectRoomFlag;
@@ -300,47 +289,45 @@ void DeleteCurrentRoom() {
   e.continuousMode = kContinuousOff;
 }
 
-void AppendRoomAtEnd() {
+void AppendRoomAtEnd(RoomEditorState& e) {
   if (roomStore.roomCount >= kMaxEditorRooms) return;
   AppendRoom();
-  ShowChangedRooms(roomStore.roomCount, kRoomCountStatus);
+  ShowChangedRooms(e, roomStore.roomCount, kRoomCountStatus);
 }
 
-void InsertRoomHere() {
+void InsertRoomHere(RoomEditorState& e) {
   if (roomStore.roomCount >= kMaxEditorRooms) return;
   InsertRoom(roomStore.currentRoom);
-  ShowChangedRooms(roomStore.currentRoom, kRoomCountStatus);
+  ShowChangedRooms(e, roomStore.currentRoom, kRoomCountStatus);
 }
 
-// The current room is drawn anew after the action.
-void RedrawRoomAfter(void (*action)()) {
-  action();
-  roomEditor.pendingFlags |= kSelectRoomFlag;
-  roomEditor.continuousMode = kContinuousOff;
+// After an action on the current room: the room is drawn anew.
+void RedrawRoom(RoomEditorState& e) {
+  e.pendingFlags |= kSelectRoomFlag;
+  e.continuousMode = kContinuousOff;
 }
 
-void ReloadAll() {
+void ReloadAll(RoomEditorState& e) {
   // Reloading adds no room, so a full scenery reloads as any other.
   for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
   ResetStore();
   ReadSceneryHeader();
-  if (roomStore.currentRoom > roomStore.roomCount) roomEditor.requestedRoom = roomStore.roomCount;
+  if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
 }
 
-void EditSettings() {
-  EditRoomInfo();
-  roomEditor.statusFlags = kAllStatus;
-  roomEditor.continuousMode = kContinuousOff;
-  RebuildScreen();
+void EditSettings(RoomEditorState& e) {
+  EditRoomInfo(e);
+  e.statusFlags = kAllStatus;
+  e.continuousMode = kContinuousOff;
+  RebuildScreen(e);
 }
 
-void SwitchMouse() {
-  RoomEditorState& e = roomEditor;
+void SwitchMouse(RoomEditorState& e) {
   if (!MouseDriverFound) return;
   MousePresent = !MousePresent;
   if (MousePresent) {
     ShowMouse();
-    MovePointerToCursor();
+    MovePointerToCursor(e);
   } else {
     HideMouse();
     if (e.cursorColumn == kNoCell) e.cursorColumn = kStartColumn;
@@ -349,24 +336,24 @@ void SwitchMouse() {
   }
 }
 
-void ShowHelp() {
+void ShowHelp(RoomEditorState& e) {
   // The help moves the pointer onto its buttons; it comes back to where it was, so the
   // cursor stays on its cell.
   const MouseState pointer = PollMouse();
   ShowEditorHelp();
-  RebuildScreen();
+  RebuildScreen(e);
   if (MousePresent) SetMousePos(pointer.X, pointer.Y);
-  roomEditor.continuousMode = kContinuousOff;
+  e.continuousMode = kContinuousOff;
 }
 
 // A key without a character: a cursor key moves the room (Scroll Lock on) or the cursor;
 // Ins and Del start the continuous action.
-void MoveRoomOrCursor(std::uint8_t scan, bool room) {
+void MoveRoomOrCursor(RoomEditorState& e, std::uint8_t scan, bool room) {
   if (room)
-    ShiftRoom(scan);
+    ShiftRoom(e, scan);
   else
-    MoveCursor(scan);
-  InsertOrDelete(scan);
+    MoveCursor(e, scan);
+  InsertOrDelete(e, scan);
 }
 
 // What a key word is matched by: the whole word, its scan code or its character.
@@ -375,57 +362,77 @@ enum class KeyPart { Word, Scan, Char };
 struct KeyBinding {
   KeyPart part;
   std::uint16_t value;
-  void (*act)(std::uint16_t key);
+  void (*act)(RoomEditorState& e, std::uint16_t key);
 };
 
 // The first binding that matches the key word acts.
 constexpr KeyBinding kKeyBindings[] = {
     {KeyPart::Word, EditorCode::kLockEngage,
-     [](std::uint16_t) {
-       roomEditor.lineLock = kLockOn;
-       DrawLockButton();
+     [](RoomEditorState& e, std::uint16_t) {
+       e.lineLock = kLockOn;
+       DrawLockButton(e);
      }},
     {KeyPart::Word, EditorCode::kLockRelease,
-     [](std::uint16_t) {
-       roomEditor.lineLock &= static_cast<std::uint16_t>(~kLockOn);
-       DrawLockButton();
+     [](RoomEditorState& e, std::uint16_t) {
+       e.lineLock &= static_cast<std::uint16_t>(~kLockOn);
+       DrawLockButton(e);
      }},
-    {KeyPart::Word, Key::Tab, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
-    {KeyPart::Word, EditorCode::kRoomOn, [](std::uint16_t key) { ChangeRoomByKey(key, true); }},
-    {KeyPart::Word, Key::ShiftTab, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
-    {KeyPart::Word, EditorCode::kRoomBack, [](std::uint16_t key) { ChangeRoomByKey(key, false); }},
-    {KeyPart::Scan, Scan::D, [](std::uint16_t) { DeleteCurrentRoom(); }},
-    {KeyPart::Scan, Scan::Z, [](std::uint16_t) { EditTeleporterTarget(); }},
-    {KeyPart::Scan, Scan::N, [](std::uint16_t) { AppendRoomAtEnd(); }},
-    {KeyPart::Scan, Scan::F, [](std::uint16_t) { InsertRoomHere(); }},
-    {KeyPart::Scan, Scan::S,
-     [](std::uint16_t) {
-       roomEditor.continuousMode = kContinuousOff;
-       SaveOrSayFailed(false);
+    {KeyPart::Word, Key::kTab,
+     [](RoomEditorState& e, std::uint16_t key) { ChangeRoomByKey(e, key, true); }},
+    {KeyPart::Word, EditorCode::kRoomOn,
+     [](RoomEditorState& e, std::uint16_t key) { ChangeRoomByKey(e, key, true); }},
+    {KeyPart::Word, Key::kShiftTab,
+     [](RoomEditorState& e, std::uint16_t key) { ChangeRoomByKey(e, key, false); }},
+    {KeyPart::Word, EditorCode::kRoomBack,
+     [](RoomEditorState& e, std::uint16_t key) { ChangeRoomByKey(e, key, false); }},
+    {KeyPart::Scan, Scan::kD, [](RoomEditorState& e, std::uint16_t) { DeleteCurrentRoom(e); }},
+    {KeyPart::Scan, Scan::kZ, [](RoomEditorState& e, std::uint16_t) { EditTeleporterTarget(e); }},
+    {KeyPart::Scan, Scan::kN, [](RoomEditorState& e, std::uint16_t) { AppendRoomAtEnd(e); }},
+    {KeyPart::Scan, Scan::kF, [](RoomEditorState& e, std::uint16_t) { InsertRoomHere(e); }},
+    {KeyPart::Scan, Scan::kS,
+     [](RoomEditorState& e, std::uint16_t) {
+       e.continuousMode = kContinuousOff;
+       SaveOrSayFailed(e, false);
      }},
-    {KeyPart::Scan, Scan::C, [](std::uint16_t) { RedrawRoomAfter(ClearRoom); }},
-    {KeyPart::Scan, Scan::L,
-     [](std::uint16_t) { RedrawRoomAfter([] { ReleaseRoom(roomStore.currentRoom); }); }},
-    {KeyPart::Scan, Scan::A, [](std::uint16_t) { RedrawRoomAfter(ReloadAll); }},
-    {KeyPart::Scan, Scan::O, [](std::uint16_t) { EditSettings(); }},
-    {KeyPart::Scan, Scan::M, [](std::uint16_t) { SwitchMouse(); }},
-    {KeyPart::Scan, Scan::Escape, [](std::uint16_t) { AskEnd(); }},
-    {KeyPart::Scan, Scan::H, [](std::uint16_t) { ShowHelp(); }},
-    {KeyPart::Word, Key::F1, [](std::uint16_t) { ShowHelp(); }},
-    {KeyPart::Scan, Scan::Return,
-     [](std::uint16_t) { roomEditor.continuousMode = kContinuousOff; }},
+    {KeyPart::Scan, Scan::kC,
+     [](RoomEditorState& e, std::uint16_t) {
+       ClearRoom();
+       RedrawRoom(e);
+     }},
+    {KeyPart::Scan, Scan::kL,
+     [](RoomEditorState& e, std::uint16_t) {
+       ReleaseRoom(roomStore.currentRoom);
+       RedrawRoom(e);
+     }},
+    {KeyPart::Scan, Scan::kA,
+     [](RoomEditorState& e, std::uint16_t) {
+       ReloadAll(e);
+       RedrawRoom(e);
+     }},
+    {KeyPart::Scan, Scan::kO, [](RoomEditorState& e, std::uint16_t) { EditSettings(e); }},
+    {KeyPart::Scan, Scan::kM, [](RoomEditorState& e, std::uint16_t) { SwitchMouse(e); }},
+    {KeyPart::Scan, Scan::kEscape, [](RoomEditorState& e, std::uint16_t) { AskEnd(e); }},
+    {KeyPart::Scan, Scan::kH, [](RoomEditorState& e, std::uint16_t) { ShowHelp(e); }},
+    {KeyPart::Word, Key::kF1, [](RoomEditorState& e, std::uint16_t) { ShowHelp(e); }},
+    {KeyPart::Scan, Scan::kReturn,
+     [](RoomEditorState& e, std::uint16_t) { e.continuousMode = kContinuousOff; }},
     {KeyPart::Char, EditorCode::kShiftChar,
-     [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), true); }},
-    {KeyPart::Char, 0, [](std::uint16_t key) { MoveRoomOrCursor(Key::Scan(key), ScrollLockOn()); }},
-    {KeyPart::Char, '-', [](std::uint16_t) { ChangePattern(false); }},
-    {KeyPart::Char, '+', [](std::uint16_t) { ChangePattern(true); }},
-    {KeyPart::Char, '*',
-     [](std::uint16_t) { SelectPalette(roomEditor.paletteIndex % PaletteSize() + 1); }},
-    {KeyPart::Char, '/',
-     [](std::uint16_t) {
-       SelectPalette((roomEditor.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
+     [](RoomEditorState& e, std::uint16_t key) { MoveRoomOrCursor(e, Key::Scan(key), true); }},
+    {KeyPart::Char, 0,
+     [](RoomEditorState& e, std::uint16_t key) {
+       MoveRoomOrCursor(e, Key::Scan(key), ScrollLockOn());
      }},
-    {KeyPart::Char, ' ', [](std::uint16_t) { ToggleAtCursor(); }},
+    {KeyPart::Char, '-', [](RoomEditorState& e, std::uint16_t) { ChangePattern(e, false); }},
+    {KeyPart::Char, '+', [](RoomEditorState& e, std::uint16_t) { ChangePattern(e, true); }},
+    {KeyPart::Char, '*',
+     [](RoomEditorState& e, std::uint16_t) {
+       SelectPalette(e, e.paletteIndex % PaletteSize() + 1);
+     }},
+    {KeyPart::Char, '/',
+     [](RoomEditorState& e, std::uint16_t) {
+       SelectPalette(e, (e.paletteIndex + PaletteSize() - 2) % PaletteSize() + 1);
+     }},
+    {KeyPart::Char, ' ', [](RoomEditorState& e, std::uint16_t) { ToggleAtCursor(e); }},
 };
 
 bool Matches(const KeyBinding& b, std::uint16_t key) {
@@ -442,11 +449,11 @@ bool Matches(const KeyBinding& b, std::uint16_t key) {
 
 }  // namespace
 
-void DispatchEditorKey() {
-  const std::uint16_t key = roomEditor.key;
+void DispatchEditorKey(RoomEditorState& e) {
+  const std::uint16_t key = e.key;
   for (const KeyBinding& b : kKeyBindings)
     if (Matches(b, key)) {
-      b.act(key);
+      b.act(e, key);
       return;
     }
 }

@@ -19,8 +19,6 @@
 #include "scenery/room_store.h"
 #include "screens/buttons.h"
 
-RoomInfoForm roomInfoForm;
-
 namespace {
 
 // Rows of the form.
@@ -75,8 +73,8 @@ std::array<std::uint8_t, kRoomInfoSize> ShownInfo() {
   return shown;
 }
 
-std::size_t KindField(std::size_t offsetInSpec) {
-  return BallKindSpecOffset(roomInfoForm.selectedKind) + offsetInSpec;
+std::size_t KindField(const RoomInfoForm& f, std::size_t offsetInSpec) {
+  return BallKindSpecOffset(f.selectedKind) + offsetInSpec;
 }
 
 // The bit of a bit row's option: the byte or word it lives in and its mask.
@@ -91,7 +89,7 @@ bool IsBitRow(int row) {
          row == LookRow;
 }
 
-BitPlace BitOf(int row, int option) {
+BitPlace BitOf(const RoomInfoForm& f, int row, int option) {
   const auto bit = static_cast<std::uint16_t>(1u << (option & 15));
   switch (row) {
     case PatternRow:
@@ -102,9 +100,9 @@ BitPlace BitOf(int row, int option) {
     case BorderRow:
       return {kOpenBordersOffset, false, bit};
     case ColourRow:
-      return {KindField(kColourSetOffsetInSpec), false, bit};
+      return {KindField(f, kColourSetOffsetInSpec), false, bit};
     default:
-      return {KindField(kLookSetOffsetInSpec), false, bit};
+      return {KindField(f, kLookSetOffsetInSpec), false, bit};
   }
 }
 
@@ -112,17 +110,17 @@ std::uint16_t ReadBits(std::span<const std::uint8_t> info, const BitPlace& place
   return place.word ? ReadWord(info, place.offset) : ReadByte(info, place.offset);
 }
 
-bool BitIsSet(std::span<const std::uint8_t> info, int row, int option) {
-  const BitPlace place = BitOf(row, option);
+bool BitIsSet(const RoomInfoForm& f, std::span<const std::uint8_t> info, int row, int option) {
+  const BitPlace place = BitOf(f, row, option);
   return (ReadBits(info, place) & place.mask) != 0;
 }
 
 // Sets (left button), clears (right button) or inverts (Space) the bit of the selected
 // option; the Left and Right keys move the option instead.
-void BitAction(int row, int option, Action action) {
+void BitAction(const RoomInfoForm& f, int row, int option, Action action) {
   const std::span<std::uint8_t> info = Info();
   if (info.empty() || option >= kRoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
-  const BitPlace place = BitOf(row, option);
+  const BitPlace place = BitOf(f, row, option);
   std::uint16_t bits = ReadBits(info, place);
   if (action == Action::LeftButton) bits = static_cast<std::uint16_t>(bits | place.mask);
   if (action == Action::RightButton) bits = static_cast<std::uint16_t>(bits & ~place.mask);
@@ -163,8 +161,8 @@ bool StepByte(std::span<std::uint8_t> info, std::size_t offset, Action action, s
 }
 
 // The weight of the selected kind; weightSum follows as the sum of all sixteen weights.
-bool WeightAction(std::span<std::uint8_t> info, Action action) {
-  const std::size_t at = KindField(kWeightOffsetInSpec);
+bool WeightAction(const RoomInfoForm& f, std::span<std::uint8_t> info, Action action) {
+  const std::size_t at = KindField(f, kWeightOffsetInSpec);
   const std::uint8_t weight = ReadByte(info, at);
   const std::uint16_t sum = RoomWeightSum(info);
   std::uint8_t changed = weight;
@@ -181,8 +179,8 @@ bool WeightAction(std::span<std::uint8_t> info, Action action) {
 }
 
 // The speed range of the selected kind: the lower speed never above the upper one.
-bool SpeedAction(std::span<std::uint8_t> info, int row, Action action) {
-  const std::size_t at = KindField(kSpeedRangeOffsetInSpec);
+bool SpeedAction(const RoomInfoForm& f, std::span<std::uint8_t> info, int row, Action action) {
+  const std::size_t at = KindField(f, kSpeedRangeOffsetInSpec);
   const std::uint8_t range = ReadByte(info, at);
   int from = SpeedFrom(range), to = SpeedTo(range);
   if (row == SpeedFromRow) {
@@ -206,35 +204,34 @@ bool SpeedAction(std::span<std::uint8_t> info, int row, Action action) {
 }
 
 // Previous or next room, both wrapping.
-bool RoomAction(Action action) {
+bool RoomAction(RoomEditorState& editor, Action action) {
   const std::uint16_t count = roomStore.roomCount;
   if (count == 0 || !(Lowers(action) || Raises(action))) return false;
   const std::uint16_t current = roomStore.currentRoom;
   const auto target = static_cast<std::uint16_t>(Lowers(action) ? (current + count - 2) % count + 1
                                                                 : current % count + 1);
   if (target == current) return false;
-  roomEditor.requestedRoom = target;
+  editor.requestedRoom = target;
   return true;
 }
 
 // The action of a value row; true when it changed something.
-bool ValueAction(int row, Action action) {
-  RoomInfoForm& f = roomInfoForm;
+bool ValueAction(RoomInfoForm& f, RoomEditorState& editor, int row, Action action) {
   if (row == KindRow) {
     if (!(Lowers(action) || Raises(action))) return false;
     f.selectedKind = static_cast<std::uint8_t>((f.selectedKind + (Lowers(action) ? 15 : 1)) & 15);
     f.formRedrawFlags |= kRedrawKindRows;
     return true;
   }
-  if (row == RoomRow) return RoomAction(action);
+  if (row == RoomRow) return RoomAction(editor, action);
   const std::span<std::uint8_t> info = Info();
   if (info.empty()) return false;
   switch (row) {
     case WeightRow:
-      return WeightAction(info, action);
+      return WeightAction(f, info, action);
     case SpeedFromRow:
     case SpeedToRow:
-      return SpeedAction(info, row, action);
+      return SpeedAction(f, info, row, action);
     case StartBallsRow:
       return StepByte(info, kStartBallsOffset, action, kMinBalls, kMaxBalls);
     case ExtraBallsRow:
@@ -252,14 +249,13 @@ bool ValueAction(int row, Action action) {
 }
 
 // The action of the selected row for a mouse button or Space; true when a value changed.
-bool RowAction(Action action) {
-  const RoomInfoForm& f = roomInfoForm;
+bool RowAction(RoomInfoForm& f, RoomEditorState& editor, Action action) {
   if (f.selectedRow >= kRoomInfoRowCount) return false;
   if (IsBitRow(f.selectedRow)) {
-    BitAction(f.selectedRow, f.selectedOption, action);
+    BitAction(f, f.selectedRow, f.selectedOption, action);
     return false;
   }
-  return ValueAction(f.selectedRow, action);
+  return ValueAction(f, editor, f.selectedRow, action);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -347,8 +343,7 @@ std::array<PointerArea, 14> PointerAreas() {
 }
 
 // Selects the row and option under the pointer, or nothing.
-void SelectUnderPointer(const MouseState& state) {
-  RoomInfoForm& f = roomInfoForm;
+void SelectUnderPointer(RoomInfoForm& f, const MouseState& state) {
   const int x = state.X - 8 * TextOriginX, y = state.Y - TextOriginY;
   for (const PointerArea& area : PointerAreas()) {
     const FormBox& b = area.box;
@@ -392,17 +387,19 @@ void SetRowGrid(int columnOffset, int rowOffset) {
   PlayfieldY = Y0() + rowOffset * TextRowHeight + 5;
 }
 
-void DrawPatternOption(std::span<const std::uint8_t> info, int i, bool selected) {
+void DrawPatternOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int i,
+                       bool selected) {
   SetRowGrid(15, 2);
   const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
   DrawPattern(3 * i, 0, i + 1, 1);
   DrawPattern(3 * i + 1, 0, i + 1, 1);
   DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 17, Y + H + 1,
-          MarkColour(BitIsSet(info, PatternRow, i)));
+          MarkColour(BitIsSet(f, info, PatternRow, i)));
   DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 19, Y + H + 3, FrameColour(selected));
 }
 
-void DrawWallOption(std::span<const std::uint8_t> info, int i, bool selected) {
+void DrawWallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int i,
+                    bool selected) {
   if (i == kWallModeOption) {
     const bool random = (RoomWallMode(info) & kWallModeRandom) != 0;
     DrawText(30, 3, kTextColour, random ? "Zufall" : " Fest ");
@@ -413,11 +410,12 @@ void DrawWallOption(std::span<const std::uint8_t> info, int i, bool selected) {
   SetRowGrid(15, 3);
   const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
   DrawWallPicture(2 * i, 0, kFirstWallPicture + i, 7);
-  DrawBox(X + 16 * i - 2, Y - 2, X + 16 * i + 9, Y + H + 1, MarkColour(BitIsSet(info, WallRow, i)));
+  DrawBox(X + 16 * i - 2, Y - 2, X + 16 * i + 9, Y + H + 1,
+          MarkColour(BitIsSet(f, info, WallRow, i)));
   DrawBox(X + 16 * i - 4, Y - 4, X + 16 * i + 11, Y + H + 3, FrameColour(selected));
 }
 
-void DrawBorderRow(std::span<const std::uint8_t> info, int selectedOption) {
+void DrawBorderRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, int selectedOption) {
   struct Border {
     int column;
     const char* name;
@@ -430,20 +428,21 @@ void DrawBorderRow(std::span<const std::uint8_t> info, int selectedOption) {
   const int R = TextRowHeight;
   for (int i = 0; i < 4; ++i) {
     const Border& b = kBorders[i];
-    DrawText(b.column, 4, BitIsSet(info, BorderRow, i) ? kSetTextColour : kTextColour, b.name);
+    DrawText(b.column, 4, BitIsSet(f, info, BorderRow, i) ? kSetTextColour : kTextColour, b.name);
     DrawBox(X0() + b.x1, Y0() + 4 * R - 2, X0() + b.x2, Y0() + 5 * R,
             FrameColour(i == selectedOption));
   }
 }
 
 // Option i of the colours (a ball of colour i) or of the looks (look i in colour 1).
-void DrawBallOption(std::span<const std::uint8_t> info, int row, int i, bool selected) {
+void DrawBallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int row, int i,
+                    bool selected) {
   const bool colours = row == ColourRow;
   SetRowGrid(colours ? 15 : 19, row + 3);
   const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
   if (colours && i == 0) FillBox(X - 1, Y - 1, X + 9, Y + H, 1);  // the black ball shows
   DrawBallPicture(3 * i, 0, colours ? 1 : i + 1, colours ? static_cast<std::uint8_t>(i) : 1);
-  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 9, Y + H + 1, MarkColour(BitIsSet(info, row, i)));
+  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 9, Y + H + 1, MarkColour(BitIsSet(f, info, row, i)));
   DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 11, Y + H + 3, FrameColour(selected));
 }
 
@@ -453,17 +452,17 @@ void DrawValueFrame(int row, bool selected) {
   DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2, FrameColour(selected));
 }
 
-void DrawKindRow(bool selected) {
+void DrawKindRow(const RoomInfoForm& f, bool selected) {
   const int R = TextRowHeight;
-  const int k = roomInfoForm.selectedKind;
+  const int k = f.selectedKind;
   FillBox(X0() + 144, Y0() + 6 * R, X0() + 592, Y0() + 7 * R - 1, 0);
   DrawText(9, 6, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
   DrawText(32, 6, kTextColour, "Nr:" + RightAligned(k + 1, 2));
   DrawValueFrame(KindRow, selected);
 }
 
-void DrawWeightRow(std::span<const std::uint8_t> info, bool selected) {
-  const std::uint8_t weight = ReadByte(info, KindField(kWeightOffsetInSpec));
+void DrawWeightRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, bool selected) {
+  const std::uint8_t weight = ReadByte(info, KindField(f, kWeightOffsetInSpec));
   const std::uint16_t sum = RoomWeightSum(info);
   DrawText(13, 9, kTextColour, RightAligned(weight, 3) + "/");
   DrawText(17, 9, kTextColour, RightAligned(sum, 4));
@@ -474,19 +473,18 @@ void DrawWeightRow(std::span<const std::uint8_t> info, bool selected) {
 
 // A speed as the row shows it: none for the kinds that stand still, four times the value
 // for "Teleporter".
-std::string SpeedText(int speed) {
-  const int k = roomInfoForm.selectedKind;
+std::string SpeedText(const RoomInfoForm& f, int speed) {
+  const int k = f.selectedKind;
   if (k == static_cast<int>(BallKind::Teleporter)) return RightAligned(4 * speed, 3);
   if (k >= 1 && k <= 4) return RightAligned(speed, 3);
   return " --";
 }
 
-void DrawSpeedRows(std::span<const std::uint8_t> info) {
-  const RoomInfoForm& f = roomInfoForm;
-  const std::uint8_t range = ReadByte(info, KindField(kSpeedRangeOffsetInSpec));
-  DrawText(21, 10, kTextColour, SpeedText(SpeedFrom(range)));
+void DrawSpeedRows(const RoomInfoForm& f, std::span<const std::uint8_t> info) {
+  const std::uint8_t range = ReadByte(info, KindField(f, kSpeedRangeOffsetInSpec));
+  DrawText(21, 10, kTextColour, SpeedText(f, SpeedFrom(range)));
   DrawValueFrame(SpeedFromRow, f.selectedRow == SpeedFromRow);
-  DrawText(21, 11, kTextColour, SpeedText(SpeedTo(range)));
+  DrawText(21, 11, kTextColour, SpeedText(f, SpeedTo(range)));
   DrawValueFrame(SpeedToRow, f.selectedRow == SpeedToRow);
 }
 
@@ -540,31 +538,31 @@ void DrawFormLayout() {
   DrawText(0, 14, kTextColour, "Balkengeschwindigkeit:");
 
   const int y = 42 * TileHeight + PlayfieldY;
-  AddButton(24, y, 3, 1, 4, Key::Escape, NoCode, 0, "Ende");
-  AddButton(64, y, 3, 1, 4, Key::LowerS, NoCode, 1, "Standardeinstellungen");
+  AddButton(24, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Ende");
+  AddButton(64, y, 3, 1, 4, Key::kLowerS, NoCode, 1, "Standardeinstellungen");
 
   if (MousePresent) {
-    SetMousePointer(0, 0, ArrowPointer);
+    SetMousePointer(0, 0, kArrowPointer);
     ShowMouse();
   }
 }
 
 // Steps 5 and 6 of a pass: the keys.
-void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOption) {
-  RoomInfoForm& f = roomInfoForm;
+void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std::uint8_t startRow,
+               std::uint8_t startOption) {
   const std::uint8_t scan = Key::Scan(key);
   const bool rowSelected = f.selectedRow < kRoomInfoRowCount;
   if (Key::Char(key) == 0) {
-    if (scan == Scan::Up || scan == Scan::Down) {
-      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::Up ? 12 : 1)) %
+    if (scan == Scan::kUp || scan == Scan::kDown) {
+      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::kUp ? 12 : 1)) %
                                                 kRoomInfoRowCount);
       f.selectedOption = std::min<std::uint8_t>(
           f.selectedOption, static_cast<std::uint8_t>(kRoomInfoOptionCount[f.selectedRow] - 1));
-    } else if ((scan == Scan::Left || scan == Scan::Right) && rowSelected) {
-      const bool left = scan == Scan::Left;
+    } else if ((scan == Scan::kLeft || scan == Scan::kRight) && rowSelected) {
+      const bool left = scan == Scan::kLeft;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
-        changed = ValueAction(f.selectedRow, left ? Action::LeftKey : Action::RightKey);
+        changed = ValueAction(f, editor, f.selectedRow, left ? Action::LeftKey : Action::RightKey);
         if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }
       if (!changed) {
@@ -575,23 +573,23 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
     }
   }
 
-  if (key == Key::Tab || key == Key::ShiftTab) {
-    RoomAction(key == Key::Tab ? Action::RightKey : Action::LeftKey);
-  } else if (scan == Scan::S) {
+  if (key == Key::kTab || key == Key::kShiftTab) {
+    RoomAction(editor, key == Key::kTab ? Action::RightKey : Action::LeftKey);
+  } else if (scan == Scan::kS) {
     const std::span<std::uint8_t> info = Info();
     if (!info.empty()) std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), info.begin());
     f.formRedrawFlags |= kRedrawAll | kRedrawKindRows;
-  } else if (scan == Scan::M && MouseDriverFound) {
+  } else if (scan == Scan::kM && MouseDriverFound) {
     MousePresent = !MousePresent;
     if (MousePresent) {
-      SetMousePointer(0, 0, ArrowPointer);
+      SetMousePointer(0, 0, kArrowPointer);
       ShowMouse();
     } else {
       if (f.selectedRow == kNoSelection) f.selectedRow = f.selectedOption = 0;
       HideMouse();
     }
-  } else if (scan == Scan::Space) {
-    RowAction(Action::Space);
+  } else if (scan == Scan::kSpace) {
+    RowAction(f, editor, Action::Space);
     if (f.selectedRow == startRow && f.selectedOption == startOption)
       f.previousRow = f.previousOption = kNoSelection;
   }
@@ -599,18 +597,12 @@ void HandleKey(std::uint16_t key, std::uint8_t startRow, std::uint8_t startOptio
 
 }  // namespace
 
-void ResetRoomInfoForm() {
-  roomInfoForm = RoomInfoForm{};
-}
-
-void SpeedUpHold() {
-  RoomInfoForm& f = roomInfoForm;
+void SpeedUpHold(RoomInfoForm& f) {
   if (f.holdDelay > 30) f.holdDelay = f.holdDelay / 4 * 3;
   f.holdCountdown = f.holdDelay;
 }
 
-void DrawRoomInfoRows() {
-  RoomInfoForm& f = roomInfoForm;
+void DrawRoomInfoRows(RoomInfoForm& f) {
   const std::array<std::uint8_t, kRoomInfoSize> info = ShownInfo();
   const bool all = (f.formRedrawFlags & kRedrawAll) != 0;
   const bool kindRows = all || (f.formRedrawFlags & kRedrawKindRows) != 0;
@@ -630,21 +622,22 @@ void DrawRoomInfoRows() {
   if (all || concerned(PatternRow))
     for (int i = 0; i < 16; ++i)
       if (all || optionConcerned(PatternRow, i))
-        DrawPatternOption(info, i, optionSelected(PatternRow, i));
+        DrawPatternOption(f, info, i, optionSelected(PatternRow, i));
   if (all || concerned(WallRow))
     for (int i = 0; i <= kWallModeOption; ++i)
-      if (all || optionConcerned(WallRow, i)) DrawWallOption(info, i, optionSelected(WallRow, i));
+      if (all || optionConcerned(WallRow, i))
+        DrawWallOption(f, info, i, optionSelected(WallRow, i));
   if (all || concerned(BorderRow))
-    DrawBorderRow(info, f.selectedRow == BorderRow ? f.selectedOption : kNoSelection);
-  if (kindRows || concerned(KindRow)) DrawKindRow(f.selectedRow == KindRow);
+    DrawBorderRow(f, info, f.selectedRow == BorderRow ? f.selectedOption : kNoSelection);
+  if (kindRows || concerned(KindRow)) DrawKindRow(f, f.selectedRow == KindRow);
   for (int row : {ColourRow, LookRow})
     if (kindRows || concerned(row))
       for (int i = 0; i < 8; ++i)
         if (kindRows || optionConcerned(row, i))
-          DrawBallOption(info, row, i, optionSelected(row, i));
-  if (kindRows || concerned(WeightRow)) DrawWeightRow(info, f.selectedRow == WeightRow);
+          DrawBallOption(f, info, row, i, optionSelected(row, i));
+  if (kindRows || concerned(WeightRow)) DrawWeightRow(f, info, f.selectedRow == WeightRow);
   // Raising the lower speed can raise the upper one: the two rows are drawn together.
-  if (kindRows || concerned(SpeedFromRow) || concerned(SpeedToRow)) DrawSpeedRows(info);
+  if (kindRows || concerned(SpeedFromRow) || concerned(SpeedToRow)) DrawSpeedRows(f, info);
   for (int row : {StartBallsRow, ExtraBallsRow, BarRow})
     if (kindRows || concerned(row)) DrawCountRow(info, row, f.selectedRow == row);
   PlayfieldX = savedX;
@@ -652,26 +645,25 @@ void DrawRoomInfoRows() {
   f.formRedrawFlags &= kRedrawDoneMask;
 }
 
-void OpenRoomInfoForm() {
+void OpenRoomInfoForm(RoomInfoForm& f) {
   DrawFormLayout();
   // Row 0, option 0, ball kind 0, no hold, the whole form to draw.
-  roomInfoForm = RoomInfoForm{};
+  f = RoomInfoForm{};
   if (MousePresent) {
     MouseState state{};
     GetMouseState(state);
-    roomInfoForm.pointerX = state.X;
-    roomInfoForm.pointerY = state.Y;
+    f.pointerX = state.X;
+    f.pointerY = state.Y;
   }
 }
 
-bool RunRoomInfoPass() {
-  RoomInfoForm& f = roomInfoForm;
-  std::uint16_t& key = roomEditor.key;
+bool RunRoomInfoPass(RoomInfoForm& f, RoomEditorState& editor) {
+  std::uint16_t& key = editor.key;
   if (f.holdCountdown > 0) --f.holdCountdown;
 
   if (f.selectedRow != f.previousRow || f.selectedOption != f.previousOption ||
       (f.formRedrawFlags & kRedrawAskMask) != 0)
-    DrawRoomInfoRows();
+    DrawRoomInfoRows(f);
   f.previousRow = f.selectedRow;
   f.previousOption = f.selectedOption;
   key = NoCode;
@@ -690,14 +682,14 @@ bool RunRoomInfoPass() {
     const bool moved = state.X != f.pointerX || state.Y != f.pointerY;
     f.pointerX = state.X;
     f.pointerY = state.Y;
-    if (moved || state.Buttons != 0) SelectUnderPointer(state);
+    if (moved || state.Buttons != 0) SelectUnderPointer(f, state);
     bool acted = false;
     if ((state.Buttons & 1) != 0 && f.holdCountdown == 0) {
-      if (RowAction(Action::LeftButton)) SpeedUpHold();
+      if (RowAction(f, editor, Action::LeftButton)) SpeedUpHold(f);
       acted = true;
     }
     if ((state.Buttons & 2) != 0 && f.holdCountdown == 0) {
-      if (RowAction(Action::RightButton)) SpeedUpHold();
+      if (RowAction(f, editor, Action::RightButton)) SpeedUpHold(f);
       acted = true;
     }
     if (acted && f.selectedRow == startRow && f.selectedOption == startOption)
@@ -705,21 +697,22 @@ bool RunRoomInfoPass() {
     if (key == NoCode) key = HitTestButtons(state);
   }
   if (KeyPressed()) key = ReadKey();
-  if (key != NoCode) HandleKey(key, startRow, startOption);
+  if (key != NoCode) HandleKey(f, editor, key, startRow, startOption);
 
-  if (roomEditor.requestedRoom != roomStore.currentRoom) {
-    SelectEditRoom(roomEditor.requestedRoom);
+  if (editor.requestedRoom != roomStore.currentRoom) {
+    SelectEditRoom(editor.requestedRoom);
     // Without a room to show, the editor keeps the one it had.
-    if (roomEditor.requestedRoom == 0) roomEditor.requestedRoom = roomStore.currentRoom;
+    if (editor.requestedRoom == 0) editor.requestedRoom = roomStore.currentRoom;
     f.formRedrawFlags |= kRedrawAll;
   }
-  return Key::Scan(key) != Scan::Escape;
+  return Key::Scan(key) != Scan::kEscape;
 }
 
-void EditRoomInfo() {
-  OpenRoomInfoForm();
+void EditRoomInfo(RoomEditorState& editor) {
+  RoomInfoForm f;
+  OpenRoomInfoForm(f);
   // A close of the window leaves the form for the room editor's end question.
-  while (RunRoomInfoPass() && !host::CloseRequested()) {
+  while (RunRoomInfoPass(f, editor) && !host::CloseRequested()) {
   }
-  roomEditor.key = NoCode;
+  editor.key = NoCode;
 }

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+struct RoomEditorState;
+
 inline constexpr int kRoomInfoRowCount = 13;
 // Options of each row.
 inline constexpr std::array<std::uint8_t, kRoomInfoRowCount> kRoomInfoOptionCount = {
@@ -20,7 +22,7 @@ inline constexpr std::array<std::uint8_t, kRoomInfoRowCount> kRoomInfoOptionCoun
 // previous selection it forces the row to be drawn again.
 inline constexpr std::uint8_t kNoSelection = 255;
 
-// The form's state during one run of EditRoomInfo.
+// The form's state during one run of EditRoomInfo, which holds it and hands it to every step.
 struct RoomInfoForm {
   std::uint8_t selectedRow = 0;
   std::uint8_t selectedOption = 0;
@@ -38,26 +40,22 @@ struct RoomInfoForm {
   int pointerX = -1, pointerY = -1;
 };
 
-extern RoomInfoForm roomInfoForm;
-
-// Puts the form's state back to how a fresh run starts it.
-void ResetRoomInfoForm();
-
 // Runs the form on the store's current room until Esc or "Ende". Tab, Shift-Tab and the
 // "Aktueller Raum:" row switch to another room through the room editor's requestedRoom;
-// on return the room editor's key word is none and requestedRoom names the room shown
-// last. Leaves the screen for the room editor to build anew.
-void EditRoomInfo();
+// the form reads its keys into the editor's key word. On return the key word is none and
+// requestedRoom names the room shown last. Leaves the screen for the room editor to build
+// anew.
+void EditRoomInfo(RoomEditorState& editor);
 
-// The two halves of EditRoomInfo: the form's screen and start state, and one pass of its
-// loop (false when Esc or "Ende" ended it).
-void OpenRoomInfoForm();
-bool RunRoomInfoPass();
+// The two halves of EditRoomInfo: the form's screen and the start state f, and one pass of
+// its loop (false when Esc or "Ende" ended it).
+void OpenRoomInfoForm(RoomInfoForm& f);
+bool RunRoomInfoPass(RoomInfoForm& f, RoomEditorState& editor);
 
 // Draws the rows the selection change and formRedrawFlags ask for, then clears the low
 // four bits of formRedrawFlags.
-void DrawRoomInfoRows();
+void DrawRoomInfoRows(RoomInfoForm& f);
 
 // After a value changed by a held mouse button: shortens the wait to three quarters
 // (while it is above 30) and starts it again.
-void SpeedUpHold();
+void SpeedUpHold(RoomInfoForm& f);

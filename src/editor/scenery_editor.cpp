@@ -27,27 +27,6 @@
 
 namespace {
 
-struct SceneryListEntry {
-  std::string fileName;  // as the directory search returns it, with extension
-  std::uint16_t formatVersion = 0;
-  std::string longName;  // as read from the file
-};
-
-// Long names are drawn in columns 2..36; the scroll mark column 37 shows whether the list
-// goes on (the box's frame begins at column 38).
-constexpr std::size_t kShownNameLength = 35;
-
-EditorList EmptyShownList() {
-  EditorList list;
-  list.nameLength = kShownNameLength;
-  return list;
-}
-
-// The sceneries of the directory, in the order the search delivers them, and their long
-// names as the list shows them (E, L, A and the choice act on its chosen entry).
-std::vector<SceneryListEntry> sceneryList;
-EditorList shownList = EmptyShownList();
-
 constexpr std::string_view kSearchPattern = "*.KSZ";
 
 constexpr auto kChooseText = "Szenerie auswählen:"_cp;
@@ -62,13 +41,13 @@ constexpr auto kHelp09 = "Sie den angewählten Button."_cp;
 std::array<std::string, 13> HelpRows() {
   using std::string;
   return {
-      string("Mit ") + FontCode::ArrowDown + FontCode::ArrowUp + " oder der Maus versetzen Sie",
+      string("Mit ") + FontCode::kArrowDown + FontCode::kArrowUp + " oder der Maus versetzen Sie",
       "die rote Szeneriemarkierung. Mit",
       kHelp03,
       "die hervorgehobene Szenerie aus und",
       kHelp05,
       "",
-      string("Mit ") + FontCode::ArrowRight + FontCode::ArrowLeft + " versetzen Sie die Button-",
+      string("Mit ") + FontCode::kArrowRight + FontCode::kArrowLeft + " versetzen Sie die Button-",
       "markierung. Mit Return aktivieren",
       kHelp09,
       "",
@@ -78,18 +57,18 @@ std::array<std::string, 13> HelpRows() {
 }
 
 constexpr std::array<ListButton, 7> kButtons = {{
-    {0, "Hilfe", Key::LowerH, NoCode, 1},
-    {40, "Ende", 0x0020, Key::Escape, 0},
-    {75, "Verzeichnis wechseln", Key::LowerV, NoCode, 1},
-    {190, "Editieren", Key::LowerE, NoCode, 1},
-    {250, "Loeschen", Key::LowerL, NoCode, 1},
-    {305, "Neue Szenerie", Key::LowerN, NoCode, 1},
-    {385, "Namen aendern", Key::LowerA, NoCode, 7},
+    {0, "Hilfe", Key::kLowerH, NoCode, 1},
+    {40, "Ende", 0x0020, Key::kEscape, 0},
+    {75, "Verzeichnis wechseln", Key::kLowerV, NoCode, 1},
+    {190, "Editieren", Key::kLowerE, NoCode, 1},
+    {250, "Loeschen", Key::kLowerL, NoCode, 1},
+    {305, "Neue Szenerie", Key::kLowerN, NoCode, 1},
+    {385, "Namen aendern", Key::kLowerA, NoCode, 7},
 }};
 constexpr int kEndButton = 2;
 
-int EntryCount() {
-  return static_cast<int>(sceneryList.size());
+int EntryCount(const SelectionScreen& screen) {
+  return static_cast<int>(screen.sceneries.size());
 }
 
 char UpperAscii(char c) {
@@ -131,9 +110,9 @@ bool ReadListEntry(const host::FoundFile& file, SceneryListEntry& entry) {
   return ok;
 }
 
-void BuildSceneryList() {
-  sceneryList.clear();
-  shownList.names.clear();
+void BuildSceneryList(SelectionScreen& screen) {
+  screen.sceneries.clear();
+  screen.list.names.clear();
   std::vector<host::FoundFile> found;
   // A directory that cannot be told is not the root: nothing is listed.
   if (EditorDirectoryKnown())
@@ -142,37 +121,37 @@ void BuildSceneryList() {
     if ((file.attributes & host::kAttrDirectory) != 0) continue;
     SceneryListEntry entry;
     if (!ReadListEntry(file, entry)) continue;
-    shownList.names.push_back(entry.longName);
-    sceneryList.push_back(std::move(entry));
+    screen.list.names.push_back(entry.longName);
+    screen.sceneries.push_back(std::move(entry));
   }
   // A rebuilt list keeps the mark where it can.
-  if (shownList.marked > EntryCount()) shownList.marked = std::max(EntryCount(), 1);
+  if (screen.list.marked > EntryCount(screen)) screen.list.marked = std::max(EntryCount(screen), 1);
 }
 
-void FreeSceneryList() {
-  sceneryList.clear();
-  shownList.names.clear();
+void FreeSceneryList(SelectionScreen& screen) {
+  screen.sceneries.clear();
+  screen.list.names.clear();
 }
 
 // Starts from an empty screen. The pointer is shown at the end whether it came in shown or
 // hidden (the start-up comes here with it hidden, the menu with it shown).
-void DrawSelectionScreen() {
+void DrawSelectionScreen(SelectionScreen& screen) {
   if (MousePresent) HideMouse();
   SetVideoMode(VideoMode);
   if (MouseDriverFound) {
-    SetMousePointer(0, 0, ArrowPointer);
+    SetMousePointer(0, 0, kArrowPointer);
     SetMouseXRange(8, 632);
     SetMouseYRange(6, 56 * TileHeight - 2);
   }
-  DrawEditorBackground();
+  screen.backgroundPattern = DrawEditorBackground();
 
   // An unknown directory takes one row to say so.
-  const int rows = EditorDirectoryKnown() ? ListShownRows(shownList) : 1;
-  DrawEditorListBox(rows + 3);
+  const int rows = EditorDirectoryKnown() ? ListShownRows(screen.list) : 1;
+  DrawEditorListBox(screen.list, rows + 3);
   DrawText(2, 5, 7, kChooseText);
   if (!EditorDirectoryKnown()) DrawText(2, 6, 4, kUnknownDirectoryLine);
-  ScrollListTo(shownList, shownList.marked);
-  DrawShownListEntries(shownList);
+  ScrollListTo(screen.list, screen.list.marked);
+  DrawShownListEntries(screen.list);
   for (int x = 24; x <= 616; ++x) PutPixel(x, (rows + 1) * TextRowHeight + PlayfieldY + 6, 2);
 
   ButtonCount = 0;
@@ -184,7 +163,7 @@ void DrawSelectionScreen() {
   RedrawFocus();
 
   if (MousePresent) {
-    const int row = std::max(ListTextRow(shownList, shownList.marked), 6);
+    const int row = std::max(ListTextRow(screen.list, screen.list.marked), 6);
     SetMousePos(48, row * TextRowHeight + 5);
     // Twice: once for the hiding above, once for a pointer that was hidden before (showing
     // a shown pointer changes nothing).
@@ -194,29 +173,29 @@ void DrawSelectionScreen() {
 }
 
 // Draws the screen anew, its marks too.
-void RedrawSelectionScreen() {
-  DrawSelectionScreen();
-  shownList.drawn = kNoListEntry;
+void RedrawSelectionScreen(SelectionScreen& screen) {
+  DrawSelectionScreen(screen);
+  screen.list.drawn = kNoListEntry;
 }
 
-void ShowHelpPanel() {
+void ShowHelpPanel(const SelectionScreen& screen) {
   const std::array<std::string, 13> rows = HelpRows();
   std::array<std::string_view, rows.size()> texts;
   std::copy(rows.begin(), rows.end(), texts.begin());
-  ShowEditorHelpPanel(texts, 35);
+  ShowEditorHelpPanel(screen.list, texts, 35);
 }
 
-const SceneryListEntry* MarkedEntry() {
-  const int chosen = shownList.chosen;
-  if (chosen < 1 || chosen > EntryCount()) return nullptr;
-  return &sceneryList[static_cast<std::size_t>(chosen - 1)];
+const SceneryListEntry* MarkedEntry(const SelectionScreen& screen) {
+  const int chosen = screen.list.chosen;
+  if (chosen < 1 || chosen > EntryCount(screen)) return nullptr;
+  return &screen.sceneries[static_cast<std::size_t>(chosen - 1)];
 }
 
 // Prepares the store for the marked scenery and reads its header; SaveFailure::None when
 // the store can hold it whole. Otherwise the room editor and the change of the long name
 // leave it alone (saving it would lose rooms or cut the name) and say why.
-SaveFailure ReadMarkedHeader() {
-  const SceneryListEntry* entry = MarkedEntry();
+SaveFailure ReadMarkedHeader(const SelectionScreen& screen) {
+  const SceneryListEntry* entry = MarkedEntry(screen);
   if (entry == nullptr) return SaveFailure::Unreadable;
   roomStore.newFileName.clear();
   roomStore.fileName = entry->fileName;
@@ -227,49 +206,49 @@ SaveFailure ReadMarkedHeader() {
 }
 
 // Says why the marked scenery cannot be opened, over the selection screen.
-void SayCannotEdit(SaveFailure why) {
+void SayCannotEdit(SelectionScreen& screen, SaveFailure why) {
   ShowMessageBox(SaveFailureRows(why, 0, kCannotEditLine));
-  RedrawSelectionScreen();
+  RedrawSelectionScreen(screen);
 }
 
-void EditMarked() {
-  if (const SaveFailure why = ReadMarkedHeader(); why != SaveFailure::None) {
+void EditMarked(SelectionScreen& screen) {
+  if (const SaveFailure why = ReadMarkedHeader(screen); why != SaveFailure::None) {
     ResetStore();
-    SayCannotEdit(why);
+    SayCannotEdit(screen, why);
     return;
   }
   ResetStore();
-  EditRooms(roomStore.fileName);
+  EditRooms(roomStore.fileName, screen.backgroundPattern);
   ResetStore();
-  RedrawSelectionScreen();
+  RedrawSelectionScreen(screen);
 }
 
-void AskDelete() {
+void AskDelete(SelectionScreen& screen) {
   const QuestionText texts[] = {{0, 4, kDeleteQuestion}};
-  const AnswerButton buttons[] = {{80, Key::LowerJ, "Ja"}, {110, Key::LowerN, "Nein"}};
+  const AnswerButton buttons[] = {{80, Key::kLowerJ, "Ja"}, {110, Key::kLowerN, "Nein"}};
   DrawQuestionBox({10, 120, 38, texts, buttons, 1});
   // Esc answers by its character here.
   const std::uint16_t key = WaitForAnswer(
       [](std::uint16_t k) {
-        return Key::Scan(k) == Scan::J || Key::Scan(k) == Scan::N || Key::Char(k) == 0x1B;
+        return Key::Scan(k) == Scan::kJ || Key::Scan(k) == Scan::kN || Key::Char(k) == 0x1B;
       },
       nullptr, false);
-  if (Key::Scan(key) == Scan::J) {
+  if (Key::Scan(key) == Scan::kJ) {
     // Only a deleted file moves the mark to the entry before it; a file that stays keeps it.
     bool deleted = false;
-    if (const SceneryListEntry* entry = MarkedEntry()) {
+    if (const SceneryListEntry* entry = MarkedEntry(screen)) {
       const std::string path = PathOf(entry->fileName);
       deleted = !path.empty() && host::FileDelete(path) == host::kOk;
     }
-    if (deleted && shownList.marked > 1) --shownList.marked;
-    FreeSceneryList();
-    BuildSceneryList();
+    if (deleted && screen.list.marked > 1) --screen.list.marked;
+    FreeSceneryList(screen);
+    BuildSceneryList(screen);
   }
-  RedrawSelectionScreen();
+  RedrawSelectionScreen(screen);
 }
 
 // Covers the list box with the background and draws an empty box of text rows rows.
-void DrawFormBox(int rows) {
+void DrawFormBox(SelectionScreen& screen, int rows) {
   HiddenPointer hidden;
   ButtonCount = 0;
   // A message box may have moved the text origin.
@@ -277,8 +256,8 @@ void DrawFormBox(int rows) {
   TextOriginY = 0;
   PlayfieldX = 0;
   PlayfieldY = 0;
-  FillPattern(1, 9, 77, 46, BackgroundPattern, 1);
-  DrawEditorListBox(rows);
+  FillPattern(1, 9, 77, 46, screen.backgroundPattern, 1);
+  DrawEditorListBox(screen.list, rows);
 }
 
 // The letter buttons of a form at text row row and the edit buttons below them.
@@ -289,10 +268,10 @@ void AddFormButtons(int row) {
 
 // Rebuilds the list after a save, which changed the directory; or says that it failed and
 // why (creating: a new scenery, of which no file was written).
-void AfterSave(bool saved, bool creating = false) {
+void AfterSave(SelectionScreen& screen, bool saved, bool creating = false) {
   if (saved) {
-    FreeSceneryList();
-    BuildSceneryList();
+    FreeSceneryList(screen);
+    BuildSceneryList(screen);
   } else {
     ShowSaveFailed(creating);
   }
@@ -304,14 +283,14 @@ std::string TrimmedRight(std::string text) {
 }
 
 bool Cancelled() {
-  return Key::Scan(LastEditKey) == Scan::Escape;
+  return Key::Scan(LastEditKey) == Scan::kEscape;
 }
 
 // Asks for the file name, then the long name, and writes the new scenery with one room;
 // true when it is written or the user cancelled. The names typed stay in fileName and
 // longName (for the next attempt after a failure).
-bool CreateSceneryOnce(std::string& fileName, std::string& longName) {
-  DrawFormBox(6);
+bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::string& longName) {
+  DrawFormBox(screen, 6);
   {
     HiddenPointer hidden;
     DrawText(2, 5, 7, "Neue Szenerie einrichten:");
@@ -327,7 +306,7 @@ bool CreateSceneryOnce(std::string& fileName, std::string& longName) {
     LineEdit(12, 6, static_cast<int>(fileName.size()) + 1, 2, 4, 8, 8, typed);
     if (Cancelled()) return true;
     fileName = typed;
-    if (IsValidNewFileName(fileName)) break;
+    if (IsValidNewFileName(screen, fileName)) break;
     fileName.clear();
   }
 
@@ -362,30 +341,30 @@ bool CreateSceneryOnce(std::string& fileName, std::string& longName) {
   const bool saved = SaveScenery();
   roomStore.newFileName.clear();
   ResetStore();
-  AfterSave(saved, true);
+  AfterSave(screen, saved, true);
   return saved;
 }
 
 // A new scenery; after a failure the form comes back with the names typed, until the
 // scenery is written or the user cancels.
-void CreateScenery() {
+void CreateScenery(SelectionScreen& screen) {
   // Nowhere to write while the directory cannot be told.
   if (!EditorDirectoryKnown()) return;
   std::string fileName, longName;
-  while (!CreateSceneryOnce(fileName, longName)) {
+  while (!CreateSceneryOnce(screen, fileName, longName)) {
   }
   roomStore.newFileName.clear();
-  RedrawSelectionScreen();
+  RedrawSelectionScreen(screen);
 }
 
 // Lets the user change the marked scenery's long name and saves the whole scenery.
-void ChangeLongName() {
-  if (const SaveFailure why = ReadMarkedHeader(); why != SaveFailure::None) {
+void ChangeLongName(SelectionScreen& screen) {
+  if (const SaveFailure why = ReadMarkedHeader(screen); why != SaveFailure::None) {
     ResetStore();
-    SayCannotEdit(why);
+    SayCannotEdit(screen, why);
     return;
   }
-  DrawFormBox(5);
+  DrawFormBox(screen, 5);
   {
     HiddenPointer hidden;
     DrawText(2, 5, 7, "Neuer Name:");
@@ -400,121 +379,119 @@ void ChangeLongName() {
 
   if (!Cancelled()) {
     roomStore.longName = TrimmedRight(longName);
-    AfterSave(SaveScenery());
+    AfterSave(screen, SaveScenery());
   }
   roomStore.newFileName.clear();
   ResetStore();
-  RedrawSelectionScreen();
+  RedrawSelectionScreen(screen);
 }
 
-void ChangeSceneryDirectory() {
+void ChangeSceneryDirectory(SelectionScreen& screen) {
   // The chooser starts in the scenery directory; an unknown one is never the root.
   if (!EditorDirectoryKnown()) return;
-  FreeSceneryList();
+  FreeSceneryList(screen);
   ChooseDirectory();
-  BuildSceneryList();
-  shownList.marked = 1;
-  shownList.drawn = 0;
-  shownList.firstRow = 0;
-  DrawSelectionScreen();
+  BuildSceneryList(screen);
+  screen.list.marked = 1;
+  screen.list.drawn = 0;
+  screen.list.firstRow = 0;
+  DrawSelectionScreen(screen);
 }
 
 // Takes the mark from a left button held on the list.
-void MarkFromMouse(const MouseState& state) {
-  if ((state.Buttons & 1) != 0 && PointerOnList(shownList, state))
-    shownList.marked = ListEntryAt(shownList, state);
+void MarkFromMouse(SelectionScreen& screen, const MouseState& state) {
+  if ((state.Buttons & 1) != 0 && PointerOnList(screen.list, state))
+    screen.list.marked = ListEntryAt(screen.list, state);
 }
 
-void MoveMark(std::uint16_t key) {
-  if (EntryCount() == 0 || Key::Char(key) != 0) return;
-  MoveListMark(shownList, Key::Scan(key));
+void MoveMark(SelectionScreen& screen, std::uint16_t key) {
+  if (EntryCount(screen) == 0 || Key::Char(key) != 0) return;
+  MoveListMark(screen.list, Key::Scan(key));
 }
 
 // Acts on one key word (Enter becomes the focused button's code); true when it leaves the
 // screen.
-bool Dispatch(std::uint16_t& key) {
-  const int n = EntryCount();
-  if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-  if (key == Key::F1) {
-    ShowHelpPanel();
-    RedrawSelectionScreen();
+bool Dispatch(SelectionScreen& screen, std::uint16_t& key) {
+  const int n = EntryCount(screen);
+  if (Key::Scan(key) == Scan::kReturn) key = ActivateFocusedButton();
+  if (key == Key::kF1) {
+    ShowHelpPanel(screen);
+    RedrawSelectionScreen(screen);
     return false;
   }
-  if (key == Key::Right) FocusNextButton();
-  if (key == Key::Left) FocusPreviousButton();
+  if (key == Key::kRight) FocusNextButton();
+  if (key == Key::kLeft) FocusPreviousButton();
   switch (Key::Scan(key)) {
-    case Scan::M:
+    case Scan::kM:
       ToggleMouse();
       break;
-    case Scan::V:
-      ChangeSceneryDirectory();
+    case Scan::kV:
+      ChangeSceneryDirectory(screen);
       break;
-    case Scan::H:
-      ShowHelpPanel();
-      RedrawSelectionScreen();
+    case Scan::kH:
+      ShowHelpPanel(screen);
+      RedrawSelectionScreen(screen);
       break;
-    case Scan::E:
-      if (n > 0) EditMarked();
+    case Scan::kE:
+      if (n > 0) EditMarked(screen);
       break;
-    case Scan::L:
-      if (n > 1) AskDelete();
+    case Scan::kL:
+      if (n > 1) AskDelete(screen);
       break;
-    case Scan::N:
-      CreateScenery();
+    case Scan::kN:
+      CreateScenery(screen);
       break;
-    case Scan::A:
-      if (n > 0) ChangeLongName();
+    case Scan::kA:
+      if (n > 0) ChangeLongName(screen);
       break;
     default:
-      MoveMark(key);
+      MoveMark(screen, key);
       break;
   }
-  return Key::Scan(key) == Scan::Escape || (Key::Char(key) == ' ' && EntryCount() > 0);
+  return Key::Scan(key) == Scan::kEscape || (Key::Char(key) == ' ' && EntryCount(screen) > 0);
 }
 
 }  // namespace
 
 void RunSceneryEditor(std::string& sceneryName) {
   roomStore.newFileName.clear();
-  shownList.marked = 1;
-  shownList.drawn = 0;
-  shownList.firstRow = 0;
-  BuildSceneryList();
+  SelectionScreen screen;
+  BuildSceneryList(screen);
   std::string wanted = sceneryName.substr(0, 100);
   StripPath(wanted);
   // The scenery being played is marked: the file of exactly its name, else the first one of
   // its name in any case.
-  for (int i = EntryCount(); i >= 1; --i)
-    if (SameNameIgnoringCase(sceneryList[static_cast<std::size_t>(i - 1)].fileName, wanted))
-      shownList.marked = i;
-  for (int i = EntryCount(); i >= 1; --i)
-    if (sceneryList[static_cast<std::size_t>(i - 1)].fileName == wanted) shownList.marked = i;
-  DrawSelectionScreen();
-  shownList.chosen = EntryCount() > 0 ? 1 : 0;
+  for (int i = EntryCount(screen); i >= 1; --i)
+    if (SameNameIgnoringCase(screen.sceneries[static_cast<std::size_t>(i - 1)].fileName, wanted))
+      screen.list.marked = i;
+  for (int i = EntryCount(screen); i >= 1; --i)
+    if (screen.sceneries[static_cast<std::size_t>(i - 1)].fileName == wanted)
+      screen.list.marked = i;
+  DrawSelectionScreen(screen);
+  screen.list.chosen = EntryCount(screen) > 0 ? 1 : 0;
 
   std::uint16_t key = NoCode;
   do {
-    if (shownList.marked != shownList.drawn) RedrawListMark(shownList);
+    if (screen.list.marked != screen.list.drawn) RedrawListMark(screen.list);
     key = NoCode;
     if (MousePresent) {
       MouseState state{0, 0, 0};
       GetMouseState(state);
-      MarkFromMouse(state);
+      MarkFromMouse(screen, state);
       key = HitTestButtons(state);
       if (key != NoCode) RedrawFocus();
     }
     if (key == NoCode && KeyPressed()) key = ReadKey();
-  } while (key == NoCode || !Dispatch(key));
+  } while (key == NoCode || !Dispatch(screen, key));
 
   ButtonCount = 0;
-  if (Key::Char(key) == ' ' && Key::Scan(key) != Scan::Escape) {
-    if (const SceneryListEntry* entry = MarkedEntry()) sceneryName = PathOf(entry->fileName);
+  if (Key::Char(key) == ' ' && Key::Scan(key) != Scan::kEscape) {
+    if (const SceneryListEntry* entry = MarkedEntry(screen)) sceneryName = PathOf(entry->fileName);
   }
-  FreeSceneryList();
   ResetStore();
 }
 
-bool IsValidNewFileName(std::string& name) {
+bool IsValidNewFileName(const SelectionScreen& screen, std::string& name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) return false;
   name.erase(0, name.find_first_not_of(' '));
@@ -529,7 +506,7 @@ bool IsValidNewFileName(std::string& name) {
   }
   if (!valid) return false;
   const std::string fileName = name + std::string(kSceneryExtension);
-  for (const SceneryListEntry& entry : sceneryList)
+  for (const SceneryListEntry& entry : screen.sceneries)
     if (entry.fileName == fileName) return false;
   // Nor a file of that name that is not listed, whatever the case of its name.
   return !host::FileExists(PathOf(fileName));
@@ -538,9 +515,4 @@ bool IsValidNewFileName(std::string& name) {
 void StripPath(std::string& name) {
   const std::size_t k = name.find_last_of("\\/:");
   if (k != std::string::npos) name.erase(0, k + 1);
-}
-
-void ResetSceneryEditor() {
-  sceneryList.clear();
-  shownList = EmptyShownList();
 }

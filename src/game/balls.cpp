@@ -179,18 +179,18 @@ void DrawBarLines(int from, int to) {
 }  // namespace
 
 bool CellFree(int column, int row, bool withBalls) {
-  if (exitState == ExitOpen && column == ExitColumn && row == ExitRow) return true;
+  if (exitState == kExitOpen && column == ExitColumn && row == kExitRow) return true;
   if (column < 0 || column > MaxColumn || row < 0 || row > MaxRow) return false;
   if (FindCellElement(column, row) != 0) return false;
   auto c = static_cast<std::uint8_t>(column);
   auto r = static_cast<std::uint8_t>(row);
   if (withBalls && ballCount > 1 && FindCell6(c, r, BallBytes(), ballCount - 1) != 0) return false;
-  if (FindPair(c, r, segmentCells.data(), SegmentSlots, tailIndex + 1) != 0) return false;
+  if (FindPair(c, r, segmentCells.data(), kSegmentSlots, tailIndex + 1) != 0) return false;
   return true;
 }
 
 void PlaceBall() {
-  if (ballCount >= MaxBalls) return;
+  if (ballCount >= kMaxBalls) return;
   ++ballCount;
   int column, row;
   if (!FindFreeCell(MaxColumn, MaxRow, column, row)) {
@@ -228,7 +228,7 @@ void PlaceBall() {
       break;
   }
   DrawBall(b, colour);
-  redrawFlags |= RedrawBallsToEat;
+  redrawFlags |= kRedrawBallsToEat;
 }
 
 void MoveBalls() {
@@ -263,7 +263,7 @@ void EatCheck() {
   if (i == 0) return;
   ResetBars();
   --ballsToEat;
-  redrawFlags |= RedrawPoints | RedrawBallsToEat;
+  redrawFlags |= kRedrawPoints | kRedrawBallsToEat;
   points += BallValue();
   UpdatePlace();
   --ballCount;
@@ -286,7 +286,7 @@ void ResetBars() {
 }
 
 void AdvanceBar() {
-  if (exitState == ExitClosed) --barTime;
+  if (exitState == kExitClosed) --barTime;
   int duration = BarDurationFrames();
   barTarget =
       static_cast<int>(static_cast<std::int32_t>(duration - barTime) * PlayfieldHeight / duration);

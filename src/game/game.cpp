@@ -36,7 +36,7 @@ void MouseSteering() {
   MouseState state{};
   GetMouseState(state);
   if ((state.Buttons & kBothButtons) == kBothButtons) {
-    quitCode = QuitLeft;
+    quitCode = kQuitLeft;
   } else if ((state.Buttons & kAllButtons) == kLeftButton) {
     PauseGame();
   }
@@ -46,19 +46,19 @@ void MouseSteering() {
   int dy = motion.DY;
   if (RelativeSteering()) {
     if (dx > MouseThresholdX)
-      steeringRequest = HeadingRight;
+      steeringRequest = kHeadingRight;
     else if (dx < -MouseThresholdX)
-      steeringRequest = HeadingLeft;
+      steeringRequest = kHeadingLeft;
   } else if (std::abs(dx) > std::abs(dy)) {
     if (dx > MouseThresholdX)
-      steeringRequest = HeadingRight;
+      steeringRequest = kHeadingRight;
     else if (dx < -MouseThresholdX)
-      steeringRequest = HeadingLeft;
+      steeringRequest = kHeadingLeft;
   } else {
     if (dy > MouseThresholdY)
-      steeringRequest = HeadingDown;
+      steeringRequest = kHeadingDown;
     else if (dy < -MouseThresholdY)
-      steeringRequest = HeadingUp;
+      steeringRequest = kHeadingUp;
   }
 }
 
@@ -69,25 +69,25 @@ void KeySteering() {
   std::uint8_t scan = Key::Scan(key);
   if ((ch == 'M' || ch == 'm') && MouseDriverFound) {
     MousePresent = !MousePresent;
-  } else if (scan == Scan::Digit3) {
-    playMode = AutomaticPlay;
+  } else if (scan == Scan::kDigit3) {
+    playMode = kAutomaticPlay;
   } else if (ch == ' ') {
     PauseGame();
-  } else if (ch == Ascii::Escape) {
-    quitCode = QuitLeft;
+  } else if (ch == Ascii::kEscape) {
+    quitCode = kQuitLeft;
   } else if (ch == 0) {
     switch (scan) {
-      case Scan::Right:
-        steeringRequest = HeadingRight;
+      case Scan::kRight:
+        steeringRequest = kHeadingRight;
         break;
-      case Scan::Down:
-        steeringRequest = HeadingDown;
+      case Scan::kDown:
+        steeringRequest = kHeadingDown;
         break;
-      case Scan::Left:
-        steeringRequest = HeadingLeft;
+      case Scan::kLeft:
+        steeringRequest = kHeadingLeft;
         break;
-      case Scan::Up:
-        steeringRequest = HeadingUp;
+      case Scan::kUp:
+        steeringRequest = kHeadingUp;
         break;
       default:
         break;
@@ -96,11 +96,11 @@ void KeySteering() {
 }
 
 void Turn() {
-  if (steeringRequest == NoRequest) return;
+  if (steeringRequest == kNoRequest) return;
   if (RelativeSteering()) {
-    if (steeringRequest == HeadingLeft)
+    if (steeringRequest == kHeadingLeft)
       heading = (heading + 3) % 4;
-    else if (steeringRequest == HeadingRight)
+    else if (steeringRequest == kHeadingRight)
       heading = (heading + 1) % 4;
   } else if (steeringRequest >= 0 && steeringRequest <= 3 && (heading + steeringRequest) % 2 == 1) {
     heading = steeringRequest;
@@ -126,21 +126,21 @@ void AutomaticStep() {
   if (MousePresent) {
     MouseState state{};
     GetMouseState(state);
-    if ((state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
+    if ((state.Buttons & kBothButtons) == kBothButtons) quitCode = kQuitLeft;
   }
   if (KeyPressed()) {
     std::uint16_t key = ReadKey();
     if (Key::Char(key) == ' ')
       PauseGame();
-    else if (Key::Scan(key) == Scan::Digit3)
-      playMode = ManualPlay;
-    else if (Key::Scan(key) == Scan::Escape && Key::Char(key) == Ascii::Escape)
-      quitCode = QuitLeft;
+    else if (Key::Scan(key) == Scan::kDigit3)
+      playMode = kManualPlay;
+    else if (Key::Scan(key) == Scan::kEscape && Key::Char(key) == Ascii::kEscape)
+      quitCode = kQuitLeft;
   }
   int targetColumn, targetRow;
-  if (exitState == ExitOpen) {
+  if (exitState == kExitOpen) {
     targetColumn = ExitColumn;
-    targetRow = ExitRow;
+    targetRow = kExitRow;
   } else {
     targetColumn = balls[0].column;
     targetRow = balls[0].row;
@@ -156,13 +156,13 @@ void PlayFrame() {
   AnimateLogo();
   previousHeading = heading;
   previousRequest = steeringRequest;
-  steeringRequest = NoRequest;
-  if (MousePresent && playMode == ManualPlay) MouseSteering();
-  if (playMode == ManualPlay && KeyPressed()) KeySteering();
+  steeringRequest = kNoRequest;
+  if (MousePresent && playMode == kManualPlay) MouseSteering();
+  if (playMode == kManualPlay && KeyPressed()) KeySteering();
   // The player went to another window: the game waits as after Space.
   if (host::FocusLost()) PauseGame();
   Turn();
-  if (playMode == AutomaticPlay) AutomaticStep();
+  if (playMode == kAutomaticPlay) AutomaticStep();
   FollowTail();
   StepWorm();
   AdvanceBar();
@@ -173,7 +173,7 @@ void PlayFrame() {
 }
 
 void EndRoomAttempt() {
-  if (exitState == ExitPassed) {
+  if (exitState == kExitPassed) {
     room = room % roomCount() + 1;
     if (room == 1) ++level;
     ++lives;
@@ -181,7 +181,7 @@ void EndRoomAttempt() {
   } else if (deathCause != 0) {
     DeathAnimation();
     if (lives == 0)
-      quitCode = QuitGameOver;
+      quitCode = kQuitGameOver;
     else
       --lives;
   }
@@ -201,7 +201,7 @@ void TryDirections(int d1, int d2, int d3, int d4) {
 void StartGame() {
   points = 0;
   lives = kStartLives;
-  place = PlaceMissed;
+  place = kPlaceMissed;
   roomQuota = RoomStartBalls(RoomInfoBytes());
   coveredFields.clear();
   SetVideoMode(VideoMode);
@@ -221,12 +221,12 @@ void StartRoom() {
   coveredFields.clear();
   ballCount = 0;
   ballsToEat = roomQuota;
-  exitState = ExitClosed;
+  exitState = kExitClosed;
   barDrawn = 0;
   barTarget = 0;
   deathCause = 0;
   quitCode = 0;
-  redrawFlags = AllRedrawFlags;
+  redrawFlags = kAllRedrawFlags;
   barTime = BarDurationFrames();
 
   DrawRoom();
@@ -243,7 +243,7 @@ void StartRoom() {
   teleportFlag = 0;
   if (MousePresent) HideMouse();
   DrawSteeringCross();
-  steeringRequest = FreshRoomRequest;
+  steeringRequest = kFreshRoomRequest;
 }
 
 void RunGame() {
@@ -254,7 +254,7 @@ void RunGame() {
     // At least one frame, even when the pause was left with Esc.
     do {
       PlayFrame();
-    } while (quitCode == 0 && deathCause == 0 && exitState != ExitPassed);
+    } while (quitCode == 0 && deathCause == 0 && exitState != kExitPassed);
     EndRoomAttempt();
   } while (quitCode == 0);
   host::GameRunning(false);
@@ -266,7 +266,7 @@ void PauseGame() {
   if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   FlushKeyboard();
   MouseState state{};
-  if (playMode == ManualPlay) {
+  if (playMode == kManualPlay) {
     for (;;) {
       if (MousePresent) GetMouseState(state);
       AnimateLogo();
@@ -274,11 +274,11 @@ void PauseGame() {
     }
   }
   MeasureLoopsPerMs();
-  if (KeyPressed() && Key::Char(ReadKey()) == Ascii::Escape) quitCode = QuitLeft;
-  if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = QuitLeft;
+  if (KeyPressed() && Key::Char(ReadKey()) == Ascii::kEscape) quitCode = kQuitLeft;
+  if (MousePresent && (state.Buttons & kBothButtons) == kBothButtons) quitCode = kQuitLeft;
   if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   DrawText(0, 0, 0, std::string(34, ' '));
-  redrawFlags |= RedrawTime | RedrawDate;
+  redrawFlags |= kRedrawTime | kRedrawDate;
   host::GameRunning(true);
 }
 
@@ -286,12 +286,12 @@ void ResetGameState() {
   level = 1;
   room = 1;
   steeringFlags = 0;
-  playMode = ManualPlay;
+  playMode = kManualPlay;
   points = 0;
-  place = PlaceNothing;
+  place = kPlaceNothing;
   lives = 3;
   quitCode = 0;
-  steeringRequest = NoRequest;
-  previousRequest = NoRequest;
+  steeringRequest = kNoRequest;
+  previousRequest = kNoRequest;
   autoAxis = true;
 }

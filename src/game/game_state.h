@@ -28,8 +28,8 @@ inline bool RelativeSteering() {
 }
 // 0 manual play, 3 automatic play; the key "3" switches during a game.
 extern std::uint8_t playMode;
-inline constexpr std::uint8_t ManualPlay = 0;
-inline constexpr std::uint8_t AutomaticPlay = 3;
+inline constexpr std::uint8_t kManualPlay = 0;
+inline constexpr std::uint8_t kAutomaticPlay = 3;
 
 // --- The game: what it leaves behind -------------------------------------------------
 
@@ -38,14 +38,14 @@ extern std::int32_t points;
 // 1..10 the place the score takes in the high-score list, 11 below the list, 12 set by
 // the menu when there is no result to show.
 extern int place;
-inline constexpr int PlaceMissed = 11;
-inline constexpr int PlaceNothing = 12;
+inline constexpr int kPlaceMissed = 11;
+inline constexpr int kPlaceNothing = 12;
 // Spare lives: 3 at the start, one more per cleared room, one less per death.
 extern int lives;
 // 0 playing; 10 game over; 20 the player left the game (Esc, both mouse buttons).
 extern int quitCode;
-inline constexpr int QuitGameOver = 10;
-inline constexpr int QuitLeft = 20;
+inline constexpr int kQuitGameOver = 10;
+inline constexpr int kQuitLeft = 20;
 
 // --- The game: steering ------------------------------------------------------------------
 
@@ -53,8 +53,8 @@ inline constexpr int QuitLeft = 20;
 // only right after a room start; and the request of the previous frame.
 extern int steeringRequest;
 extern int previousRequest;
-inline constexpr int NoRequest = 255;
-inline constexpr int FreshRoomRequest = 254;
+inline constexpr int kNoRequest = 255;
+inline constexpr int kFreshRoomRequest = 254;
 // Automatic play: true = close the horizontal distance first, false = the vertical one.
 extern bool autoAxis;
 
@@ -65,21 +65,21 @@ extern bool autoAxis;
 inline constexpr int MaxColumn = 69;
 inline constexpr int MaxRow = 39;
 inline constexpr int ExitColumn = MaxColumn / 2;
-inline constexpr int ExitRow = -1;
+inline constexpr int kExitRow = -1;
 
 inline constexpr std::uint8_t BackgroundColour = 1;
 inline constexpr std::uint8_t WormColour = 2;
 inline constexpr std::uint8_t StatusColour = 2;
 inline constexpr std::uint8_t BarColour = 3;
 inline constexpr std::uint8_t ElementColour = 7;
-inline constexpr std::uint8_t FrameColour = 3;
+inline constexpr std::uint8_t kFrameColour = 3;
 
 // --- The room attempt --------------------------------------------------------------------
 
 // exitState: gate closed, gate open, the worm has passed the exit.
-inline constexpr int ExitClosed = 0;
-inline constexpr int ExitOpen = 1;
-inline constexpr int ExitPassed = 20;
+inline constexpr int kExitClosed = 0;
+inline constexpr int kExitOpen = 1;
+inline constexpr int kExitPassed = 20;
 
 extern int backgroundPattern;  // pattern picture of this room; 0 = none chosen yet
 extern int commonWallLook;     // the one wall look of a room with wallMode bit 0 set
@@ -92,8 +92,8 @@ extern int barTime;
 extern int frameDelay;  // milliseconds per frame
 extern int teleportFlag;
 
-inline constexpr int DeathBitBody = 1;
-inline constexpr int DeathHitWall = 2;
+inline constexpr int kDeathBitBody = 1;
+inline constexpr int kDeathHitWall = 2;
 
 // --- The balls and the bar -----------------------------------------------------------------
 
@@ -110,9 +110,9 @@ struct Ball {
 };
 static_assert(sizeof(Ball) == 6);
 
-inline constexpr int MaxBalls = 50;
+inline constexpr int kMaxBalls = 50;
 
-extern std::array<Ball, MaxBalls> balls;  // balls 1..ballCount are balls[0..ballCount-1]
+extern std::array<Ball, kMaxBalls> balls;  // balls 1..ballCount are balls[0..ballCount-1]
 // Lines of the bars filled on the screen and to be filled.
 extern int barDrawn;
 extern int barTarget;
@@ -120,22 +120,22 @@ extern int barTarget;
 // --- The worm ----------------------------------------------------------------------------
 
 // Headings: turning right adds 1 modulo 4, turning left adds 3.
-inline constexpr int HeadingRight = 0;
-inline constexpr int HeadingDown = 1;
-inline constexpr int HeadingLeft = 2;
-inline constexpr int HeadingUp = 3;
+inline constexpr int kHeadingRight = 0;
+inline constexpr int kHeadingDown = 1;
+inline constexpr int kHeadingLeft = 2;
+inline constexpr int kHeadingUp = 3;
 
 // Segment slots 0..512; index 0 is the head. Slots beyond the worm hold (127, 127).
-inline constexpr int SegmentSlots = 513;
-inline constexpr int MaxTailIndex = 512;
-inline constexpr int EmptySlot = 127;
-inline constexpr int StartTailIndex = 10;
-inline constexpr int ShortTailIndex = 4;  // what a shortening field leaves
-inline constexpr int GrowthPeriod = 25;
+inline constexpr int kSegmentSlots = 513;
+inline constexpr int kMaxTailIndex = 512;
+inline constexpr int kEmptySlot = 127;
+inline constexpr int kStartTailIndex = 10;
+inline constexpr int kShortTailIndex = 4;  // what a shortening field leaves
+inline constexpr int kGrowthPeriod = 25;
 
-// The worm's cells as signed bytes: the columns in slots 0..512 and, SegmentSlots further,
+// The worm's cells as signed bytes: the columns in slots 0..512 and, kSegmentSlots further,
 // the rows, so that the table searches see one table of pairs.
-extern std::array<std::uint8_t, 2 * SegmentSlots> segmentCells;
+extern std::array<std::uint8_t, 2 * kSegmentSlots> segmentCells;
 int SegmentColumn(int i);
 int SegmentRow(int i);
 void SetSegment(int i, int column, int row);
@@ -153,12 +153,12 @@ extern std::vector<int> coveredFields;
 // --- The status line ---------------------------------------------------------------------
 
 // redrawFlags: which fields UpdateStatus draws next.
-inline constexpr int RedrawPoints = 0x01;
-inline constexpr int RedrawBallsToEat = 0x02;
-inline constexpr int RedrawTime = 0x04;
-inline constexpr int RedrawDate = 0x08;
-inline constexpr int RedrawPlace = 0x10;
-inline constexpr int AllRedrawFlags = 0xFFFF;
+inline constexpr int kRedrawPoints = 0x01;
+inline constexpr int kRedrawBallsToEat = 0x02;
+inline constexpr int kRedrawTime = 0x04;
+inline constexpr int kRedrawDate = 0x08;
+inline constexpr int kRedrawPlace = 0x10;
+inline constexpr int kAllRedrawFlags = 0xFFFF;
 extern int redrawFlags;
 // The date and time drawn last; 0 after a room start.
 extern PackedDateTime lastShownTime;

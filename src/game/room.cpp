@@ -80,7 +80,7 @@ int FrameDelayForLevel(int gameLevel) {
 }
 
 void DrawRoom() {
-  DrawFrame(-1, -1, MaxColumn + 1, MaxRow + 1, FrameColour);
+  DrawFrame(-1, -1, MaxColumn + 1, MaxRow + 1, kFrameColour);
   std::span<const std::uint8_t> info = RoomInfoBytes();
   std::uint16_t patternSet = RoomPatternSet(info);
   if (patternSet != 0) {
@@ -109,17 +109,17 @@ void DrawElement(int i) {
 }
 
 void OpenExit() {
-  exitState = ExitOpen;
+  exitState = kExitOpen;
   for (int column = ExitColumn - 1; column <= ExitColumn + 1; ++column)
-    DrawPattern(column, ExitRow, backgroundPattern, BackgroundColour);
-  DrawWormPicture(ExitColumn - 1, ExitRow, 10, BarColour);
-  DrawWormPicture(ExitColumn + 1, ExitRow, 9, BarColour);
+    DrawPattern(column, kExitRow, backgroundPattern, BackgroundColour);
+  DrawWormPicture(ExitColumn - 1, kExitRow, 10, BarColour);
+  DrawWormPicture(ExitColumn + 1, kExitRow, 9, BarColour);
 }
 
 void ResetRoomState() {
   backgroundPattern = 0;
   commonWallLook = 0;
-  exitState = ExitClosed;
+  exitState = kExitClosed;
   deathCause = 0;
   roomQuota = 0;
   ballsToEat = 0;

@@ -14,11 +14,11 @@ constexpr int kLevelNameColumn = 8;
 constexpr int kStatusColumns = 40;
 constexpr std::uint8_t kLitColour = 4;
 constexpr std::uint8_t kProductColour = 7;
-constexpr auto kArrowRight = static_cast<std::uint8_t>(FontCode::ArrowRight);
-constexpr auto kArrowUp = static_cast<std::uint8_t>(FontCode::ArrowUp);
-constexpr auto kArrowLeft = static_cast<std::uint8_t>(FontCode::ArrowLeft);
-constexpr auto kArrowDown = static_cast<std::uint8_t>(FontCode::ArrowDown);
-constexpr auto kCentreMark = static_cast<std::uint8_t>(FontCode::CentreMark);
+constexpr auto kArrowRight = static_cast<std::uint8_t>(FontCode::kArrowRight);
+constexpr auto kArrowUp = static_cast<std::uint8_t>(FontCode::kArrowUp);
+constexpr auto kArrowLeft = static_cast<std::uint8_t>(FontCode::kArrowLeft);
+constexpr auto kArrowDown = static_cast<std::uint8_t>(FontCode::kArrowDown);
+constexpr auto kCentreMark = static_cast<std::uint8_t>(FontCode::kCentreMark);
 
 void DrawCrossGlyph(int request, std::uint8_t colour) {
   switch (request) {
@@ -71,41 +71,41 @@ std::int32_t BallValue() {
 void UpdatePlace() {
   while (place > 1 && GetEntryPoints(place - 1) <= points) {
     --place;
-    redrawFlags |= RedrawPlace;
+    redrawFlags |= kRedrawPlace;
   }
 }
 
 void UpdateStatus() {
-  if (redrawFlags & RedrawPoints) {
+  if (redrawFlags & kRedrawPoints) {
     std::string text = RightAligned(points, 5);
     DrawText(9, 19, StatusColour, text);
     if (place == 1) DrawText(20, 21, StatusColour, text);
-    redrawFlags &= ~RedrawPoints;
+    redrawFlags &= ~kRedrawPoints;
   }
-  if (redrawFlags & RedrawBallsToEat) {
+  if (redrawFlags & kRedrawBallsToEat) {
     DrawText(9, 20, StatusColour, RightAligned(ballsToEat, 5));
-    redrawFlags &= ~RedrawBallsToEat;
+    redrawFlags &= ~kRedrawBallsToEat;
   }
-  if (redrawFlags & RedrawPlace) {
+  if (redrawFlags & kRedrawPlace) {
     DrawText(21, 20, StatusColour,
-             place == PlaceMissed ? std::string("--") : RightAligned(place, 2));
-    redrawFlags &= ~RedrawPlace;
+             place == kPlaceMissed ? std::string("--") : RightAligned(place, 2));
+    redrawFlags &= ~kRedrawPlace;
   }
   PackedDateTime t = ClockNow();
   auto time = static_cast<std::uint16_t>(t & 0xFFFF);
   auto date = static_cast<std::uint16_t>(t >> 16);
-  if (((t & 0x1F) == 0 && t > lastShownTime) || (redrawFlags & RedrawTime)) {
+  if (((t & 0x1F) == 0 && t > lastShownTime) || (redrawFlags & kRedrawTime)) {
     DrawText(5, 0, StatusColour, "Zeit:" + RightAligned(TimeHours(time), 2) + ":");
     DrawText(13, 0, StatusColour, TwoDigits(TimeMinutes(time)));
     lastShownTime = t;
-    redrawFlags &= ~RedrawTime;
-    if (time == 0) redrawFlags |= RedrawDate;
+    redrawFlags &= ~kRedrawTime;
+    if (time == 0) redrawFlags |= kRedrawDate;
   }
-  if (redrawFlags & RedrawDate) {
+  if (redrawFlags & kRedrawDate) {
     DrawText(18, 0, StatusColour, "Datum:" + RightAligned(DateDay(date), 2) + ".");
     DrawText(27, 0, StatusColour, TwoDigits(DateMonth(date)) + ".");
     DrawText(30, 0, StatusColour, std::to_string(DateYear(date) + 1980));
-    redrawFlags &= ~RedrawDate;
+    redrawFlags &= ~kRedrawDate;
   }
   if (previousRequest != steeringRequest) {
     DrawCrossGlyph(previousRequest, StatusColour);
@@ -139,11 +139,11 @@ std::string LevelName(int gameLevel) {
   int roomForArrows = kStatusColumns - kLevelNameColumn - static_cast<int>(name.size());
   int arrows = gameLevel - 2;
   if (arrows > roomForArrows) arrows = roomForArrows;
-  name.append(static_cast<std::size_t>(arrows), FontCode::ArrowUp);
+  name.append(static_cast<std::size_t>(arrows), FontCode::kArrowUp);
   return name;
 }
 
 void ResetStatusState() {
-  redrawFlags = AllRedrawFlags;
+  redrawFlags = kAllRedrawFlags;
   lastShownTime = 0;
 }

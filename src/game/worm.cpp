@@ -23,7 +23,7 @@ std::uint8_t* Columns() {
   return segmentCells.data();
 }
 std::uint8_t* Rows() {
-  return segmentCells.data() + SegmentSlots;
+  return segmentCells.data() + kSegmentSlots;
 }
 
 void DrawSegmentPicture(int i, int picture) {
@@ -31,7 +31,7 @@ void DrawSegmentPicture(int i, int picture) {
 }
 
 int NeckPicture(int p, int h) {
-  if (p == h) return (h == HeadingDown || h == HeadingUp) ? 1 : 2;
+  if (p == h) return (h == kHeadingDown || h == kHeadingUp) ? 1 : 2;
   if ((p == 3 && h == 0) || (p == 2 && h == 1)) return 3;
   if ((p == 3 && h == 2) || (p == 0 && h == 1)) return 4;
   if ((p == 1 && h == 0) || (p == 2 && h == 3)) return 5;
@@ -43,25 +43,25 @@ int NeckPicture(int p, int h) {
 void ResetWorm() {
   growthCounter = 0;
   growthStep = 1;
-  growthPeriod = GrowthPeriod;
-  tailIndex = StartTailIndex;
-  for (int i = 0; i <= MaxTailIndex; ++i) {
-    if (i <= StartTailIndex)
+  growthPeriod = kGrowthPeriod;
+  tailIndex = kStartTailIndex;
+  for (int i = 0; i <= kMaxTailIndex; ++i) {
+    if (i <= kStartTailIndex)
       SetSegment(i, ExitColumn, MaxRow);
     else
-      SetSegment(i, EmptySlot, EmptySlot);
+      SetSegment(i, kEmptySlot, kEmptySlot);
   }
   SetSegment(0, ExitColumn, MaxRow - 1);
-  heading = HeadingUp;
-  previousHeading = HeadingUp;
+  heading = kHeadingUp;
+  previousHeading = kHeadingUp;
 }
 
 void Grow() {
-  if (tailIndex >= MaxTailIndex) {
+  if (tailIndex >= kMaxTailIndex) {
     SetVideoMode(SavedVideoMode);
-    host::ConsoleWriteLine("Wurmgroesse hat den Maximalwert von " + std::to_string(MaxTailIndex) +
+    host::ConsoleWriteLine("Wurmgroesse hat den Maximalwert von " + std::to_string(kMaxTailIndex) +
                            " ueberschritten");
-    FatalStop(FarewellLine, false);
+    FatalStop(kFarewellLine, false);
   }
   MoveBackward(Columns(), Columns() + 1, tailIndex);
   MoveBackward(Rows(), Rows() + 1, tailIndex);
@@ -128,33 +128,33 @@ int TeleportTarget(int i) {
 void CheckHead() {
   int column = SegmentColumn(0);
   int row = SegmentRow(0);
-  if (exitState == ExitOpen && column == ExitColumn && row == ExitRow) {
-    exitState = ExitPassed;
+  if (exitState == kExitOpen && column == ExitColumn && row == kExitRow) {
+    exitState = kExitPassed;
   } else {
     std::uint8_t open = RoomOpenBorders(RoomInfoBytes());
     if (column < 0) {
       if (open & kOpenLeft)
         column = MaxColumn;
       else
-        deathCause = DeathHitWall;
+        deathCause = kDeathHitWall;
     }
     if (row < 0) {
       if (open & kOpenTop)
         row = MaxRow;
       else
-        deathCause = DeathHitWall;
+        deathCause = kDeathHitWall;
     }
     if (column > MaxColumn) {
       if (open & kOpenRight)
         column = 0;
       else
-        deathCause = DeathHitWall;
+        deathCause = kDeathHitWall;
     }
     if (row > MaxRow) {
       if (open & kOpenBottom)
         row = 0;
       else
-        deathCause = DeathHitWall;
+        deathCause = kDeathHitWall;
     }
     SetSegment(0, column, row);
   }
@@ -163,28 +163,28 @@ void CheckHead() {
     WallElement e = ElementAt(i);
     ElementClass elementClass = ElementClassOf(e.kind);
     if (elementClass == ElementClass::Wall) {
-      deathCause = DeathHitWall;
+      deathCause = kDeathHitWall;
     } else {
       coveredFields.push_back(i);
       if (elementClass == ElementClass::OneWay && OneWayDirection(e.kind) != heading)
-        deathCause = DeathHitWall;
+        deathCause = kDeathHitWall;
       if (teleportFlag & 1) {
         teleportFlag &= ~1;
       } else if (elementClass == ElementClass::Teleporter && TeleportTarget(i) != 0) {
         Teleport(i);
       }
       if (elementClass == ElementClass::Shortener) {
-        while (tailIndex > ShortTailIndex) {
+        while (tailIndex > kShortTailIndex) {
           EraseTail();
           --tailIndex;
         }
-        for (int s = tailIndex + 1; s <= MaxTailIndex; ++s) SetSegment(s, EmptySlot, EmptySlot);
+        for (int s = tailIndex + 1; s <= kMaxTailIndex; ++s) SetSegment(s, kEmptySlot, kEmptySlot);
       }
     }
   }
 
-  if (tailIndex >= 2 && PairRecurs(segmentCells.data(), SegmentSlots, tailIndex - 1))
-    deathCause = DeathBitBody;
+  if (tailIndex >= 2 && PairRecurs(segmentCells.data(), kSegmentSlots, tailIndex - 1))
+    deathCause = kDeathBitBody;
 }
 
 void Teleport(int i) {
@@ -201,7 +201,7 @@ void Teleport(int i) {
 
 void DeathAnimation() {
   std::uint8_t flags = KeyboardFlags();
-  if (deathCause == DeathHitWall) {
+  if (deathCause == kDeathHitWall) {
     while (tailIndex > 1) {
       EraseTail();
       Delay(kDeathDelay);
@@ -229,11 +229,11 @@ void DeathAnimation() {
 
 void ResetWormState() {
   segmentCells = {};
-  tailIndex = StartTailIndex;
-  heading = HeadingUp;
-  previousHeading = HeadingUp;
+  tailIndex = kStartTailIndex;
+  heading = kHeadingUp;
+  previousHeading = kHeadingUp;
   growthCounter = 0;
   growthStep = 1;
-  growthPeriod = GrowthPeriod;
+  growthPeriod = kGrowthPeriod;
   std::vector<int>().swap(coveredFields);
 }

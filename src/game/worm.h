@@ -8,13 +8,13 @@
 // Moves (column, row) one cell in the given heading (anything not right, down or left goes up).
 inline void NextCell(int direction, int& column, int& row) {
   switch (direction) {
-    case HeadingRight:
+    case kHeadingRight:
       ++column;
       break;
-    case HeadingDown:
+    case kHeadingDown:
       ++row;
       break;
-    case HeadingLeft:
+    case kHeadingLeft:
       --column;
       break;
     default:

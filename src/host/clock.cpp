@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "host/machine.h"
+#include "host/machine_state.h"
 
 namespace host::machine {
 namespace {

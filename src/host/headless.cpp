@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "host/backend.h"
-#include "host/machine.h"
+#include "host/input.h"
+#include "host/machine_state.h"
+#include "host/script_queue.h"
 
 namespace host::machine {
 namespace {

@@ -1,36 +1,27 @@
-// The machine's state and reset, its input polls through the backend, the keyboard
-// buffer, the console and the end of the program.
+// The machine's reset, its input polls through the backend and the passing of time, and
+// the host's services of time, keyboard and console.
 #include "host/machine.h"
 
 #ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
 #endif
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "host/backend.h"
 #include "host/clock.h"
 #include "host/cp437.h"
 #include "host/ega_palette.h"
 #include "host/present.h"
 #include "host/recorder.h"
+#include "host/window.h"
 
 namespace host::machine {
-namespace {
-
-State state;
-
-}  // namespace
-
-State& Machine() {
-  return state;
-}
 
 void Reset(const Options& options) {
-  State& m = state;
+  State& m = Machine();
   m = State{};
   m.options = options;
 #ifdef __EMSCRIPTEN__
@@ -54,16 +45,8 @@ void Reset(const Options& options) {
 #endif
 }
 
-double NowMs() {
-  return state.backend->nowMs();
-}
-
-double TickMs() {
-  return state.backend->tickMs();
-}
-
 void Poll(bool keyboardPoll) {
-  State& m = state;
+  State& m = Machine();
   // One quantum per pass of a polling loop: a keyboard poll counts; a mouse poll counts
   // only when no keyboard poll came since the last mouse poll (a loop that only watches
   // the mouse).
@@ -74,50 +57,7 @@ void Poll(bool keyboardPoll) {
 }
 
 void RunUntil(double deadlineMs) {
-  state.backend->runUntil(deadlineMs);
-}
-
-void CloseWindow() {
-  RecordClose();
-  State& m = state;
-  if (m.closeAsks && !m.closeCame) {
-    m.closeCame = true;
-    m.closeWaiting = true;
-    return;
-  }
-  host::Exit(0);
-}
-
-void EndInput() {
-  RecordClose();
-  host::Exit(0);
-}
-
-void SetHeldKeyFlags(std::uint8_t bits) {
-  state.flags = static_cast<std::uint8_t>((state.flags & (kScrollLock | kInsert)) | bits);
-}
-
-void ToggleKeyFlag(std::uint8_t bit) {
-  state.flags = static_cast<std::uint8_t>(state.flags ^ bit);
-}
-
-void PressKey(std::uint16_t word) {
-  if (state.keys.size() >= static_cast<std::size_t>(kKeyBufferSize)) return;
-  state.keys.push_back(word);
-  RecordKey(word);
-}
-
-void PressRepeatedKey(std::uint16_t word) {
-  if (state.gameRunning &&
-      std::find(state.keys.begin(), state.keys.end(), word) != state.keys.end())
-    return;
-  PressKey(word);
-}
-
-void FocusGone() {
-  if (!state.gameRunning) return;
-  state.focusLost = true;
-  RecordUnfocus();
+  Machine().backend->runUntil(deadlineMs);
 }
 
 }  // namespace host::machine
@@ -125,33 +65,6 @@ void FocusGone() {
 namespace host {
 
 using machine::Machine;
-
-void Exit(int code) {
-  machine::State& m = Machine();
-  machine::FinishRecording(code);
-  if (m.exitHook != nullptr) m.exitHook(code);
-  m.backend->shutDown(code);
-  std::fflush(stdout);
-  std::exit(code);
-}
-
-void SetCloseAsks(bool asks) {
-  machine::State& m = Machine();
-  m.closeAsks = asks;
-  m.closeCame = false;
-  m.closeWaiting = false;
-}
-
-bool CloseRequested() {
-  return Machine().closeWaiting;
-}
-
-bool TakeCloseRequest() {
-  machine::State& m = Machine();
-  const bool waiting = m.closeWaiting;
-  m.closeWaiting = false;
-  return waiting;
-}
 
 const std::vector<std::string>& ProgramArgs() {
   return Machine().programArgs;

@@ -1,129 +1,22 @@
-// Inside the stand-in machine: the state both backends share and the entry points the
-// backends, the script and the test support feed input through. Not for the program.
-// The backends (backend.h), the clock (clock.h), the presentation (present.h) and the
-// script queue (script_queue.h) are modules of their own beside it.
+// Inside the stand-in machine, for the host's services, the options and the test support
+// (not for the program): the procedures that tie the machine's pieces together, its reset
+// and the input poll and the passing of time through the backend (machine.cpp, with the
+// reset's parts in files.cpp and mouse.cpp). They lie above the pieces they tie: the
+// state (machine_state.h) and the input entry points (input.h), which come with this
+// header, the clock (clock.h), the shown picture (video.h), the recorder (recorder.h), the
+// presentation (present.h), the script queue (script_queue.h) and the backends
+// (backend.h), each of which includes only pieces before it in that order.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <deque>
-#include <string>
-#include <vector>
-
-#include "host/backend.h"
-#include "host/host.h"
-#include "host/script.h"
-#include "host/script_queue.h"
-#include "host/window.h"
+#include "host/input.h"
+#include "host/machine_state.h"
 
 namespace host::machine {
-
-// Each input poll lets this much time pass (virtual in the headless backend, a paced
-// sleep in the window). Screens count passes of their polling loops; with one pass
-// taking a quarter millisecond, the line editor's 5000-pass blink is 1.25 s and the
-// menu's 1000- to 2500-pass mouse locks are 0.25 s to 0.6 s.
-inline constexpr double kPollQuantumMs = 0.25;
-
-inline constexpr int kKeyBufferSize = 15;
-inline constexpr int kMouseButtonCount = 3;
-
-struct Options {
-  bool headless = false;
-  std::string scriptPath;
-  std::string shotsDirectory;  // empty: the current directory
-  bool haveSeed = false;
-  std::uint32_t seed = 0;
-  bool haveClock = false;
-  DateTime clock{};
-  std::uint8_t adapter = 1;  // 1 vga, 2 ega, 0 none
-  bool mouse = true;
-  int scale = 0;  // 0: fit the desktop
-  bool fullscreen = false;
-  bool stretch = false;    // --stretch: fullscreen fills the screen at any scale
-  bool recording = false;  // --record: the input is written as a script to replay
-};
-
-struct Mouse {
-  int level = -1;  // visibility: 0 shown, below 0 hidden
-  int x = 0, y = 0;
-  int buttons = 0;
-  int minX = 0, maxX = 639, minY = 0, maxY = 199;
-  int hotX = 0, hotY = 0;
-  std::array<std::uint16_t, 32> masks{};
-  std::array<int, kMouseButtonCount> releaseCount{};
-  std::array<int, kMouseButtonCount> releaseX{}, releaseY{};
-  double mickeyX = 0, mickeyY = 0;  // collected motion, fractions kept
-  int ratioX = 8, ratioY = 16;      // mickeys per 8 pixels
-  double motionReadMs = -1e9;       // machine time of the program's last motion read
-};
-
-struct State {
-  Options options;
-  const Backend* backend = &HeadlessBackend();  // chosen by Reset from options.headless
-  // Set by the test support: Exit calls exitHook (which does not return) instead of ending
-  // the process, and the console is captured rather than written.
-  void (*exitHook)(int code) = nullptr;
-  bool captureConsole = false;
-  std::vector<std::string> programArgs;
-
-  // Video
-  std::uint8_t mode = kTextMode;
-  std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> screen{};
-  std::array<std::uint8_t, kMaxScreenHeight> linesWritten{};  // see ScreenLinesWritten
-  std::array<std::uint8_t, 16> palette{};
-  std::uint16_t displayStart = 0;
-
-  // Time: machine milliseconds since start (virtual when headless).
-  double virtualMs = 0;
-  double paceDeadlineMs = 0;
-  bool keyPolledSinceMousePoll = true;
-  double clockStartSeconds = 0;  // seconds since the epoch of the local clock at start
-  double maxVirtualMs = 0;       // headless: the machine stops there (0: never)
-
-  // Keyboard
-  std::deque<std::uint16_t> keys;
-  std::uint8_t flags = 0;
-
-  // Closing the window (see SetCloseAsks): asks on, a close came and waits to be taken, a
-  // close came since asks was switched on.
-  bool closeAsks = false;
-  bool closeWaiting = false;
-  bool closeCame = false;
-
-  // Mouse
-  Mouse mouse;
-  double motionReadMs = -1e9;  // machine time of the program's last motion query (0Bh)
-
-  // The window around a game (GameRunning, FocusLost)
-  bool gameRunning = false;
-  bool focusLost = false;
-
-  // Scripted input
-  std::vector<ScriptEvent> events;
-  std::size_t nextEvent = 0;
-  double scriptBaseMs = 0;
-  bool closeAtScriptEnd = false;
-  double heldSinceMs = -1;  // the next event waits for the program since then
-  int pressesUnseen = 0;    // buttons pressed that no state query has shown yet
-  // Where the script's last move put the hand; its next move counts the motion from
-  // there (until the first move, from the pointer), as a mouse reports motion whatever the
-  // ranges do to the pointer.
-  bool handMoved = false;
-  int handX = 0, handY = 0;
-
-  // Console captured for the test support
-  std::string console;
-};
-
-State& Machine();
 
 // Resets the whole machine (video, clock, keyboard, mouse, script, presentation) for the
 // options, with the backend they ask for.
 void Reset(const Options& options);
 
-double NowMs();
-// Machine time for the BIOS tick count and the real-time clock (see Backend::tickMs).
-double TickMs();
 // One input poll: window events, due script events, pacing, presentation.
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
@@ -132,35 +25,5 @@ void RunUntil(double deadlineMs);
 void CloseAllFiles();
 // The mouse driver's state after service 00h.
 void ResetMouseDriver();
-// The window is closed (the SDL close, the script's quit): ends the program, unless the
-// program asked to be told first (SetCloseAsks) and this is the first close since.
-void CloseWindow();
-// The input has ended (the script is over, the machine's time limit): ends the program
-// the way closing the window does, without asking.
-[[noreturn]] void EndInput();
-
-// Input as it arrives from the window, the script or a test.
-void PressKey(std::uint16_t word);  // into the BIOS buffer (dropped when it is full)
-// The keyboard flags the host's keys hold (shift, ctrl, alt, the Num and Caps locks) as
-// bits; Scroll Lock and Insert keep their state, which only their keys toggle.
-void SetHeldKeyFlags(std::uint8_t bits);
-void ToggleKeyFlag(std::uint8_t bit);  // Scroll Lock or Insert pressed
-// A held key's repeat: while a game's frames run it is dropped when the same word still
-// waits, so that the repeats of a held key never queue up ahead of the next key.
-void PressRepeatedKey(std::uint16_t word);
-// The window lost the focus or was minimised: a game's running frames are asked to pause.
-void FocusGone();
-void MouseMoveTo(double x, double y, double dxPixels, double dyPixels);
-void MouseButton(int button, bool down);
-
-// The picture as it is shown: colour indices through the display start with the pointer
-// drawn over them (640 x height), and the same through the palette as RGB bytes.
-int ShownHeight();
-// Line y of the shown picture (kScreenWidth indices) into out.
-void ShownLine(int y, std::uint8_t* out);
-std::vector<std::uint8_t> ShownIndices();
-std::vector<std::uint8_t> ShownRgb();
-// Writes the shown picture as a PNG file; false when it cannot be written.
-bool WriteShot(const std::string& path);
 
 }  // namespace host::machine

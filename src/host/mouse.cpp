@@ -1,9 +1,10 @@
-// The mouse driver: interrupt 33h services with the driver's own semantics.
+// The mouse driver: interrupt 33h services with the driver's own semantics. The hand's
+// motion and buttons enter through input.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "host/machine.h"
-#include "host/recorder.h"
+#include "host/window.h"
 
 namespace host::machine {
 namespace {
@@ -13,11 +14,6 @@ constexpr std::array<std::uint16_t, 32> kDefaultArrow = {
     0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF,
     0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F, 0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
     0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
-
-void Clamp(Mouse& mouse) {
-  mouse.x = std::clamp(mouse.x, mouse.minX, mouse.maxX);
-  mouse.y = std::clamp(mouse.y, mouse.minY, mouse.maxY);
-}
 
 }  // namespace
 
@@ -31,37 +27,6 @@ void ResetMouseDriver() {
   mouse.maxY = (height > 0 ? height : 200) - 1;
   mouse.x = (mouse.minX + mouse.maxX + 1) / 2;
   mouse.y = (mouse.minY + mouse.maxY + 1) / 2;
-}
-
-void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
-  RecordMove(x, y, dxPixels, dyPixels);
-  Mouse& mouse = Machine().mouse;
-  mouse.mickeyX += dxPixels * mouse.ratioX / 8.0;
-  mouse.mickeyY += dyPixels * mouse.ratioY / 8.0;
-  mouse.x = static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6)));
-  mouse.y = static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6)));
-  Clamp(mouse);
-}
-
-void MouseButton(int button, bool down) {
-  if (button < 0 || button >= kMouseButtonCount) return;
-  RecordButton(button, down);
-  Mouse& mouse = Machine().mouse;
-  const int bit = 1 << button;
-  const bool wasDown = mouse.buttons & bit;
-  int& unseen = Machine().pressesUnseen;
-  if (down) {
-    if (!wasDown) unseen |= bit;
-    mouse.buttons |= bit;
-  } else {
-    unseen &= ~bit;
-    mouse.buttons &= ~bit;
-    if (wasDown) {
-      mouse.releaseCount[button] = std::min(mouse.releaseCount[button] + 1, 0x7FFF);
-      mouse.releaseX[button] = mouse.x;
-      mouse.releaseY[button] = mouse.y;
-    }
-  }
 }
 
 }  // namespace host::machine

@@ -12,7 +12,8 @@
 #include <utility>
 
 #include "host/ega_palette.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
+#include "host/video.h"
 #include "host/window.h"
 
 namespace host::machine {

@@ -19,9 +19,8 @@
 
 #include "host/clock.h"
 #include "host/cp437.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
 #include "host/script.h"
-#include "host/script_queue.h"
 
 namespace host::machine {
 namespace {

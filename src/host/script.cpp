@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/host.h"
 
 namespace host {
 namespace {
@@ -269,6 +270,13 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
   events.insert(events.end(), parsed.begin(), parsed.end());
   if (settings != nullptr) *settings = found;
   return true;
+}
+
+std::uint16_t KeyWord(const ScriptEvent& e, std::uint8_t flags) {
+  if (e.named != keys::Named::None)
+    return keys::ForNamed(e.named, static_cast<std::uint8_t>(e.modifiers | (flags & kNumLock)));
+  if (e.modifiers & (keys::kCtrl | keys::kAlt)) return keys::ForModified(e.ch, e.modifiers);
+  return keys::ForChar(e.ch);
 }
 
 }  // namespace host

@@ -1,4 +1,5 @@
-// The input script: one event per line, read into a list of timed events.
+// The input script: one event per line, read into a list of timed events, and the key
+// words its key events give.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,9 @@ struct ScriptSettings {
 // The 'seed' and 'clock' lines go into settings when it is given.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error,
                  ScriptSettings* settings = nullptr);
+
+// The word a script key gives with these keyboard flags (Num Lock counts); 0: none.
+std::uint16_t KeyWord(const ScriptEvent& e, std::uint8_t flags);
 
 // Text for a message: control characters and bytes that are not UTF-8 as \xNN.
 std::string Printable(std::string_view text);

@@ -7,9 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "host/keys.h"
-#include "host/machine.h"
+#include "host/input.h"
+#include "host/machine_state.h"
 #include "host/recorder.h"
+#include "host/video.h"
 
 namespace host::machine {
 namespace {
@@ -76,13 +77,6 @@ bool Taken(const ScriptEvent& e) {
 }
 
 }  // namespace
-
-std::uint16_t KeyWord(const ScriptEvent& e, std::uint8_t flags) {
-  if (e.named != keys::Named::None)
-    return keys::ForNamed(e.named, static_cast<std::uint8_t>(e.modifiers | (flags & kNumLock)));
-  if (e.modifiers & (keys::kCtrl | keys::kAlt)) return keys::ForModified(e.ch, e.modifiers);
-  return keys::ForChar(e.ch);
-}
 
 bool EventsLeft() {
   const State& m = Machine();

@@ -23,8 +23,6 @@ inline constexpr double kHoldLimitMs = 250;
 double NextEventMs();
 // True while events are left.
 bool EventsLeft();
-// The word a script key gives with these keyboard flags (Num Lock counts); 0: none.
-std::uint16_t KeyWord(const ScriptEvent& e, std::uint8_t flags);
 // Adds events (timed from 0) after those still to come, or from now when none are left.
 void QueueEvents(std::vector<ScriptEvent> events);
 

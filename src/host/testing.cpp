@@ -6,6 +6,8 @@
 #include "host/file_faults.h"
 #include "host/machine.h"
 #include "host/png.h"
+#include "host/script_queue.h"
+#include "host/video.h"
 
 namespace host::testing {
 

@@ -1,8 +1,10 @@
 // BIOS video services and the picture as it is shown.
+#include "host/video.h"
+
 #include <algorithm>
 
 #include "host/ega_palette.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
 #include "host/png.h"
 
 namespace host {

@@ -3,9 +3,9 @@
 
 namespace FontCode {
 // The program's font.
-inline constexpr char ArrowRight = '\x87', ArrowUp = '\x88', ArrowLeft = '\x89', ArrowDown = '\x8A',
-                      CentreMark = '\x8C';
+inline constexpr char kArrowRight = '\x87', kArrowUp = '\x88', kArrowLeft = '\x89',
+                      kArrowDown = '\x8A', kCentreMark = '\x8C';
 // The mini font of the button captions.
-inline constexpr char SmallArrowRight = '\x00', SmallArrowUp = '\x01', SmallArrowLeft = '\x02',
-                      SmallArrowDown = '\x03';
+inline constexpr char kSmallArrowRight = '\x00', kSmallArrowUp = '\x01', kSmallArrowLeft = '\x02',
+                      kSmallArrowDown = '\x03';
 }  // namespace FontCode

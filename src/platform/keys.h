@@ -7,19 +7,19 @@
 #include <cstdint>
 
 namespace Scan {
-inline constexpr std::uint8_t Escape = 0x01, Digit1 = 0x02, Digit2 = 0x03, Digit3 = 0x04,
-                              Digit4 = 0x05, Digit5 = 0x06, Digit6 = 0x07, Digit7 = 0x08,
-                              Digit8 = 0x09, Digit9 = 0x0A, Digit0 = 0x0B, Backspace = 0x0E,
-                              Tab = 0x0F, Q = 0x10, W = 0x11, E = 0x12, R = 0x13, T = 0x14,
-                              Z = 0x15, U = 0x16, I = 0x17, O = 0x18, P = 0x19, Return = 0x1C,
-                              A = 0x1E, S = 0x1F, D = 0x20, F = 0x21, G = 0x22, H = 0x23, J = 0x24,
-                              K = 0x25, L = 0x26, Y = 0x2C, X = 0x2D, C = 0x2E, V = 0x2F, B = 0x30,
-                              N = 0x31, M = 0x32, Space = 0x39, F1 = 0x3B, F2 = 0x3C, F3 = 0x3D,
-                              F4 = 0x3E, F5 = 0x3F, F6 = 0x40, F7 = 0x41, F8 = 0x42, F9 = 0x43,
-                              F10 = 0x44, Home = 0x47, Up = 0x48, PageUp = 0x49, KeypadMinus = 0x4A,
-                              Left = 0x4B, Keypad5 = 0x4C, Right = 0x4D, KeypadPlus = 0x4E,
-                              End = 0x4F, Down = 0x50, PageDown = 0x51, Insert = 0x52,
-                              Delete = 0x53;
+inline constexpr std::uint8_t kEscape = 0x01, kDigit1 = 0x02, kDigit2 = 0x03, kDigit3 = 0x04,
+                              kDigit4 = 0x05, kDigit5 = 0x06, kDigit6 = 0x07, kDigit7 = 0x08,
+                              kDigit8 = 0x09, kDigit9 = 0x0A, kDigit0 = 0x0B, kBackspace = 0x0E,
+                              kTab = 0x0F, kQ = 0x10, kW = 0x11, kE = 0x12, kR = 0x13, kT = 0x14,
+                              kZ = 0x15, kU = 0x16, kI = 0x17, kO = 0x18, kP = 0x19, kReturn = 0x1C,
+                              kA = 0x1E, kS = 0x1F, kD = 0x20, kF = 0x21, kG = 0x22, kH = 0x23,
+                              kJ = 0x24, kK = 0x25, kL = 0x26, kY = 0x2C, kX = 0x2D, kC = 0x2E,
+                              kV = 0x2F, kB = 0x30, kN = 0x31, kM = 0x32, kSpace = 0x39, kF1 = 0x3B,
+                              kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
+                              kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44, kHome = 0x47,
+                              kUp = 0x48, kPageUp = 0x49, kKeypadMinus = 0x4A, kLeft = 0x4B,
+                              kKeypad5 = 0x4C, kRight = 0x4D, kKeypadPlus = 0x4E, kEnd = 0x4F,
+                              kDown = 0x50, kPageDown = 0x51, kInsert = 0x52, kDelete = 0x53;
 }  // namespace Scan
 
 // No key and no button (the key word -1).
@@ -36,22 +36,24 @@ constexpr std::uint8_t Char(std::uint16_t key) {
   return static_cast<std::uint8_t>(key);
 }
 
-inline constexpr std::uint16_t Escape = 0x011B, Backspace = 0x0E08, Tab = 0x0F09, ShiftTab = 0x0F00,
-                               Return = 0x1C0D, Space = 0x3920, F1 = 0x3B00, Home = 0x4700,
-                               Up = 0x4800, PageUp = 0x4900, Left = 0x4B00, Right = 0x4D00,
-                               End = 0x4F00, Down = 0x5000, PageDown = 0x5100, Insert = 0x5200,
-                               Delete = 0x5300, KeypadMinus = 0x4A2D, KeypadPlus = 0x4E2B;
+inline constexpr std::uint16_t kEscape = 0x011B, kBackspace = 0x0E08, kTab = 0x0F09,
+                               kShiftTab = 0x0F00, kReturn = 0x1C0D, kSpace = 0x3920, kF1 = 0x3B00,
+                               kHome = 0x4700, kUp = 0x4800, kPageUp = 0x4900, kLeft = 0x4B00,
+                               kRight = 0x4D00, kEnd = 0x4F00, kDown = 0x5000, kPageDown = 0x5100,
+                               kInsert = 0x5200, kDelete = 0x5300, kKeypadMinus = 0x4A2D,
+                               kKeypadPlus = 0x4E2B;
 // Words only buttons give: the letter keys' lower-case words and the backspace of the
 // on-screen keyboard, which carries no scan code.
-inline constexpr std::uint16_t LowerA = 0x1E61, LowerC = 0x2E63, LowerD = 0x2064, LowerE = 0x1265,
-                               LowerF = 0x2166, LowerH = 0x2368, LowerJ = 0x246A, LowerL = 0x266C,
-                               LowerN = 0x316E, LowerO = 0x186F, LowerS = 0x1F73, LowerV = 0x2F76,
-                               LowerZ = 0x157A, ButtonBackspace = 0x0008;
+inline constexpr std::uint16_t kLowerA = 0x1E61, kLowerC = 0x2E63, kLowerD = 0x2064,
+                               kLowerE = 0x1265, kLowerF = 0x2166, kLowerH = 0x2368,
+                               kLowerJ = 0x246A, kLowerL = 0x266C, kLowerN = 0x316E,
+                               kLowerO = 0x186F, kLowerS = 0x1F73, kLowerV = 0x2F76,
+                               kLowerZ = 0x157A, kButtonBackspace = 0x0008;
 // The answers of the yes/no question's buttons "Ja" and "Nein".
-inline constexpr std::uint16_t Yes = LowerJ, No = LowerN;
+inline constexpr std::uint16_t kYes = kLowerJ, kNo = kLowerN;
 }  // namespace Key
 
 // Characters of key words that commands compare by character.
 namespace Ascii {
-inline constexpr std::uint8_t Backspace = 0x08, Return = 0x0D, Escape = 0x1B;
+inline constexpr std::uint8_t kBackspace = 0x08, kReturn = 0x0D, kEscape = 0x1B;
 }  // namespace Ascii

@@ -19,8 +19,8 @@ struct MouseMotion {
 };
 
 using PointerShape = std::array<std::uint16_t, 32>;  // 16 screen-mask, 16 cursor-mask words
-extern const PointerShape CrosshairPointer;          // hot spot (7, 7)
-extern const PointerShape ArrowPointer;              // hot spot (0, 0)
+extern const PointerShape kCrosshairPointer;         // hot spot (7, 7)
+extern const PointerShape kArrowPointer;             // hot spot (0, 0)
 
 void InitMouse();
 int ResetMouse();

@@ -12,7 +12,7 @@ std::uint8_t SavedVideoMode = host::kTextMode;
 constinit const auto kDistributor = "Vertrieb: Lumadex"_cp;
 const std::string_view DistributorLine = kDistributor.view();
 constinit const auto kFarewell = "Oh wie öde DOS doch ist !!!"_cp;
-const std::string_view FarewellLine = kFarewell.view();
+const std::string_view kFarewellLine = kFarewell.view();
 int MouseThresholdX = 0;
 int MouseThresholdY = 0;
 std::int32_t PlayfieldHeight = 0;
@@ -142,7 +142,7 @@ void FatalStop(std::string_view line, bool restoreMode) {
 }
 
 void Farewell() {
-  EndWith(FarewellLine, true, 0);
+  EndWith(kFarewellLine, true, 0);
 }
 
 void ResetProgramState() {

@@ -48,7 +48,7 @@ int Random(int n);
 // Sets the video mode back to SavedVideoMode, prints the farewell line, ends with code 0.
 [[noreturn]] void Farewell();
 // The farewell line (code page 437), also the last line of the worm-size stop.
-extern const std::string_view FarewellLine;
+extern const std::string_view kFarewellLine;
 // Prints the last line of a fatal stop (after restoring the start mode when restoreMode)
 // and ends the program with code 1, so that a script or a launcher sees the failure.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);

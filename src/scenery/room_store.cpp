@@ -56,7 +56,7 @@ void FreeBuffer(RoomSlot& slot) {
   slot.capacity = 0;
 }
 
-void EmptySlot(RoomSlot& slot) {
+void kEmptySlot(RoomSlot& slot) {
   FreeBuffer(slot);
   slot = RoomSlot{};
 }
@@ -286,7 +286,7 @@ bool HighScoreAreaForSave(std::array<std::uint8_t, kHighScoreAreaSize>& area) {
 
 void ResetRoomStore() {
   ReleaseHeldFile();
-  for (RoomSlot& slot : roomStore.slots) EmptySlot(slot);
+  for (RoomSlot& slot : roomStore.slots) kEmptySlot(slot);
   roomStore = RoomStore{};
   editFieldPattern = 1;
   lastFailure = SaveFailure::None;
@@ -295,7 +295,7 @@ void ResetRoomStore() {
 
 void ResetStore() {
   ReleaseHeldFile();
-  for (RoomSlot& slot : roomStore.slots) EmptySlot(slot);
+  for (RoomSlot& slot : roomStore.slots) kEmptySlot(slot);
   roomStore.headerStatus = HeaderStatus::Ok;
   roomStore.currentRoom = 0;
   roomStore.currentInfo = nullptr;
@@ -520,7 +520,7 @@ void AppendRoom() {
   RoomStore& s = roomStore;
   if (s.roomCount >= kMaxEditorRooms) return;
   ++s.roomCount;
-  EmptySlot(s.slots[s.roomCount]);
+  kEmptySlot(s.slots[s.roomCount]);
 }
 
 void DeleteRoom(std::uint16_t a) {

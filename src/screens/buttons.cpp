@@ -6,7 +6,7 @@
 #include "platform/pictures.h"
 #include "platform/video.h"
 
-std::array<Button, MaxButtons + 1> ButtonTable{};
+std::array<Button, kMaxButtons + 1> ButtonTable{};
 int ButtonCount = 0;
 int FocusedButton = 0;
 int PreviousFocusedButton = 0;
@@ -85,7 +85,7 @@ void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
       DrawSmallChar(x + 4 + 5 * (hotIndex - 1), y + 4, hotColour,
                     static_cast<std::uint8_t>(caption[static_cast<std::size_t>(hotIndex - 1)]));
   }
-  if (ButtonCount >= MaxButtons) return;
+  if (ButtonCount >= kMaxButtons) return;
   ++ButtonCount;
   ButtonTable[static_cast<std::size_t>(ButtonCount)] =
       Button{x, right, y, y + h + 6, leftCode, rightCode, faceColour};
@@ -113,10 +113,10 @@ void AnimateButtonPress(int index, std::uint8_t source) {
     HiddenPointer hidden;
     DrawButtonPressed(index);
   }
-  if (source == PressKey) {
+  if (source == kPressKey) {
     Delay(kKeyPressMs);
   } else {
-    const int button = source == PressRightButton ? 1 : 0;
+    const int button = source == kPressRightButton ? 1 : 0;
     // A click can come from a driver whose mouse is switched off (the yes/no question
     // reads the mouse whenever a driver exists), so only the driver itself is required.
     if (MouseDriverFound) {
@@ -180,7 +180,7 @@ std::uint16_t ActivateFocusedButton() {
   const std::uint16_t code = Registered(FocusedButton)
                                  ? ButtonTable[static_cast<std::size_t>(FocusedButton)].LeftCode
                                  : NoCode;
-  AnimateButtonPress(FocusedButton, PressKey);
+  AnimateButtonPress(FocusedButton, kPressKey);
   return code;
 }
 
@@ -197,7 +197,7 @@ std::uint16_t HitPass(const MouseState& state, std::uint8_t source, std::uint16_
   for (int i = 1; i <= ButtonCount; ++i) {
     const Button& b = ButtonTable[static_cast<std::size_t>(i)];
     if (Contains(b, state)) {
-      result = source == PressLeftButton ? b.LeftCode : b.RightCode;
+      result = source == kPressLeftButton ? b.LeftCode : b.RightCode;
       if (result != NoCode) AnimateButtonPress(i, source);
       PreviousFocusedButton = FocusedButton;
       FocusedButton = i;
@@ -211,8 +211,8 @@ std::uint16_t HitPass(const MouseState& state, std::uint8_t source, std::uint16_
 
 std::uint16_t HitTestButtons(const MouseState& state) {
   std::uint16_t result = NoCode;
-  if ((state.Buttons & 1) != 0) result = HitPass(state, PressLeftButton, result);
-  if ((state.Buttons & 2) != 0) result = HitPass(state, PressRightButton, result);
+  if ((state.Buttons & 1) != 0) result = HitPass(state, kPressLeftButton, result);
+  if ((state.Buttons & 2) != 0) result = HitPass(state, kPressRightButton, result);
   return result;
 }
 
@@ -242,9 +242,9 @@ std::uint16_t WaitForAnswer(AnswerTest isAnswer, IdleStep idleStep, bool mouseAl
     std::uint16_t key = mouseAlways || MousePresent ? HitTestButtons(PollMouse()) : NoCode;
     if (key == NoCode && KeyPressed()) key = ReadKey();
     if (key == NoCode) continue;
-    if (Key::Scan(key) == Scan::Return) key = ActivateFocusedButton();
-    if (key == Key::Right) FocusNextButton();
-    if (key == Key::Left) FocusPreviousButton();
+    if (Key::Scan(key) == Scan::kReturn) key = ActivateFocusedButton();
+    if (key == Key::kRight) FocusNextButton();
+    if (key == Key::kLeft) FocusPreviousButton();
     if (isAnswer(key)) return key;
   }
 }
@@ -259,14 +259,14 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
     if (placePointer) SetMousePos(8 * originX + 5, 125);
   }
   const QuestionText texts[] = {{0, questionColour, question}};
-  const AnswerButton buttons[] = {{8 * originX, Key::Yes, kYesCaption},
-                                  {8 * originX + 30, Key::No, kNoCaption}};
+  const AnswerButton buttons[] = {{8 * originX, Key::kYes, kYesCaption},
+                                  {8 * originX + 30, Key::kNo, kNoCaption}};
   DrawQuestionBox({originX, 120, boxLastColumn, texts, buttons, 1});
   if (MousePresent) ShowMouse();
   return WaitForAnswer(
       [](std::uint16_t key) {
         const std::uint8_t scan = Key::Scan(key);
-        return scan == Scan::J || scan == Scan::Escape || scan == Scan::N;
+        return scan == Scan::kJ || scan == Scan::kEscape || scan == Scan::kN;
       },
       idleStep, true);
 }

@@ -21,10 +21,10 @@ struct Button {
   std::uint8_t FaceColour;  // the bright bevel edges use FaceColour + 8
 };
 
-inline constexpr int MaxButtons = 50;
+inline constexpr int kMaxButtons = 50;
 
 // Buttons 1..ButtonCount are registered; entry 0 is never used.
-extern std::array<Button, MaxButtons + 1> ButtonTable;
+extern std::array<Button, kMaxButtons + 1> ButtonTable;
 extern int ButtonCount;
 extern int FocusedButton;          // 0 = none
 extern int PreviousFocusedButton;  // 0 = none
@@ -35,7 +35,7 @@ extern int ButtonPenX;
 extern int ButtonPenY;
 
 // Where a press comes from (AnimateButtonPress).
-inline constexpr std::uint8_t PressLeftButton = 0, PressRightButton = 1, PressKey = 255;
+inline constexpr std::uint8_t kPressLeftButton = 0, kPressRightButton = 1, kPressKey = 255;
 
 void InitButtons();
 // Draws a button with its top-left corner at (x, y) and registers it as the next index; a
@@ -49,7 +49,7 @@ void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
 void DrawButtonPressed(int index);
 void DrawButtonReleased(int index);
 // Shows a press: 150 ms for a key, as long as the mouse button is held (with the
-// shrinking repeat limit) for PressLeftButton and PressRightButton.
+// shrinking repeat limit) for kPressLeftButton and kPressRightButton.
 void AnimateButtonPress(int index, std::uint8_t source);
 // The rectangle two pixels outside the button; colour 14 shows the focus, 0 erases it.
 void DrawFocusFrame(int index, std::uint8_t colour);

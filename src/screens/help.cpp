@@ -41,8 +41,8 @@ std::string Cp(std::string_view text) {
 
 std::vector<Page> BuildPages() {
   using namespace FontCode;
-  const std::string leftCentreRight{ArrowLeft, CentreMark, ArrowRight};
-  const std::string upDown{ArrowUp, ArrowDown};
+  const std::string leftCentreRight{kArrowLeft, kCentreMark, kArrowRight};
+  const std::string upDown{kArrowUp, kArrowDown};
   const std::string quotedH = "\"H\"";
   std::vector<Page> pages(kPageCount);
   pages[0] = {"Allgemeines:",
@@ -60,7 +60,7 @@ std::vector<Page> BuildPages() {
                {11, "Vergeht eine gewisse Zeit ohne Tasten-"},
                {12, "druck,wird auf Demo umgeschaltet."}}};
   pages[2] = {"Menüpunkt Stufe:"_cp,
-              {{6, "Mit den Tasten Leertaste,Return," + std::string{ArrowLeft, ArrowRight}},
+              {{6, "Mit den Tasten Leertaste,Return," + std::string{kArrowLeft, kArrowRight}},
                {7, "oder den Maustasten ändert man den "_cp},
                {8, "Schwierigkeitsgrad (Geschwindigkeit)."},
                {10, "Je höher der Schwierigkeitsgrad ist,"_cp},
@@ -76,9 +76,9 @@ std::vector<Page> BuildPages() {
   pages[4] = {"Menüpunkt Steuerung:"_cp,
               {{6, "  " + leftCentreRight + "  Der Wurm biegt nach rechts bzw."},
                {7, "       links relativ zu sich ab."},
-               {8, "   " + std::string{ArrowUp} + "   "},
+               {8, "   " + std::string{kArrowUp} + "   "},
                {9, "  " + leftCentreRight + Cp("  Der Wurm fährt in die gedrückte"_cp)},
-               {10, "   " + std::string{ArrowDown} + "   Richtung."},
+               {10, "   " + std::string{kArrowDown} + "   Richtung."},
                {12, "Mit " + upDown + ",Leertaste oder den Maustasten"},
                {13, "wechseln sie die Einstellung."}}};
   pages[5] = {"Menüpunkt Raum:"_cp,
@@ -196,15 +196,15 @@ void ShowHelp() {
     SetMousePos(16, 15 * TextRowHeight);
     const int y = 15 * TextRowHeight + 4 - 2 * AdapterKind;
     const std::string pageCaption =
-        FontCode::SmallArrowLeft + std::string(" Seite wechseln ") + FontCode::SmallArrowRight;
-    AddButton(316, y, 3, 1, 4, Key::Up, Key::Right, 0, pageCaption);
-    AddButton(446, y, 3, 1, 4, Key::Escape, NoCode, 0, "Hilfe beenden");
+        FontCode::kSmallArrowLeft + std::string(" Seite wechseln ") + FontCode::kSmallArrowRight;
+    AddButton(316, y, 3, 1, 4, Key::kUp, Key::kRight, 0, pageCaption);
+    AddButton(446, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Hilfe beenden");
   }
   {
     HiddenPointer hidden;
     DrawText(1, 3, 4, "Online-Hilfe:");
-    const std::string arrows{FontCode::ArrowLeft, FontCode::ArrowRight, FontCode::ArrowUp,
-                             FontCode::ArrowDown};
+    const std::string arrows{FontCode::kArrowLeft, FontCode::kArrowRight, FontCode::kArrowUp,
+                             FontCode::kArrowDown};
     DrawText(1, 15, 2, arrows + Cp(" zum Blättern"_cp));
   }
   HelpPage = ContextPage();
@@ -225,17 +225,17 @@ void ShowHelp() {
     FlushKeyboard();
     const std::uint8_t scan = Key::Scan(key);
     int page = HelpPage;
-    if (scan == Scan::H || key == Key::F1) {
+    if (scan == Scan::kH || key == Key::kF1) {
       page = 0;
     } else if (Key::Char(key) == 0) {
-      if (scan >= Scan::Up && scan <= Scan::Left) page = (HelpPage + kPageCount - 1) % kPageCount;
-      if (scan >= Scan::Right && scan <= Scan::PageDown) page = (HelpPage + 1) % kPageCount;
+      if (scan >= Scan::kUp && scan <= Scan::kLeft) page = (HelpPage + kPageCount - 1) % kPageCount;
+      if (scan >= Scan::kRight && scan <= Scan::kPageDown) page = (HelpPage + 1) % kPageCount;
     }
     if (page != HelpPage) {
       HelpPage = page;
       DrawHelpPage(HelpPage);
     }
-    if (scan == Scan::Escape || scan == Scan::Return) break;
+    if (scan == Scan::kEscape || scan == Scan::kReturn) break;
   }
 
   ClearListArea();

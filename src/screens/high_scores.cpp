@@ -81,7 +81,7 @@ void DrawScoreLine(int line) {
     DrawPlace(line);
   } else if (line == kMissedLine) {
     ClearLine(kMissedLine);
-    if (place == PlaceMissed)
+    if (place == kPlaceMissed)
       Text(0, kMissedLine, kHighlight, "Erreichte Punktzahl:" + RightAligned(points, 6));
     else
       Text(0, kMissedLine, 0, std::string(27, ' '));

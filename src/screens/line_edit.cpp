@@ -44,7 +44,7 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
   FlushKeyboard();
   length = std::min(length, static_cast<int>(field.size()));
   if (length < 1) {
-    LastEditKey = Key::Escape;
+    LastEditKey = Key::kEscape;
     return;
   }
   std::string text(field.data(), static_cast<std::size_t>(length));
@@ -79,15 +79,15 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
     bool finished = false;
     if (key != NoCode) {
       const std::uint8_t ch = Key::Char(key);
-      if (ch == Ascii::Backspace) {
+      if (ch == Ascii::kBackspace) {
         if (cursor > 1) {
           --cursor;
           DeleteAt(text, cursor);
           redraw = Redraw::WholeField;
         }
-      } else if (ch == Ascii::Escape) {
+      } else if (ch == Ascii::kEscape) {
         finished = true;
-      } else if (ch == Ascii::Return) {
+      } else if (ch == Ascii::kReturn) {
         std::copy(text.begin(), text.end(), field.begin());
         finished = true;
       } else if (ch != 0) {
@@ -101,22 +101,22 @@ void LineEdit(int column, int row, int startPosition, std::uint8_t textColour,
         if (cursor < length) ++cursor;
       } else {
         switch (Key::Scan(key)) {
-          case Scan::Insert:
+          case Scan::kInsert:
             InsertMode = !InsertMode;
             break;
-          case Scan::Home:
+          case Scan::kHome:
             cursor = 1;
             break;
-          case Scan::End:
+          case Scan::kEnd:
             cursor = length;
             break;
-          case Scan::Left:
+          case Scan::kLeft:
             if (cursor > 1) --cursor;
             break;
-          case Scan::Right:
+          case Scan::kRight:
             if (cursor < length) ++cursor;
             break;
-          case Scan::Delete:
+          case Scan::kDelete:
             DeleteAt(text, cursor);
             redraw = Redraw::WholeField;
             break;
@@ -166,9 +166,9 @@ void AddEditButtons(int x, int y) {
     std::uint16_t code;
   };
   static constexpr EditButton kButtons[] = {
-      {0, "Abbrechen", Key::Escape},          {62, "Ok", Key::Return},
-      {90, "Loeschen", Key::Delete},          {145, "Links Loeschen", Key::ButtonBackspace},
-      {230, "Einfuegen An Aus", Key::Insert},
+      {0, "Abbrechen", Key::kEscape},          {62, "Ok", Key::kReturn},
+      {90, "Loeschen", Key::kDelete},          {145, "Links Loeschen", Key::kButtonBackspace},
+      {230, "Einfuegen An Aus", Key::kInsert},
   };
   for (const EditButton& b : kButtons)
     AddButton(x + b.offset, y, 3, 1, 4, b.code, NoCode, 0, b.caption);

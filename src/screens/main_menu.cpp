@@ -66,9 +66,13 @@ struct Pending {
   std::array<bool, EntryCount> entryRedraw{};
 };
 
-Pending pending;
-int previousColumn = 0;
-int previousRow = 0;
+// The menu's state for one run of MainMenu, which holds it and hands it to every pass: the
+// work pending and the selection as the pass before left it.
+struct MenuRun {
+  Pending pending;
+  int previousColumn = 0;
+  int previousRow = 0;
+};
 
 enum class Action {
   None,
@@ -193,9 +197,9 @@ void DrawEntry(Entry entry) {
       const bool absolute = (steeringFlags & 1) == 0;
       EntryText(19, 0, colour, "Steuerung:");
       EntryText(22, 2, colour,
-                std::string{FontCode::ArrowLeft, FontCode::CentreMark, FontCode::ArrowRight});
-      EntryText(23, 1, colour, std::string(1, absolute ? FontCode::ArrowUp : ' '));
-      EntryText(23, 3, colour, std::string(1, absolute ? FontCode::ArrowDown : ' '));
+                std::string{FontCode::kArrowLeft, FontCode::kCentreMark, FontCode::kArrowRight});
+      EntryText(23, 1, colour, std::string(1, absolute ? FontCode::kArrowUp : ' '));
+      EntryText(23, 3, colour, std::string(1, absolute ? FontCode::kArrowDown : ' '));
       break;
     }
     case RoomEntry: {
@@ -213,7 +217,7 @@ void DrawEntry(Entry entry) {
   }
 }
 
-void RedrawEntries() {
+void RedrawEntries(Pending& pending, int previousColumn, int previousRow) {
   const bool leftChanged = SelectionRow != previousRow ||
                            (SelectionColumn == kLeftColumn) != (previousColumn == kLeftColumn);
   for (int row = kStartRow; row <= kEditorRow; ++row) {
@@ -232,7 +236,7 @@ void RedrawEntries() {
   }
 }
 
-void DrawListStep() {
+void DrawListStep(Pending& pending) {
   if (pending.listRedraw) {
     pending.listRedraw = false;
     pending.listInProgress = true;
@@ -243,7 +247,7 @@ void DrawListStep() {
   if (++pending.nextListLine > kLastListLine) pending.listInProgress = false;
 }
 
-void DrawPreviewFrame() {
+void DrawPreviewFrame(Pending& pending) {
   pending.previewFrame = false;
   PlayfieldX = PlayfieldY = 0;
   {
@@ -258,7 +262,7 @@ void DrawPreviewFrame() {
 }
 
 // One wall element of the start room as one pixel; all of them when the mouse is in use.
-void DrawPreviewPoints() {
+void DrawPreviewPoints(Pending& pending) {
   if (!pending.previewInProgress) return;
   HiddenPointer hidden;
   do {
@@ -272,7 +276,7 @@ void DrawPreviewPoints() {
   } while (MousePresent);
 }
 
-void DrawLogoBox() {
+void DrawLogoBox(Pending& pending) {
   pending.logoBox = false;
   PlayfieldX = 1;
   PlayfieldY = 40 / (AdapterKind + 3);
@@ -293,7 +297,7 @@ void WaitFiveMilliseconds() {
   Delay(5);
 }
 
-void SetUpScreen() {
+void SetUpScreen(Pending& pending) {
   bool gamePlayed = false;
   if (pending.gameStart && sceneryLoaded) {
     const int startRoom = room;
@@ -312,8 +316,8 @@ void SetUpScreen() {
   PlayfieldY = 3 * TextRowHeight;
   DrawFrame(0, -2, 78, 260 / 8 + 2, 7);
   DrawMenuFrame();
-  if (playMode == AutomaticPlay) {
-    place = PlaceNothing;
+  if (playMode == kAutomaticPlay) {
+    place = kPlaceNothing;
   } else if (gamePlayed) {
     // The game hides the pointer at every room start and never shows it again; the reset
     // brings the driver back to one hide, which the name entry's show balances, so the
@@ -336,7 +340,7 @@ void SetUpScreen() {
     ShowMouse();
   }
   MouseRepeatLock = 0;
-  playMode = ManualPlay;
+  playMode = kManualPlay;
   IdleTimer = BiosTicks();
 }
 
@@ -344,7 +348,7 @@ void SetUpScreen() {
 
 // Tab, Shift-Tab and the extended keys move the selection or change the setting under it.
 Action Navigate(std::uint16_t key) {
-  if (Key::Char(key) != 0 && key != Key::Tab) return Action::None;
+  if (Key::Char(key) != 0 && key != Key::kTab) return Action::None;
   if (SelectionColumn == kNoSelection) {
     SelectionColumn = kLeftColumn;
     SelectionRow = kStartRow;
@@ -352,25 +356,25 @@ Action Navigate(std::uint16_t key) {
   const int column = SelectionColumn, row = SelectionRow;
   Action action = Action::None;
   const std::uint8_t scan = Key::Scan(key);
-  if (key == Key::Tab || key == Key::ShiftTab) {
-    SelectionColumn = (SelectionColumn + (key == Key::Tab ? 1 : 2)) % 3;
-  } else if ((scan == Scan::Right || scan == Scan::Left) && SelectionRow == kStartRow) {
-    SelectionColumn = (SelectionColumn + (scan == Scan::Right ? 1 : 2)) % 3;
+  if (key == Key::kTab || key == Key::kShiftTab) {
+    SelectionColumn = (SelectionColumn + (key == Key::kTab ? 1 : 2)) % 3;
+  } else if ((scan == Scan::kRight || scan == Scan::kLeft) && SelectionRow == kStartRow) {
+    SelectionColumn = (SelectionColumn + (scan == Scan::kRight ? 1 : 2)) % 3;
   } else if (SelectionColumn == kLeftColumn) {
-    if (scan == Scan::Home) SelectionRow = kStartRow;
-    if (scan == Scan::End) SelectionRow = kEditorRow;
-    if (scan == Scan::Down) SelectionRow = (SelectionRow + 1) % 4;
-    if (scan == Scan::Up) SelectionRow = (SelectionRow + 3) % 4;
-  } else if (scan == Scan::Down || scan == Scan::Up) {
+    if (scan == Scan::kHome) SelectionRow = kStartRow;
+    if (scan == Scan::kEnd) SelectionRow = kEditorRow;
+    if (scan == Scan::kDown) SelectionRow = (SelectionRow + 1) % 4;
+    if (scan == Scan::kUp) SelectionRow = (SelectionRow + 3) % 4;
+  } else if (scan == Scan::kDown || scan == Scan::kUp) {
     if (SelectionColumn == kSteeringColumn) action = Action::ToggleSteering;
     if (SelectionColumn == kRoomColumn)
-      action = scan == Scan::Down ? Action::PreviousRoom : Action::NextRoom;
+      action = scan == Scan::kDown ? Action::PreviousRoom : Action::NextRoom;
   }
   if (MousePresent && (SelectionColumn != column || SelectionRow != row)) PointerToSelection(true);
   return action;
 }
 
-void SwitchMouse() {
+void SwitchMouse(Pending& pending) {
   MousePresent = !MousePresent;
   if (MousePresent) {
     PointerToSelection(false);
@@ -384,8 +388,8 @@ void SwitchMouse() {
 // What Enter, Space or Right do on the selected entry.
 Action Confirm(std::uint16_t key) {
   const bool onLevel = Selected(kLeftColumn, kLevelRow);
-  if (key == Key::Right) return onLevel ? Action::LevelUp : Action::None;
-  if (Key::Scan(key) == Scan::Return &&
+  if (key == Key::kRight) return onLevel ? Action::LevelUp : Action::None;
+  if (Key::Scan(key) == Scan::kReturn &&
       (SelectionColumn == kSteeringColumn || SelectionColumn == kRoomColumn))
     return Action::StartGame;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
@@ -407,7 +411,7 @@ Action Confirm(std::uint16_t key) {
 
 // What Backspace or Left do on the selected entry.
 Action GoBack(std::uint16_t key) {
-  if (key == Key::Left) return Selected(kLeftColumn, kLevelRow) ? Action::LevelDown : Action::None;
+  if (key == Key::kLeft) return Selected(kLeftColumn, kLevelRow) ? Action::LevelDown : Action::None;
   if (Selected(kLeftColumn, kStartRow) || Selected(kLeftColumn, kLevelRow))
     return Action::LevelDown;
   if (SelectionColumn == kSteeringColumn) return Action::ToggleSteering;
@@ -415,55 +419,55 @@ Action GoBack(std::uint16_t key) {
   return Action::None;
 }
 
-Action HandleKey(std::uint16_t key) {
+Action HandleKey(Pending& pending, std::uint16_t key) {
   Action action = Navigate(key);
   if (action != Action::None) return action;
   switch (Key::Scan(key)) {
-    case Scan::A:
+    case Scan::kA:
       return Action::TitleScreen;
-    case Scan::L:
+    case Scan::kL:
       return Action::ClearList;
-    case Scan::Digit3:
-      playMode = AutomaticPlay;
+    case Scan::kDigit3:
+      playMode = kAutomaticPlay;
       return Action::StartGame;
-    case Scan::E:
+    case Scan::kE:
       return Action::SceneryEditor;
-    case Scan::H:
+    case Scan::kH:
       return Action::Help;
-    case Scan::M:
-      if (MouseDriverFound) SwitchMouse();
+    case Scan::kM:
+      if (MouseDriverFound) SwitchMouse(pending);
       return Action::None;
-    case Scan::Escape:
+    case Scan::kEscape:
       return Action::Quit;
     default:
       break;
   }
-  if (key == Key::F1) return Action::Help;
-  if (Key::Scan(key) == Scan::Return || Key::Scan(key) == Scan::Space || key == Key::Right)
+  if (key == Key::kF1) return Action::Help;
+  if (Key::Scan(key) == Scan::kReturn || Key::Scan(key) == Scan::kSpace || key == Key::kRight)
     return Confirm(key);
-  if (Key::Char(key) == Ascii::Backspace || key == Key::Left) return GoBack(key);
+  if (Key::Char(key) == Ascii::kBackspace || key == Key::kLeft) return GoBack(key);
   return Action::None;
 }
 
 // --- Actions ----------------------------------------------------------------------------
 
-void AskClearList() {
+void AskClearList(Pending& pending) {
   const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
-  if (Key::Scan(answer) == Scan::J) ResetHighScores(false);
+  if (Key::Scan(answer) == Scan::kJ) ResetHighScores(false);
   TextOriginX = TextOriginY = 0;
   if (MouseDriverFound) SetMenuMouseRanges();
   {
     HiddenPointer hidden;
     FillPattern(-2, -1, 45, 7, 1, 0);
   }
-  place = PlaceNothing;
+  place = kPlaceNothing;
   pending.listRedraw = true;
 }
 
-void AskQuit() {
+void AskQuit(Pending& pending) {
   const std::uint16_t answer =
       AskYesNo(14, 53, 4, "Kelvo wirklich beenden ???", false, AnimateLogo);
-  if (Key::Scan(answer) == Scan::J) {
+  if (Key::Scan(answer) == Scan::kJ) {
     ClosingEffect();
     pending.programEnds = true;
     return;
@@ -472,7 +476,7 @@ void AskQuit() {
   pending.setUp = true;
 }
 
-void ChangeRoom(bool next) {
+void ChangeRoom(Pending& pending, bool next) {
   if (!sceneryLoaded) return;
   const int n = std::max<int>(startRoomCount(), 1);
   room = next ? room % n + 1 : (room + n - 2) % n + 1;
@@ -481,7 +485,7 @@ void ChangeRoom(bool next) {
   MouseRepeatLock = kRoomLock;
 }
 
-void CarryOut(Action action) {
+void CarryOut(Pending& pending, Action action) {
   switch (action) {
     case Action::None:
       break;
@@ -497,10 +501,10 @@ void CarryOut(Action action) {
       MouseRepeatLock = kSettingLock;
       break;
     case Action::NextRoom:
-      ChangeRoom(true);
+      ChangeRoom(pending, true);
       break;
     case Action::PreviousRoom:
-      ChangeRoom(false);
+      ChangeRoom(pending, false);
       break;
     case Action::StartGame:
       pending.gameStart = true;
@@ -519,7 +523,7 @@ void CarryOut(Action action) {
       if (RunEditorHook != nullptr) RunEditorHook(SceneryName);
       LoadScenery(SceneryName);
       if (sceneryLoaded && room > startRoomCount()) room = std::max<int>(startRoomCount(), 1);
-      place = PlaceNothing;
+      place = kPlaceNothing;
       pending.setUp = true;
       IdleTimer = BiosTicks();
       break;
@@ -528,20 +532,22 @@ void CarryOut(Action action) {
       pending.setUp = true;
       break;
     case Action::ClearList:
-      AskClearList();
+      AskClearList(pending);
       break;
     case Action::Quit:
-      AskQuit();
+      AskQuit(pending);
       break;
   }
 }
 
 // One pass of the menu: a little drawing, the input, at most one action.
-void MenuPass() {
-  if (SelectionColumn != previousColumn || SelectionRow != previousRow) IdleTimer = BiosTicks();
+void MenuPass(MenuRun& run) {
+  Pending& pending = run.pending;
+  if (SelectionColumn != run.previousColumn || SelectionRow != run.previousRow)
+    IdleTimer = BiosTicks();
   if (TicksSince(IdleTimer) > kIdleTicks) {
     if (Random(5) != 0) {
-      playMode = AutomaticPlay;
+      playMode = kAutomaticPlay;
       pending.gameStart = true;
     } else {
       ShowTitleScreen();
@@ -550,17 +556,17 @@ void MenuPass() {
     IdleTimer = BiosTicks();
   }
   if (MouseRepeatLock > 0 && MousePresent) --MouseRepeatLock;
-  if (pending.setUp || pending.gameStart) SetUpScreen();
-  DrawListStep();
-  if (pending.previewFrame) DrawPreviewFrame();
-  DrawPreviewPoints();
-  if (pending.logoBox) DrawLogoBox();
+  if (pending.setUp || pending.gameStart) SetUpScreen(pending);
+  DrawListStep(pending);
+  if (pending.previewFrame) DrawPreviewFrame(pending);
+  DrawPreviewPoints(pending);
+  if (pending.logoBox) DrawLogoBox(pending);
   AnimateLogo();
-  RedrawEntries();
+  RedrawEntries(pending, run.previousColumn, run.previousRow);
 
   const MouseState state = PollMouse();
-  previousColumn = SelectionColumn;
-  previousRow = SelectionRow;
+  run.previousColumn = SelectionColumn;
+  run.previousRow = SelectionRow;
   Action action = Action::None;
   if (MousePresent) {
     SelectionFromPointer(state);
@@ -569,13 +575,13 @@ void MenuPass() {
   if (KeyPressed()) {
     IdleTimer = BiosTicks();
     if (MousePresent) HideMouse();
-    const Action keyAction = HandleKey(ReadKey());
+    const Action keyAction = HandleKey(pending, ReadKey());
     if (keyAction != Action::None) action = keyAction;
     if (MousePresent) ShowMouse();
   }
   if (action != Action::None) {
     IdleTimer = BiosTicks();
-    CarryOut(action);
+    CarryOut(pending, action);
   }
 }
 
@@ -619,18 +625,18 @@ void MainMenu() {
   }
   level = 1;
   room = 1;
-  place = PlaceNothing;
+  place = kPlaceNothing;
   steeringFlags = 0;
   HelpPage = 255;
   TextOriginX = TextOriginY = 0;
-  pending = Pending{};
-  pending.setUp = true;
+  MenuRun run;
+  run.pending.setUp = true;
   SelectionColumn = kLeftColumn;
   SelectionRow = kStartRow;
-  previousColumn = SelectionColumn;
-  previousRow = SelectionRow;
+  run.previousColumn = SelectionColumn;
+  run.previousRow = SelectionRow;
   IdleTimer = BiosTicks();
-  while (!pending.programEnds) MenuPass();
+  while (!run.pending.programEnds) MenuPass(run);
 }
 
 void ResetMainMenuState() {
@@ -639,7 +645,4 @@ void ResetMainMenuState() {
   MouseRepeatLock = 0;
   HelpPage = 255;
   IdleTimer = 0;
-  pending = {};
-  previousColumn = 0;
-  previousRow = 0;
 }

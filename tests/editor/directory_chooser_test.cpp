@@ -222,13 +222,14 @@ TEST_F(ChooserInProcessTest, ACurrentDirectoryThatCannotBeToldIsNeverTakenForThe
 }
 
 TEST_F(ChooserInProcessTest, ADirectoryThatCannotBeEnteredGivesWayToThePreviousOne) {
+  DirectoryChooser chooser;
   roomStore.directory = dir_.string();
-  BuildDirectoryScreen();
+  BuildDirectoryScreen(chooser);
   roomStore.directory = (dir_ / "gone").string();
-  BuildDirectoryScreen();
+  BuildDirectoryScreen(chooser);
   EXPECT_EQ(roomStore.directory, dir_.string());
   roomStore.directory = (dir_ / "sub2" / ".." / "sub3").string();
-  BuildDirectoryScreen();
+  BuildDirectoryScreen(chooser);
   EXPECT_EQ(roomStore.directory, (dir_ / "sub3").string()) << "normalised";
 }
 

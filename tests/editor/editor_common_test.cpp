@@ -24,21 +24,21 @@ TEST(EditorList, KeysMoveTheMarkByARowOrAnEntryAndWrap) {
     std::uint8_t scan;
     int to;
   } cases[] = {
-      {3, 1, 3, Scan::Down, 1},
-      {3, 1, 1, Scan::Up, 3},
-      {3, 1, 2, Scan::Right, 2},
-      {3, 1, 2, Scan::Left, 2},  // the buttons' keys
-      {5, 2, 1, Scan::Down, 3},
-      {5, 2, 5, Scan::Down, 2},
-      {5, 2, 1, Scan::Up, 4},
-      {5, 2, 5, Scan::Right, 1},
-      {5, 2, 1, Scan::Left, 5},
-      {40, 1, 1, Scan::PageDown, 15},
-      {40, 2, 1, Scan::PageDown, 29},
-      {40, 2, 10, Scan::PageUp, 1},
-      {40, 2, 7, Scan::End, 40},
-      {40, 2, 7, Scan::Home, 1},
-      {5, 2, kNoListEntry, Scan::Down, 3},  // a mark off the list starts from the first
+      {3, 1, 3, Scan::kDown, 1},
+      {3, 1, 1, Scan::kUp, 3},
+      {3, 1, 2, Scan::kRight, 2},
+      {3, 1, 2, Scan::kLeft, 2},  // the buttons' keys
+      {5, 2, 1, Scan::kDown, 3},
+      {5, 2, 5, Scan::kDown, 2},
+      {5, 2, 1, Scan::kUp, 4},
+      {5, 2, 5, Scan::kRight, 1},
+      {5, 2, 1, Scan::kLeft, 5},
+      {40, 1, 1, Scan::kPageDown, 15},
+      {40, 2, 1, Scan::kPageDown, 29},
+      {40, 2, 10, Scan::kPageUp, 1},
+      {40, 2, 7, Scan::kEnd, 40},
+      {40, 2, 7, Scan::kHome, 1},
+      {5, 2, kNoListEntry, Scan::kDown, 3},  // a mark off the list starts from the first
   };
   for (const Case& c : cases) {
     EditorList list = ListOf(c.count, c.columns);

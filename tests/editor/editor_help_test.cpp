@@ -114,7 +114,7 @@ TEST_F(EditorHelpTest, ShowsEachPageWithItsFrameAndHeadings) {
   for (int page = 0; page < 2; ++page) {
     SCOPED_TRACE(page);
     EditorHelpPage = page;
-    ht::PushKey(Key::Escape);
+    ht::PushKey(Key::kEscape);
     RunHelp();
     EXPECT_EQ(TextOriginX, 3);
     EXPECT_EQ(TextOriginY, 15);
@@ -143,26 +143,26 @@ TEST_F(EditorHelpTest, EveryPagingKeySwitchesToTheOtherPage) {
     std::vector<std::uint16_t> keys;
     int page;
   } cases[] = {
-      {"Up", {Key::Up}, 1},
-      {"PgUp", {Key::PageUp}, 1},
-      {"Left", {Key::Left}, 1},
-      {"Right", {Key::Right}, 1},
-      {"End", {Key::End}, 1},
-      {"Down", {Key::Down}, 1},
-      {"PgDn", {Key::PageDown}, 1},
-      {"keypad minus and plus", {Key::KeypadMinus, Key::KeypadPlus, Key::KeypadMinus}, 1},
+      {"Up", {Key::kUp}, 1},
+      {"PgUp", {Key::kPageUp}, 1},
+      {"Left", {Key::kLeft}, 1},
+      {"Right", {Key::kRight}, 1},
+      {"End", {Key::kEnd}, 1},
+      {"Down", {Key::kDown}, 1},
+      {"PgDn", {Key::kPageDown}, 1},
+      {"keypad minus and plus", {Key::kKeypadMinus, Key::kKeypadPlus, Key::kKeypadMinus}, 1},
       {"keypad digits 8 2 4 6 9 3 1", {0x4838, 0x5032, 0x4B34, 0x4D36, 0x4939, 0x5133, 0x4F31}, 1},
-      {"either direction goes to the other page", {Key::Up, Key::Up}, 0},
-      {"Left then Right", {Key::Left, Key::Right}, 0},
+      {"either direction goes to the other page", {Key::kUp, Key::kUp}, 0},
+      {"Left then Right", {Key::kLeft, Key::kRight}, 0},
       {"Home, keypad 5, Ins, a, F1 and H do not page",
-       {Key::Home, 0x4C35, Key::Insert, 0x1E61, Key::F1, 0x2368},
+       {Key::kHome, 0x4C35, Key::kInsert, 0x1E61, Key::kF1, 0x2368},
        0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InitEditorHelp();
     for (std::uint16_t key : c.keys) ht::PushKey(key);
-    ht::PushKey(Key::Escape);
+    ht::PushKey(Key::kEscape);
     RunHelp();
     EXPECT_EQ(EditorHelpPage, c.page);
     EXPECT_EQ(ShownPage(), c.page);
@@ -191,10 +191,10 @@ TEST_F(EditorHelpTest, EnterEscAndTheEndButtonLeaveWithTheBufferEmptied) {
     const char* name;
     std::vector<std::uint16_t> keys;
   } cases[] = {
-      {"Enter", {Key::Return, 0x1E61, 0x3062}},
-      {"Esc", {Key::Escape, Key::Down, 0x1E61}},
+      {"Enter", {Key::kReturn, 0x1E61, 0x3062}},
+      {"Esc", {Key::kEscape, Key::kDown, 0x1E61}},
       {"Ctrl-Enter", {0x1C0A, 0x1E61}},
-      {"Esc with a character of its own", {0x0100, Key::Return}},
+      {"Esc with a character of its own", {0x0100, Key::kReturn}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,18 +225,18 @@ TEST_F(EditorHelpTest, EnterEscAndTheEndButtonLeaveWithTheBufferEmptied) {
 }
 
 TEST_F(EditorHelpTest, ReopensOnThePageShownLast) {
-  ht::PushKey(Key::Down);
-  ht::PushKey(Key::Escape);
+  ht::PushKey(Key::kDown);
+  ht::PushKey(Key::kEscape);
   RunHelp();
   ASSERT_EQ(EditorHelpPage, 1);
   SetVideoMode(VideoMode);
-  ht::PushKey(Key::Escape);
+  ht::PushKey(Key::kEscape);
   RunHelp();
   EXPECT_EQ(ShownPage(), 1);
-  ht::PushKey(Key::PageDown);
-  ht::PushKey(Key::Return);
+  ht::PushKey(Key::kPageDown);
+  ht::PushKey(Key::kReturn);
   RunHelp();
-  ht::PushKey(Key::Escape);
+  ht::PushKey(Key::kEscape);
   RunHelp();
   EXPECT_EQ(ShownPage(), 0);
   InitEditorHelp();
@@ -253,8 +253,8 @@ TEST_F(EditorHelpTest, RunsWithoutTheMouseOnEga) {
   InitMouse();
   LoadPictures();
   LoadFont();
-  ht::PushKey(Key::Right);
-  ht::PushKey(Key::Escape);
+  ht::PushKey(Key::kRight);
+  ht::PushKey(Key::kEscape);
   RunHelp();
   EXPECT_EQ(GetVideoMode(), 0x10);
   EXPECT_EQ(ButtonCount, 0);

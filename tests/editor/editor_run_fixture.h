@@ -106,8 +106,6 @@ class EditorInProcessTest : public menu_test::MenuTest {
   void SetUp() override {
     menu_test::MenuTest::SetUp();
     if (IsSkipped()) return;
-    ResetDirectoryChooser();
-    ResetSceneryEditor();
     ResetEditorCommon();
     ResetRoomStore();
   }

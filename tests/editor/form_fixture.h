@@ -67,8 +67,6 @@ class FormTest : public ::testing::Test {
     InitButtons();
     InitEditorHelp();
     ResetRoomStore();
-    ResetRoomEditor();
-    ResetRoomInfoForm();
     SetVideoMode(VideoMode);
     InitMouse();  // the pointer's range follows the screen mode
     MousePresent = false;
@@ -92,7 +90,7 @@ class FormTest : public ::testing::Test {
     std::uint16_t n = current;
     SelectEditRoom(n);
     ASSERT_EQ(n, current);
-    roomEditor.requestedRoom = current;
+    editor_.requestedRoom = current;
   }
 
   // The current room's RoomInfo.
@@ -138,6 +136,8 @@ class FormTest : public ::testing::Test {
            << "\" in colour " << int{colour} << " at (" << column << ", " << row << ") differs";
   }
 
+  // The room editor's state as the form gets it from the editor.
+  RoomEditorState editor_;
   kelvo_test::ScratchDirectory scratch_{"kelvo-form"};
 };
 

@@ -17,7 +17,6 @@
 #include "editor/editor_common.h"
 #include "editor/editor_help.h"
 #include "editor/room_editor.h"
-#include "editor/room_info.h"
 #include "host/host.h"
 #include "host/testing.h"
 #include "platform/font.h"
@@ -120,10 +119,9 @@ class RoomEditorTest : public ::testing::Test {
     ASSERT_EQ(TileHeight, ega ? 6 : 8);
     InitButtons();
     InitMouse();
-    ResetRoomEditor();
+    editor_ = RoomEditorState{};
     ResetRoomStore();
     ResetEditorCommon();
-    ResetRoomInfoForm();
     InitEditorHelp();
   }
 
@@ -135,35 +133,35 @@ class RoomEditorTest : public ::testing::Test {
   void Open(const std::vector<Elements>& rooms) {
     WriteBytes(File(), SceneryFile(rooms));
     roomStore.directory = scratch_.path();
-    OpenRoomEditor("T.KSZ");
+    OpenRoomEditor(editor_, "T.KSZ", 1);
     Pass();
   }
 
-  static void Pass(int passes = 1) {
-    for (int i = 0; i < passes; ++i) RunEditorPass();
+  void Pass(int passes = 1) {
+    for (int i = 0; i < passes; ++i) RunEditorPass(editor_);
   }
 
   // One key in its own pass, then a pass that draws what it asked for.
-  static void Press(std::uint16_t key) {
+  void Press(std::uint16_t key) {
     ht::PushKey(key);
     Pass(2);
   }
 
   // Keys pushed at once (the first read by a pass, the rest by what it opens), then a
   // pass that draws what they asked for.
-  static void Keys(std::initializer_list<std::uint16_t> keys) {
+  void Keys(std::initializer_list<std::uint16_t> keys) {
     for (std::uint16_t key : keys) ht::PushKey(key);
     Pass(2);
   }
 
   // A click of the middle button, which the editor waits to see released.
-  static void MiddleClick(int x, int y) {
+  void MiddleClick(int x, int y) {
     ht::Feed("click middle " + std::to_string(x) + " " + std::to_string(y) + "\n");
     Pass(2);
   }
 
   // The mouse at (x, y) with buttons held for one pass, then released for one.
-  static void Click(int x, int y, int buttons) {
+  void Click(int x, int y, int buttons) {
     ht::SetMouse(x, y, buttons);
     Pass();
     ht::SetMouse(x, y, 0);
@@ -176,12 +174,12 @@ class RoomEditorTest : public ::testing::Test {
 
   // The pointer onto a cell (no button), for the pass that reads it and the one that
   // draws.
-  static void PointAt(int column, int row) {
+  void PointAt(int column, int row) {
     ht::SetMouse(CellX(column), CellY(row), 0);
     Pass(2);
   }
 
-  static void PointOutside() {
+  void PointOutside() {
     ht::SetMouse(2, 2, 0);
     Pass(2);
   }
@@ -193,9 +191,9 @@ class RoomEditorTest : public ::testing::Test {
     kelvo_test::CurrentDirectory here(scratch_.path());
     ht::Feed("wait 100\nshot failed\nkey Enter\n");
     if (viaEnd)
-      Keys({Key::Escape, Key::LowerJ});
+      Keys({Key::kEscape, Key::kLowerJ});
     else
-      Keys({Key::LowerS});
+      Keys({Key::kLowerS});
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
     EXPECT_TRUE(ht::ReadPng(scratch_.path() + "/failed.png", rgb, width, height));
@@ -256,6 +254,8 @@ class RoomEditorTest : public ::testing::Test {
     return before == after;
   }
 
+  // The editor's state for the run the test opens.
+  RoomEditorState editor_;
   kelvo_test::ScratchDirectory scratch_{"kelvo-room-editor"};
 };
 

@@ -36,10 +36,10 @@ using RoomEditor = RoomEditorTest;
 TEST_F(RoomEditor, OpensOnRoomOneWithTheCursorInTheMiddleAndTheWallSelected) {
   Open({{{1, 1, kWall}}, {}});
   EXPECT_EQ(roomStore.currentRoom, 1);
-  EXPECT_EQ(roomEditor.cursorColumn, 34);
-  EXPECT_EQ(roomEditor.cursorRow, 19);
-  EXPECT_EQ(roomEditor.paletteIndex, 9);
-  EXPECT_EQ(roomEditor.cursorKind, 0x00);
+  EXPECT_EQ(editor_.cursorColumn, 34);
+  EXPECT_EQ(editor_.cursorRow, 19);
+  EXPECT_EQ(editor_.paletteIndex, 9);
+  EXPECT_EQ(editor_.cursorKind, 0x00);
   EXPECT_TRUE(StatusReads(6, 1, "  1"));
   EXPECT_TRUE(StatusReads(14, 2, "  2"));
   EXPECT_TRUE(StatusReads(26, 1, "    1"));
@@ -65,7 +65,7 @@ TEST_F(RoomEditor, SpaceSetsReplacesAndDeletes) {
     SCOPED_TRACE(c.what);
     Start(true);
     Open({c.before});
-    Press(Key::Space);
+    Press(Key::kSpace);
     EXPECT_EQ(StoreElements(), c.after);
     EXPECT_TRUE(StatusReads(26, 1, "    " + std::to_string(c.after.size())));
     CloseRoomEditor();
@@ -74,29 +74,29 @@ TEST_F(RoomEditor, SpaceSetsReplacesAndDeletes) {
 
 TEST_F(RoomEditor, InsSetsAtOnceAndAtEveryCellTheCursorReachesUntilEnter) {
   Open({{}});
-  Press(Key::Insert);
+  Press(Key::kInsert);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
-  Press(Key::Right);
-  Press(Key::Down);
+  Press(Key::kRight);
+  Press(Key::kDown);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}, {35, 19, kWall}, {35, 20, kWall}}));
-  Press(Key::Return);
-  Press(Key::Right);
+  Press(Key::kReturn);
+  Press(Key::kRight);
   EXPECT_EQ(EditElementCount(), 3);
   // Del deletes the same way.
-  Press(Key::Left);
-  Press(Key::Delete);
-  Press(Key::Up);
+  Press(Key::kLeft);
+  Press(Key::kDelete);
+  Press(Key::kUp);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
 }
 
 TEST_F(RoomEditor, SpaceWhileSettingContinuouslyTogglesWithoutBeingUndone) {
   Open({{}});
-  Press(Key::Insert);
+  Press(Key::kInsert);
   ASSERT_EQ(EditElementCount(), 1);
-  Press(Key::Space);  // same kind: deleted, and the continuous setting keeps off this pass
+  Press(Key::kSpace);  // same kind: deleted, and the continuous setting keeps off this pass
   Pass(3);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::Right);  // still on: the next cell is set
+  Press(Key::kRight);  // still on: the next cell is set
   EXPECT_EQ(StoreElements(), (Elements{{35, 19, kWall}}));
 }
 
@@ -106,12 +106,14 @@ TEST_F(RoomEditor, CursorKeysWrapAroundTheField) {
     std::uint16_t key;
     int times;
     int column, row;
-  } cases[] = {
-      {Key::Left, 35, 69, 19}, {Key::Right, 1, 0, 19}, {Key::Up, 20, 0, 39}, {Key::Down, 1, 0, 0}};
+  } cases[] = {{Key::kLeft, 35, 69, 19},
+               {Key::kRight, 1, 0, 19},
+               {Key::kUp, 20, 0, 39},
+               {Key::kDown, 1, 0, 0}};
   for (const Case& c : cases) {
     for (int i = 0; i < c.times; ++i) Press(c.key);
-    EXPECT_EQ(roomEditor.cursorColumn, c.column);
-    EXPECT_EQ(roomEditor.cursorRow, c.row);
+    EXPECT_EQ(editor_.cursorColumn, c.column);
+    EXPECT_EQ(editor_.cursorRow, c.row);
   }
   // The pointer follows the keyboard cursor.
   MouseState state{};
@@ -125,12 +127,13 @@ TEST_F(RoomEditor, TabAndShiftTabWrapOverTheRooms) {
     std::uint16_t start;
     std::uint16_t key;
     std::uint16_t shown;
-  } cases[] = {{3, Key::Tab, 1}, {1, Key::ShiftTab, 3}, {2, Key::Tab, 3}, {2, Key::ShiftTab, 1}};
+  } cases[] = {
+      {3, Key::kTab, 1}, {1, Key::kShiftTab, 3}, {2, Key::kTab, 3}, {2, Key::kShiftTab, 1}};
   for (const Case& c : cases) {
     Start(true);
     Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}});
-    roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= kSelectRoomFlag;
+    editor_.requestedRoom = c.start;
+    editor_.pendingFlags |= kSelectRoomFlag;
     Pass();
     Press(c.key);
     EXPECT_EQ(roomStore.currentRoom, c.shown) << c.start;
@@ -153,19 +156,19 @@ TEST_F(RoomEditor, ScrollLockWithTabMovesTheRoomAndKeepsItShown) {
     std::uint16_t key;
     std::uint16_t place;
     std::vector<int> order;  // the column of each room's wall afterwards
-  } cases[] = {{3, Key::Tab, 4, {1, 2, 4, 3, 5}},
-               {5, Key::Tab, 1, {5, 2, 3, 4, 1}},
-               {3, Key::ShiftTab, 2, {1, 3, 2, 4, 5}},
+  } cases[] = {{3, Key::kTab, 4, {1, 2, 4, 3, 5}},
+               {5, Key::kTab, 1, {5, 2, 3, 4, 1}},
+               {3, Key::kShiftTab, 2, {1, 3, 2, 4, 5}},
                {3, EditorCode::kRoomOn, 4, {1, 2, 4, 3, 5}}};
   for (const Case& c : cases) {
     Start(true);
     Open(FiveRooms());
-    roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= kSelectRoomFlag;
+    editor_.requestedRoom = c.start;
+    editor_.pendingFlags |= kSelectRoomFlag;
     Pass();
     if (c.key != EditorCode::kRoomOn) SetKeyboardFlags(host::kScrollLock);
-    roomEditor.key = c.key;
-    DispatchEditorKey();
+    editor_.key = c.key;
+    DispatchEditorKey(editor_);
     Pass();
     EXPECT_EQ(roomStore.currentRoom, c.place);
     EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.start), 0, kWall}}));
@@ -190,10 +193,10 @@ TEST_F(RoomEditor, DeleteShowsTheRoomThatTakesThePlace) {
   for (const Case& c : cases) {
     Start(true);
     Open({{{1, 0, kWall}}, {{2, 0, kWall}}, {{3, 0, kWall}}, {{4, 0, kWall}}});
-    roomEditor.requestedRoom = c.start;
-    roomEditor.pendingFlags |= kSelectRoomFlag;
+    editor_.requestedRoom = c.start;
+    editor_.pendingFlags |= kSelectRoomFlag;
     Pass();
-    Press(Key::LowerD);
+    Press(Key::kLowerD);
     EXPECT_EQ(roomStore.roomCount, 3);
     EXPECT_EQ(roomStore.currentRoom, c.shown);
     EXPECT_EQ(StoreElements(), (Elements{{static_cast<std::uint8_t>(c.wallColumn), 0, kWall}}));
@@ -206,18 +209,18 @@ TEST_F(RoomEditor, RoomSequenceKeysKeepTheirLimits) {
   // D with one room does nothing; N appends and shows the new room; F inserts a new room
   // at the current place.
   Open({{{1, 0, kWall}}});
-  Press(Key::LowerD);
+  Press(Key::kLowerD);
   EXPECT_EQ(roomStore.roomCount, 1);
-  Press(Key::LowerN);
+  Press(Key::kLowerN);
   EXPECT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::ShiftTab);
-  Press(Key::LowerF);
+  Press(Key::kShiftTab);
+  Press(Key::kLowerF);
   EXPECT_EQ(roomStore.roomCount, 3);
   EXPECT_EQ(roomStore.currentRoom, 1);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::Tab);
+  Press(Key::kTab);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
@@ -225,34 +228,34 @@ TEST_F(RoomEditor, AppendAndInsertDoNothingWithTwoHundredRoomsButReloadAllStillR
   std::vector<Elements> rooms(200);
   rooms[0] = {{1, 0, kWall}};
   Open(rooms);
-  Press(Key::Space);  // an edit that reloading would drop
+  Press(Key::kSpace);  // an edit that reloading would drop
   ASSERT_EQ(EditElementCount(), 2);
-  for (std::uint16_t key : {Key::LowerN, Key::LowerF}) {
+  for (std::uint16_t key : {Key::kLowerN, Key::kLowerF}) {
     Press(key);
     EXPECT_EQ(roomStore.roomCount, 200);
     EXPECT_EQ(roomStore.currentRoom, 1);
     EXPECT_EQ(EditElementCount(), 2);
   }
-  Press(Key::Tab);
-  Press(Key::Space);
-  Press(Key::LowerA);
+  Press(Key::kTab);
+  Press(Key::kSpace);
+  Press(Key::kLowerA);
   EXPECT_EQ(roomStore.roomCount, 200);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::ShiftTab);
+  Press(Key::kShiftTab);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
 }
 
 TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::LowerC);
+  Press(Key::kLowerC);
   EXPECT_EQ(EditElementCount(), 0);
-  Press(Key::LowerL);
+  Press(Key::kLowerL);
   EXPECT_EQ(StoreElements(), (Elements{{1, 0, kWall}}));
-  Press(Key::LowerN);
-  Press(Key::Space);
+  Press(Key::kLowerN);
+  Press(Key::kSpace);
   ASSERT_EQ(roomStore.roomCount, 3);
-  Press(Key::LowerA);
+  Press(Key::kLowerA);
   EXPECT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
@@ -261,15 +264,15 @@ TEST_F(RoomEditor, ReloadDropsTheEditsOfTheRoomOrOfAll) {
 // The "Raum nachladen" button gives the L key's code: the room as it is in the file.
 TEST_F(RoomEditor, TheReloadButtonDropsTheEditsOfTheRoom) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::Space);
-  Press(Key::Tab);
-  Press(Key::Space);
+  Press(Key::kSpace);
+  Press(Key::kTab);
+  Press(Key::kSpace);
   ASSERT_EQ(EditElementCount(), 2);
   Click(40 + 140 + 3, 447 + 3, 1);  // "Raum nachladen"
   Pass();
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
-  Press(Key::ShiftTab);
+  Press(Key::kShiftTab);
   EXPECT_EQ(EditElementCount(), 2) << "the other room keeps its edit";
 }
 
@@ -285,33 +288,33 @@ TEST_F(RoomEditor, WithoutAMouseTheKeysKeepTheCursorOnTheField) {
     int toColumn, toRow;
     Elements after;
   } cases[] = {
-      {69, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
-      {68, 19, true, Key::Right, 69, 19, {{11, 10, kWall}}},
-      {0, 19, true, Key::Left, 0, 19, {{9, 10, kWall}}},
-      {34, 39, true, Key::Down, 34, 39, {{10, 11, kWall}}},
-      {34, 0, true, Key::Up, 34, 0, {{10, 9, kWall}}},
-      {69, 19, false, Key::Right, 0, 19, {{10, 10, kWall}}},
-      {0, 0, false, Key::Up, 0, 39, {{10, 10, kWall}}},
+      {69, 19, true, Key::kRight, 69, 19, {{11, 10, kWall}}},
+      {68, 19, true, Key::kRight, 69, 19, {{11, 10, kWall}}},
+      {0, 19, true, Key::kLeft, 0, 19, {{9, 10, kWall}}},
+      {34, 39, true, Key::kDown, 34, 39, {{10, 11, kWall}}},
+      {34, 0, true, Key::kUp, 34, 0, {{10, 9, kWall}}},
+      {69, 19, false, Key::kRight, 0, 19, {{10, 10, kWall}}},
+      {0, 0, false, Key::kUp, 0, 39, {{10, 10, kWall}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row) + " key " +
                  std::to_string(c.key) + (c.scrollLock ? " shifted" : ""));
-    Press(Key::LowerL);  // the room as in the file
+    Press(Key::kLowerL);  // the room as in the file
     SetKeyboardFlags(0);
-    roomEditor.cursorColumn = static_cast<std::uint8_t>(c.column);
-    roomEditor.cursorRow = static_cast<std::uint8_t>(c.row);
+    editor_.cursorColumn = static_cast<std::uint8_t>(c.column);
+    editor_.cursorRow = static_cast<std::uint8_t>(c.row);
     Pass(2);
     SetKeyboardFlags(c.scrollLock ? host::kScrollLock : 0);
     Press(c.key);
     SetKeyboardFlags(0);
-    EXPECT_EQ(roomEditor.cursorColumn, c.toColumn);
-    EXPECT_EQ(roomEditor.cursorRow, c.toRow);
+    EXPECT_EQ(editor_.cursorColumn, c.toColumn);
+    EXPECT_EQ(editor_.cursorRow, c.toRow);
     EXPECT_EQ(StoreElements(), c.after);
     EXPECT_TRUE(StatusReads(22, 2, (c.toColumn < 10 ? " " : "") + std::to_string(c.toColumn)));
   }
   // Space sets at the cursor the keys brought there.
-  Press(Key::LowerL);
-  Press(Key::Space);
+  Press(Key::kLowerL);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}, {0, 39, kWall}}));
 }
 
@@ -320,8 +323,8 @@ TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved
   PointOutside();  // no cursor box in the way
   SetKeyboardFlags(host::kScrollLock);
   for (int i = 0; i < 71; ++i) {
-    roomEditor.key = Key::Right;
-    DispatchEditorKey();
+    editor_.key = Key::kRight;
+    DispatchEditorKey(editor_);
   }
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{71, 5, kWall}, {140, 6, kWallLook2}}));
@@ -330,19 +333,19 @@ TEST_F(RoomEditor, ShiftingWrapsAsBytesAndElementsOutsideAreNeitherDrawnNorSaved
     EXPECT_EQ(CellPixels(column, 6), PatternPixels()) << column;
   }
   for (int i = 71; i < 256; ++i) {
-    roomEditor.key = Key::Right;
-    DispatchEditorKey();
+    editor_.key = Key::kRight;
+    DispatchEditorKey(editor_);
   }
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{0, 5, kWall}, {69, 6, kWallLook2}}));
   EXPECT_NE(CellPixels(0, 5), PatternPixels());
   // One to the left: the first element goes to column 255 and the save drops it.
-  roomEditor.key = Key::Left;
-  DispatchEditorKey();
+  editor_.key = Key::kLeft;
+  DispatchEditorKey(editor_);
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{255, 5, kWall}, {68, 6, kWallLook2}}));
   SetKeyboardFlags(0);
-  Press(Key::LowerS);
+  Press(Key::kLowerS);
   EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1), (Elements{{68, 6, kWallLook2}}));
   EXPECT_EQ(StoreElements(), (Elements{{68, 6, kWallLook2}}));
   CloseRoomEditor();
@@ -356,26 +359,26 @@ TEST_F(RoomEditor, TheCursorFollowsAShiftOnlyInsideTheField) {
   } cases[] = {{0x4DFE, 35, 19}, {0x50FE, 35, 20}, {0x4BFE, 34, 20}, {0x48FE, 34, 19}};
   for (const Case& c : cases) {
     Press(c.code);
-    EXPECT_EQ(roomEditor.cursorColumn, c.column);
-    EXPECT_EQ(roomEditor.cursorRow, c.row);
+    EXPECT_EQ(editor_.cursorColumn, c.column);
+    EXPECT_EQ(editor_.cursorRow, c.row);
   }
   EXPECT_EQ(StoreElements(), (Elements{{10, 10, kWall}}));
-  for (int i = 0; i < 35; ++i) Press(Key::Right);
-  ASSERT_EQ(roomEditor.cursorColumn, 69);
+  for (int i = 0; i < 35; ++i) Press(Key::kRight);
+  ASSERT_EQ(editor_.cursorColumn, 69);
   Press(0x4DFE);
-  EXPECT_EQ(roomEditor.cursorColumn, 69);
+  EXPECT_EQ(editor_.cursorColumn, 69);
   EXPECT_EQ(StoreElements(), (Elements{{11, 10, kWall}}));
 }
 
 TEST_F(RoomEditor, ALoneTeleporterCanOnlyTargetItself) {
   Open({{{34, 19, kTeleporter}}});
-  Keys({Key::LowerZ, Key::Right, Key::Return});
+  Keys({Key::kLowerZ, Key::kRight, Key::kReturn});
   EXPECT_EQ(EditElement(1).kind, 0x82);  // -0
-  Keys({Key::LowerZ, Key::Right, Key::Escape});
+  Keys({Key::kLowerZ, Key::kRight, Key::kEscape});
   EXPECT_EQ(EditElement(1).kind, 0x02);  // 0
-  Keys({Key::LowerZ, Key::Left, Key::Return});
+  Keys({Key::kLowerZ, Key::kLeft, Key::kReturn});
   EXPECT_EQ(EditElement(1).kind, 0x82);
-  EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);  // Esc ended only the choice
+  EXPECT_EQ(editor_.pendingFlags & kLeaveEditorFlag, 0);  // Esc ended only the choice
 }
 
 TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
@@ -384,15 +387,15 @@ TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
   struct Case {
     std::uint16_t key;
     std::uint8_t kind;
-  } cases[] = {{Key::Right, 0x12}, {Key::Right, 0x22}, {Key::Right, 0x82}, {Key::Right, 0x92},
-               {Key::Right, 0x02}, {Key::Left, 0x92},  {Key::Left, 0x82},  {Key::Left, 0x22}};
+  } cases[] = {{Key::kRight, 0x12}, {Key::kRight, 0x22}, {Key::kRight, 0x82}, {Key::kRight, 0x92},
+               {Key::kRight, 0x02}, {Key::kLeft, 0x92},  {Key::kLeft, 0x82},  {Key::kLeft, 0x22}};
   for (const Case& c : cases) {
-    Keys({Key::LowerZ, c.key, Key::Return});
+    Keys({Key::kLowerZ, c.key, Key::kReturn});
     EXPECT_EQ(EditElement(2).kind, c.kind);
   }
   // Z on a cell without a teleporter waits for nothing.
-  Press(Key::Right);
-  Press(Key::LowerZ);
+  Press(Key::kRight);
+  Press(Key::kLowerZ);
   EXPECT_EQ(EditElement(2).kind, 0x22);
   EXPECT_EQ(ht::KeysWaiting(), 0);
 }
@@ -404,12 +407,12 @@ TEST_F(RoomEditor, TheTargetBlinksWhileItIsChosen) {
   // Every 255 rounds of a millisecond and a poll the target changes: on, then off.
   kelvo_test::CurrentDirectory here(scratch_.path());
   ht::Feed("wait 450\nshot on\nwait 320\nshot off\nwait 50\nkey Enter\n");
-  roomEditor.cursorColumn = 34;
-  roomEditor.cursorRow = 19;
-  roomEditor.key = Key::LowerZ;
-  DispatchEditorKey();
+  editor_.cursorColumn = 34;
+  editor_.cursorRow = 19;
+  editor_.key = Key::kLowerZ;
+  DispatchEditorKey(editor_);
   EXPECT_EQ(CellPixels(10, 10), on);  // drawn normally at the end
-  EXPECT_EQ(roomEditor.key, NoCode);
+  EXPECT_EQ(editor_.key, NoCode);
   EXPECT_EQ(EditElement(1).kind, 0x12);
   auto shotCell = [&](const char* name) {
     std::vector<std::uint8_t> rgb;
@@ -437,55 +440,55 @@ TEST_F(RoomEditor, ThePaletteSelectsTheKindAndItsMarkAgreesAfterTheScreenIsBuilt
   EXPECT_EQ(markColour(9), 14);
   // Entry 7 (the shortener) by a click on its picture.
   Click(8 * 77 + 3, 30 + 14 * 8 + 3, 1);
-  EXPECT_EQ(roomEditor.paletteIndex, 7);
-  EXPECT_EQ(roomEditor.cursorKind, kShortener);
+  EXPECT_EQ(editor_.paletteIndex, 7);
+  EXPECT_EQ(editor_.cursorKind, kShortener);
   EXPECT_EQ(markColour(7), 14);
   EXPECT_EQ(markColour(9), 0);
   // "*" and "/" step with wrap.
   Press('/');
   Press('/');
-  EXPECT_EQ(roomEditor.paletteIndex, 5);
-  EXPECT_EQ(roomEditor.cursorKind, 0x21);
+  EXPECT_EQ(editor_.paletteIndex, 5);
+  EXPECT_EQ(editor_.cursorKind, 0x21);
   for (int i = 0; i < 20; ++i) Press('*');
-  EXPECT_EQ(roomEditor.paletteIndex, 1);
-  EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
+  EXPECT_EQ(editor_.paletteIndex, 1);
+  EXPECT_EQ(editor_.cursorKind, kTeleporter);
   // The help and back: the mark stays on entry 1, and Space places a teleporter.
-  Keys({Key::LowerH, Key::Escape});
+  Keys({Key::kLowerH, Key::kEscape});
   EXPECT_EQ(markColour(1), 14);
   EXPECT_EQ(markColour(9), 0);
   PointAt(5, 5);
-  Press(Key::Space);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{5, 5, kTeleporter}}));
 }
 
 TEST_F(RoomEditor, TheRoomSettingsReturnToTheRoomTheyShowedLast) {
   Open({{{1, 0, kWall}}, {{2, 0, kWall}}});
-  Press(Key::Insert);  // continuous setting, switched off by the settings
-  Keys({Key::LowerO, Key::Tab, Key::Escape});
+  Press(Key::kInsert);  // continuous setting, switched off by the settings
+  Keys({Key::kLowerO, Key::kTab, Key::kEscape});
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_EQ(StoreElements(), (Elements{{2, 0, kWall}}));
-  EXPECT_EQ(roomEditor.continuousMode, kContinuousOff);
+  EXPECT_EQ(editor_.continuousMode, kContinuousOff);
   EXPECT_EQ(ButtonCount, 18);
   EXPECT_TRUE(StatusReads(6, 1, "  2"));
 }
 
 TEST_F(RoomEditor, EveryKeyIsSafeOnASceneryThatCannotBeRead) {
   roomStore.directory = scratch_.path();
-  OpenRoomEditor("FEHLT.KSZ");  // no such file: no rooms
+  OpenRoomEditor(editor_, "FEHLT.KSZ", 1);  // no such file: no rooms
   Pass();
   for (std::uint16_t key :
-       {Key::Space, Key::Insert, Key::Right, Key::Delete, Key::Down, Key::Tab, Key::ShiftTab,
-        Key::LowerD, Key::LowerZ, Key::LowerC, Key::LowerL, std::uint16_t{'+'}, std::uint16_t{'*'},
-        std::uint16_t{0x4DFE}, Key::LowerN, Key::LowerF, Key::LowerA}) {
+       {Key::kSpace, Key::kInsert, Key::kRight, Key::kDelete, Key::kDown, Key::kTab, Key::kShiftTab,
+        Key::kLowerD, Key::kLowerZ, Key::kLowerC, Key::kLowerL, std::uint16_t{'+'},
+        std::uint16_t{'*'}, std::uint16_t{0x4DFE}, Key::kLowerN, Key::kLowerF, Key::kLowerA}) {
     Press(key);
-    EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0) << std::hex << key;
+    EXPECT_EQ(editor_.pendingFlags & kLeaveEditorFlag, 0) << std::hex << key;
   }
-  Keys({Key::LowerS, Key::Return});  // refused: said so, nothing written
+  Keys({Key::kLowerS, Key::kReturn});  // refused: said so, nothing written
   EXPECT_FALSE(fs::exists(fs::path(scratch_.path()) / "FEHLT.KSZ"));
-  Keys({Key::Escape, Key::LowerJ, Key::Return});
-  EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
-  Keys({Key::Escape, Key::LowerN});
-  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
+  Keys({Key::kEscape, Key::kLowerJ, Key::kReturn});
+  EXPECT_EQ(editor_.pendingFlags & kLeaveEditorFlag, 0);
+  Keys({Key::kEscape, Key::kLowerN});
+  EXPECT_NE(editor_.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
 
@@ -493,24 +496,24 @@ TEST_F(RoomEditor, PaletteEntriesBeyondTheKindsPlaceNothing) {
   WallPictureCount = 26;  // a picture file with two wall pictures more than there are kinds
   Open({{{30, 19, kWall}}});
   for (int i = 0; i < 16; ++i) Press('*');
-  ASSERT_EQ(roomEditor.paletteIndex, 25);
-  Press(Key::Space);  // on an empty cell
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Left);
-  Press(Key::Space);  // on a wall of the kind selected before
-  Press(Key::Insert);
-  Press(Key::Up);
+  ASSERT_EQ(editor_.paletteIndex, 25);
+  Press(Key::kSpace);  // on an empty cell
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kLeft);
+  Press(Key::kSpace);  // on a wall of the kind selected before
+  Press(Key::kInsert);
+  Press(Key::kUp);
   Click(CellX(5), CellY(5), 1);
   EXPECT_EQ(StoreElements(), (Elements{{30, 19, kWall}}));
-  Press(Key::Return);
+  Press(Key::kReturn);
   Click(CellX(30), CellY(19), 2);  // deleting still works
   EXPECT_EQ(EditElementCount(), 0);
   Press('*');
   Press('*');
-  EXPECT_EQ(roomEditor.paletteIndex, 1);
-  EXPECT_EQ(roomEditor.cursorKind, kTeleporter);
+  EXPECT_EQ(editor_.paletteIndex, 1);
+  EXPECT_EQ(editor_.cursorKind, kTeleporter);
 }
 
 TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
@@ -520,7 +523,7 @@ TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
   // line from 259 + 15.
   Click(8 * (7 + 5) + 4, 25 + 6 * 39 + 3, 1);
   Click(8 * 77 + 3, 25 + 12 * 7 + 3, 1);
-  EXPECT_EQ(roomEditor.paletteIndex, 7);
+  EXPECT_EQ(editor_.paletteIndex, 7);
   Click(8 * (8 + 5) + 4, 25 + 6 * 39 + 3, 1);
   EXPECT_EQ(StoreElements(), (Elements{{7, 39, kWall}, {8, 39, kShortener}}));
   Click(8 * 3 + 40, 259 + 15 + 2, 2);
@@ -530,8 +533,8 @@ TEST_F(RoomEditor, OnEgaTheFieldPaletteAndRoomLineFollowTheSmallerCells) {
   for (int i = 1; i <= ButtonCount; ++i)
     lowest = std::max(lowest, ButtonTable[static_cast<std::size_t>(i)].Bottom);
   EXPECT_LT(lowest, 350);
-  Keys({Key::Escape, Key::LowerN});
-  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
+  Keys({Key::kEscape, Key::kLowerN});
+  EXPECT_NE(editor_.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
 }
 
@@ -555,7 +558,7 @@ TEST_F(RoomEditor, TheCoordinatesShowDashesWhileThePointerIsOutsideTheField) {
   EXPECT_TRUE(StatusReads(27, 2, "38"));
   PointOutside();
   Pass();
-  EXPECT_EQ(roomEditor.cursorColumn, kNoCell);
+  EXPECT_EQ(editor_.cursorColumn, kNoCell);
   EXPECT_TRUE(StatusReads(22, 2, "--"));
   EXPECT_TRUE(StatusReads(27, 2, "--"));
 }
@@ -563,7 +566,7 @@ TEST_F(RoomEditor, TheCoordinatesShowDashesWhileThePointerIsOutsideTheField) {
 TEST_F(RoomEditor, ContinuousSettingSetsNothingWhileThePointerIsOutside) {
   Open({{}});
   PointAt(10, 10);
-  Press(Key::Insert);
+  Press(Key::kInsert);
   PointAt(11, 10);
   ASSERT_EQ(EditElementCount(), 2);
   PointOutside();
@@ -578,14 +581,14 @@ TEST_F(RoomEditor, TheLineLockHoldsTheRowOfEntryAcrossTheLeftEdgeUntilThePointer
   PointOutside();
   // The middle button switches the lock on.
   MiddleClick(2, 2);
-  EXPECT_EQ(roomEditor.lineLock, kLockOn);
+  EXPECT_EQ(editor_.lineLock, kLockOn);
   ht::SetMouse(8 * 5 + 2, CellY(12), 0);  // across the left edge into column 0, row 12
   Pass();
-  EXPECT_EQ(roomEditor.lineLock, kLockOn | kLockEngaged | 12 << 8);
+  EXPECT_EQ(editor_.lineLock, kLockOn | kLockEngaged | 12 << 8);
   ht::SetMouse(CellX(20), CellY(25), 1);  // down and right with the left button
   Pass(2);
-  EXPECT_EQ(roomEditor.cursorColumn, 20);
-  EXPECT_EQ(roomEditor.cursorRow, 12);
+  EXPECT_EQ(editor_.cursorColumn, 20);
+  EXPECT_EQ(editor_.cursorRow, 12);
   MouseState state{};
   GetMouseState(state);
   EXPECT_EQ(state.Y, CellY(12));  // the pointer is held on the row
@@ -593,19 +596,19 @@ TEST_F(RoomEditor, TheLineLockHoldsTheRowOfEntryAcrossTheLeftEdgeUntilThePointer
   Pass();
   EXPECT_EQ(StoreElements(), (Elements{{20, 12, kWall}}));
   PointOutside();
-  EXPECT_EQ(roomEditor.lineLock, kLockOn);
+  EXPECT_EQ(editor_.lineLock, kLockOn);
   // In across the top edge: the column is held.
   ht::SetMouse(CellX(30), 30, 0);
   Pass();
-  EXPECT_EQ(roomEditor.lineLock, kLockOn | kLockEngaged | kLockHoldsColumn | 30 << 8);
+  EXPECT_EQ(editor_.lineLock, kLockOn | kLockEngaged | kLockHoldsColumn | 30 << 8);
   PointAt(40, 30);
-  EXPECT_EQ(roomEditor.cursorColumn, 30);
-  EXPECT_EQ(roomEditor.cursorRow, 30);
+  EXPECT_EQ(editor_.cursorColumn, 30);
+  EXPECT_EQ(editor_.cursorRow, 30);
   // The middle button again switches it off; the pointer moves freely.
   MiddleClick(CellX(30), CellY(30));
-  EXPECT_EQ(roomEditor.lineLock & kLockOn, 0);
+  EXPECT_EQ(editor_.lineLock & kLockOn, 0);
   PointAt(40, 31);
-  EXPECT_EQ(roomEditor.cursorColumn, 40);
+  EXPECT_EQ(editor_.cursorColumn, 40);
 }
 
 TEST_F(RoomEditor, TheRoomNumberLineStepsRoomsWithARepeatOf300Passes) {
@@ -628,12 +631,23 @@ TEST_F(RoomEditor, TheRoomNumberLineStepsRoomsWithARepeatOf300Passes) {
 TEST_F(RoomEditor, ThePatternKeysStepThroughThePatternsWithWrap) {
   Open({{}});
   ASSERT_GE(PatternCount, 2);
-  BackgroundPattern = 1;
+  ASSERT_EQ(editFieldPattern, 1);
   Press('-');
-  EXPECT_EQ(BackgroundPattern, PatternCount);
   EXPECT_EQ(editFieldPattern, PatternCount);
   Press('+');
-  EXPECT_EQ(BackgroundPattern, 1);
+  EXPECT_EQ(editFieldPattern, 1);
+  PointOutside();
+  EXPECT_EQ(CellPixels(0, 0), PatternPixels());
+}
+
+// The selection screen hands the editor its background pattern.
+TEST_F(RoomEditor, TheFieldStartsWithThePatternItIsGiven) {
+  ASSERT_GE(PatternCount, 3);
+  WriteBytes(File(), SceneryFile({{}}));
+  roomStore.directory = scratch_.path();
+  OpenRoomEditor(editor_, "T.KSZ", 3);
+  Pass();
+  EXPECT_EQ(editFieldPattern, 3);
   PointOutside();
   EXPECT_EQ(CellPixels(0, 0), PatternPixels());
 }
@@ -641,15 +655,15 @@ TEST_F(RoomEditor, ThePatternKeysStepThroughThePatternsWithWrap) {
 TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
   Open({{}});
   PointOutside();
-  ASSERT_EQ(roomEditor.cursorColumn, kNoCell);
-  Press(Key::Word(Scan::M, 'm'));
+  ASSERT_EQ(editor_.cursorColumn, kNoCell);
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_FALSE(MousePresent);
-  EXPECT_EQ(roomEditor.cursorColumn, 34);
-  EXPECT_EQ(roomEditor.cursorRow, 19);
-  Press(Key::Right);  // the mouse is not read: the keyboard cursor stays
+  EXPECT_EQ(editor_.cursorColumn, 34);
+  EXPECT_EQ(editor_.cursorRow, 19);
+  Press(Key::kRight);  // the mouse is not read: the keyboard cursor stays
   Pass(3);
-  EXPECT_EQ(roomEditor.cursorColumn, 35);
-  Press(Key::Word(Scan::M, 'm'));
+  EXPECT_EQ(editor_.cursorColumn, 35);
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_TRUE(MousePresent);
   MouseState state{};
   GetMouseState(state);
@@ -659,9 +673,9 @@ TEST_F(RoomEditor, MSwitchesTheMouseAndACursorOfNoneComesBackToTheMiddle) {
 TEST_F(RoomEditor, WithoutAMouseDriverMDoesNothing) {
   Start(false);
   Open({{}});
-  Press(Key::Word(Scan::M, 'm'));
+  Press(Key::Word(Scan::kM, 'm'));
   EXPECT_FALSE(MousePresent);
-  Press(Key::Space);
+  Press(Key::kSpace);
   EXPECT_EQ(StoreElements(), (Elements{{34, 19, kWall}}));
 }
 
@@ -675,10 +689,10 @@ TEST_F(RoomEditor, TheEndQuestion) {
     Start(true);
     Open({{}});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    Press(Key::Space);
-    const std::uint8_t scan = c.answer == 'j' ? Scan::J : c.answer == 'n' ? Scan::N : Scan::Z;
-    Keys({Key::Escape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
-    const bool leaving = (roomEditor.pendingFlags & kLeaveEditorFlag) != 0;
+    Press(Key::kSpace);
+    const std::uint8_t scan = c.answer == 'j' ? Scan::kJ : c.answer == 'n' ? Scan::kN : Scan::kZ;
+    Keys({Key::kEscape, Key::Word(scan, static_cast<std::uint8_t>(c.answer))});
+    const bool leaving = (editor_.pendingFlags & kLeaveEditorFlag) != 0;
     EXPECT_EQ(leaving, c.answer != 'z');
     if (!leaving) {
       EXPECT_EQ(EditElementCount(), 1);  // "Zuruek": editing goes on
@@ -695,32 +709,32 @@ TEST_F(RoomEditor, TheEndQuestion) {
 TEST_F(RoomEditor, EnterTakesTheFocusedAnswerOfTheEndQuestionNeinFirst) {
   Open({{}});
   const std::vector<std::uint8_t> before = ReadBytes(File());
-  Press(Key::Space);  // an edit that "Ja" would save
-  Keys({Key::Escape, Key::Return});
-  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
+  Press(Key::kSpace);  // an edit that "Ja" would save
+  Keys({Key::kEscape, Key::kReturn});
+  EXPECT_NE(editor_.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   EXPECT_EQ(ReadBytes(File()), before) << "Enter answered Ja";
 }
 
 TEST_F(RoomEditor, AFailedSaveSaysSoAndKeepsEveryEdit) {
   Open({{{1, 1, kWall}}, {{2, 2, kWall}}});
-  Press(Key::Space);
-  Press(Key::Tab);
-  Press(Key::Space);
+  Press(Key::kSpace);
+  Press(Key::kTab);
+  Press(Key::kSpace);
   const std::vector<std::uint8_t> before = ReadBytes(File());
   for (bool viaEnd : {false, true}) {
     SCOPED_TRACE(viaEnd ? "Ja" : "Speichern");
     const std::vector<std::uint8_t> rgb = FailedSaveShot(viaEnd);
     EXPECT_NE(rgb, ht::ShownRgb()) << "the message covered the editor's screen";
-    EXPECT_EQ(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
+    EXPECT_EQ(editor_.pendingFlags & kLeaveEditorFlag, 0);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_EQ(roomStore.currentRoom, 2);
     EXPECT_EQ(StoreElements(), (Elements{{2, 2, kWall}, {34, 19, kWall}}));
     EXPECT_EQ(ButtonCount, 18);  // the editor's screen is back
   }
   ht::FailFileOperation(0);
-  Keys({Key::Escape, Key::LowerJ});
-  EXPECT_NE(roomEditor.pendingFlags & kLeaveEditorFlag, 0);
+  Keys({Key::kEscape, Key::kLowerJ});
+  EXPECT_NE(editor_.pendingFlags & kLeaveEditorFlag, 0);
   CloseRoomEditor();
   const std::vector<std::uint8_t> after = ReadBytes(File());
   EXPECT_EQ(RoomElementsInFile(after, 1), (Elements{{1, 1, kWall}, {34, 19, kWall}}));
@@ -740,12 +754,12 @@ TEST_F(RoomEditor, TheLockButtonShowsTheLockAndKeepsItsPlaceInTheTable) {
   PointOutside();
   const std::vector<std::uint8_t> off = face();
   Click(lock.Left + 3, lock.Top + 3, 1);
-  EXPECT_EQ(roomEditor.lineLock, kLockOn);
+  EXPECT_EQ(editor_.lineLock, kLockOn);
   EXPECT_EQ(ButtonCount, count);
   PointOutside();
   EXPECT_NE(face(), off);  // "Sperre an "
   Click(lock.Left + 3, lock.Top + 3, 2);
-  EXPECT_EQ(roomEditor.lineLock & kLockOn, 0);
+  EXPECT_EQ(editor_.lineLock & kLockOn, 0);
   EXPECT_EQ(ButtonCount, count);
   PointOutside();
   EXPECT_EQ(face(), off);
@@ -787,7 +801,7 @@ TEST_F(RoomEditor, AMouseOnlySessionIsSavedAsDrawn) {
   s += "wait 5\nclick left " + at(40 + 40 + 3, row3 + 3);    // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ", 1); }), -1);
   EXPECT_EQ(ButtonCount, 0);
 
   const std::vector<std::uint8_t> file = ReadBytes(File());
@@ -818,7 +832,7 @@ TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
   s += "wait 100\nclick left " + at(40 + 40 + 3, row3 + 3);  // "Ende"
   s += "wait 300\nclick left " + at(192 + 3, question + 3);  // "Ja"
   ht::Feed(s);
-  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ"); }), -1);
+  EXPECT_EQ(ht::ExitCodeOf([] { EditRooms("T.KSZ", 1); }), -1);
   EXPECT_EQ(RoomElementsInFile(ReadBytes(File()), 1),
             (Elements{{10, 10, 0x22}, {3, 3, kWall}, {4, 4, kWall}}));
 }
@@ -828,11 +842,11 @@ TEST_F(RoomEditor, TheTargetButtonActsOnTheCellThePointerLeft) {
 TEST_F(RoomEditor, AfterTheHelpTheCursorStaysWhereItWas) {
   Open({{}});
   PointAt(20, 7);
-  ASSERT_EQ(roomEditor.cursorColumn, 20);
-  Keys({Key::LowerH, Key::Escape});
+  ASSERT_EQ(editor_.cursorColumn, 20);
+  Keys({Key::kLowerH, Key::kEscape});
   Pass(2);
-  EXPECT_EQ(roomEditor.cursorColumn, 20);
-  EXPECT_EQ(roomEditor.cursorRow, 7);
+  EXPECT_EQ(editor_.cursorColumn, 20);
+  EXPECT_EQ(editor_.cursorRow, 7);
   EXPECT_TRUE(StatusReads(22, 2, "20"));
   EXPECT_TRUE(StatusReads(27, 2, " 7"));
 }

@@ -49,32 +49,36 @@ class RoomInfoTest : public FormTest {
   void Open(const std::vector<RoomInfoBytes>& rooms = {defaultRoomInfo},
             std::uint16_t current = 1) {
     OpenScenery(rooms, current);
-    OpenRoomInfoForm();
-    RunRoomInfoPass();
+    OpenRoomInfoForm(form_);
+    Pass();
   }
+  void Pass() { RunRoomInfoPass(form_, editor_); }
   // Each key in a pass of its own, then a pass that draws what the last one changed.
-  static void Press(std::initializer_list<std::uint16_t> keys) {
+  void Press(std::initializer_list<std::uint16_t> keys) {
     for (std::uint16_t key : keys) {
       ht::PushKey(key);
-      RunRoomInfoPass();
+      Pass();
     }
-    RunRoomInfoPass();
+    Pass();
   }
-  static void Repeat(std::uint16_t key, int times) {
+  void Repeat(std::uint16_t key, int times) {
     for (int i = 0; i < times; ++i) Press({key});
   }
   // Keys that select row r from row 0.
-  static void SelectRow(int r) { Repeat(Key::Down, r); }
-  static const RoomInfoForm& Form() { return roomInfoForm; }
+  void SelectRow(int r) { Repeat(Key::kDown, r); }
+  const RoomInfoForm& Form() const { return form_; }
   static std::uint8_t KindByte(std::size_t kind, std::size_t offsetInSpec) {
     return Info()[BallKindSpecOffset(kind) + offsetInSpec];
   }
   // The mouse in use, the pointer at (x, y) with the buttons, and one pass.
-  static void Pointer(int x, int y, int buttons = 0) {
+  void Pointer(int x, int y, int buttons = 0) {
     MousePresent = true;
     ht::SetMouse(x, y, buttons);
-    RunRoomInfoPass();
+    Pass();
   }
+
+  // The form's state for the run the test opens.
+  RoomInfoForm form_;
 };
 
 TEST_F(RoomInfoTest, ShowsTheRoomsSettings) {
@@ -122,19 +126,19 @@ TEST_F(RoomInfoTest, UpAndDownWrapAndCarryTheOption) {
     std::vector<std::uint16_t> keys;
     int row, option;
   } cases[] = {
-      {"Up from row 0 selects row 12", {Key::Up}, 12, 0},
-      {"Down from row 12 selects row 0", {Key::Up, Key::Down}, 0, 0},
-      {"thirteen Downs come round", std::vector<std::uint16_t>(13, Key::Down), 0, 0},
-      {"Left on row 1 option 0 selects option 16", {Key::Down, Key::Left}, 1, 16},
-      {"row 1 option 16 to row 2 selects option 3", {Key::Down, Key::Left, Key::Down}, 2, 3},
-      {"and on to row 3 option 0", {Key::Down, Key::Left, Key::Down, Key::Down}, 3, 0},
-      {"Right on option 16 wraps to 0", {Key::Down, Key::Left, Key::Right}, 1, 0},
-      {"Up from row 2 option 3 keeps it", {Key::Down, Key::Down, Key::Left, Key::Up}, 1, 3},
-      {"Left and Right on a one-option value row at its bound", {Key::Up, Key::Left}, 12, 0},
+      {"Up from row 0 selects row 12", {Key::kUp}, 12, 0},
+      {"Down from row 12 selects row 0", {Key::kUp, Key::kDown}, 0, 0},
+      {"thirteen Downs come round", std::vector<std::uint16_t>(13, Key::kDown), 0, 0},
+      {"Left on row 1 option 0 selects option 16", {Key::kDown, Key::kLeft}, 1, 16},
+      {"row 1 option 16 to row 2 selects option 3", {Key::kDown, Key::kLeft, Key::kDown}, 2, 3},
+      {"and on to row 3 option 0", {Key::kDown, Key::kLeft, Key::kDown, Key::kDown}, 3, 0},
+      {"Right on option 16 wraps to 0", {Key::kDown, Key::kLeft, Key::kRight}, 1, 0},
+      {"Up from row 2 option 3 keeps it", {Key::kDown, Key::kDown, Key::kLeft, Key::kUp}, 1, 3},
+      {"Left and Right on a one-option value row at its bound", {Key::kUp, Key::kLeft}, 12, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open();
     for (std::uint16_t key : c.keys) Press({key});
     EXPECT_EQ(Form().selectedRow, c.row);
@@ -144,9 +148,9 @@ TEST_F(RoomInfoTest, UpAndDownWrapAndCarryTheOption) {
 
 TEST_F(RoomInfoTest, SelectionFramesFollowTheOption) {
   Open();
-  Press({Key::Down, Key::Left});  // row 1, option 16
+  Press({Key::kDown, Key::kLeft});  // row 1, option 16
   EXPECT_EQ(GetPixel(24 + 478, 34 + 65), 14);
-  Press({Key::Down});  // row 2, option 3 ("rechts")
+  Press({Key::kDown});  // row 2, option 3 ("rechts")
   EXPECT_EQ(GetPixel(24 + 478, 34 + 65), 0);
   EXPECT_EQ(GetPixel(24 + 494, 34 + 90), 14);
   EXPECT_EQ(GetPixel(24 + 222, 34 + 90), 0);
@@ -159,14 +163,14 @@ TEST_F(RoomInfoTest, StartBallsStayInsideOneTo255) {
     std::uint8_t after;
     const char* shown;
   } cases[] = {
-      {255, Key::Right, 255, "255"}, {1, Key::Left, 1, "  1"},    {254, Key::Right, 255, "255"},
-      {2, Key::Left, 1, "  1"},      {10, Key::Right, 11, " 11"}, {10, Key::Left, 9, "  9"},
+      {255, Key::kRight, 255, "255"}, {1, Key::kLeft, 1, "  1"},    {254, Key::kRight, 255, "255"},
+      {2, Key::kLeft, 1, "  1"},      {10, Key::kRight, 11, " 11"}, {10, Key::kLeft, 9, "  9"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.start) + (c.key == Key::Left ? " Left" : " Right"));
-    ResetRoomInfoForm();
+    SCOPED_TRACE(std::to_string(c.start) + (c.key == Key::kLeft ? " Left" : " Right"));
+    form_ = RoomInfoForm{};
     Open({WithByte(defaultRoomInfo, kStartBallsOffset, c.start)});
-    Repeat(Key::Up, 4);  // row 9
+    Repeat(Key::kUp, 4);  // row 9
     Press({c.key});
     EXPECT_EQ(Info()[kStartBallsOffset], c.after);
     EXPECT_EQ(Form().selectedRow, 9);
@@ -186,7 +190,7 @@ TEST_F(RoomInfoTest, HoldingAMouseButtonOnAValueRepeatsFasterAndFaster) {
     for (int pass = 1; pass < passes; ++pass) {
       if (bar() != last) rises.push_back(pass - 1);
       last = bar();
-      RunRoomInfoPass();
+      Pass();
     }
     return rises;
   };
@@ -216,7 +220,7 @@ TEST_F(RoomInfoTest, BarDurationStaysInsideTenTo2000) {
   } cases[] = {{2000, 2, 2000}, {1999, 2, 2000}, {10, 1, 10}, {11, 1, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     RoomInfoBytes info = defaultRoomInfo;
     WriteWord(info, kBarDurationOffset, c.start);
     Open({info});
@@ -234,24 +238,24 @@ TEST_F(RoomInfoTest, BitRowsSetWithTheLeftButtonClearWithTheRightAndInvertWithSp
   EXPECT_EQ(Form().selectedOption, 2);
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB);
   EXPECT_EQ(Form().holdCountdown, 0) << "a bit row does not slow a held button";
-  RunRoomInfoPass();
+  Pass();
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB) << "held, the clear is repeated";
   EXPECT_EQ(GetPixel(144 + 48 - 2, 79 - 2), 8);
   Pointer(144 + 48 + 4, 82, 1);
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFF);
   Pointer(144 + 48 + 4, 82, 0);
-  ht::PushKey(Key::Space);
-  RunRoomInfoPass();
-  RunRoomInfoPass();
+  ht::PushKey(Key::kSpace);
+  Pass();
+  Pass();
   EXPECT_EQ(RoomPatternSet(Info()), 0xFFFB);
   EXPECT_EQ(GetPixel(144 + 48 - 2, 79 - 2), 8);
 
   // "Zufall" / " Fest " with Space.
   MousePresent = false;
-  Press({Key::Down});
-  Repeat(Key::Left, 3);  // option 2 to 16
+  Press({Key::kDown});
+  Repeat(Key::kLeft, 3);  // option 2 to 16
   ASSERT_EQ(Form().selectedOption, 16);
-  Press({Key::Space});
+  Press({Key::kSpace});
   EXPECT_EQ(Info()[kWallModeOffset], 0xFE);
   EXPECT_TRUE(ShowsText(30, 3, 2, " Fest "));
   EXPECT_EQ(RoomWallLookSet(Info()), 0x001B) << "only wallMode changed";
@@ -276,7 +280,7 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open();
     Pointer(c.x, c.y);
     EXPECT_EQ(Form().selectedRow, c.row);
@@ -286,7 +290,7 @@ TEST_F(RoomInfoTest, PointerAreasSelectRowAndOption) {
   Pointer(24 + 576, 34 + 80, 1);
   EXPECT_EQ(Info()[kOpenBordersOffset], kOpenRight);
   Pointer(24 + 576, 34 + 80, 0);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_TRUE(ShowsText(31, 4, 4, "rechts"));
 }
 
@@ -296,13 +300,13 @@ TEST_F(RoomInfoTest, KeysMoveTheSelectionWhileThePointerRestsOnTheForm) {
   Open();
   Pointer(24 + 224, 34 + 80);  // onto "offener Rand"
   ASSERT_EQ(Form().selectedRow, 2);
-  Press({Key::Down, Key::Down});
+  Press({Key::kDown, Key::kDown});
   EXPECT_EQ(Form().selectedRow, 4);
-  for (int i = 0; i < 5; ++i) RunRoomInfoPass();
+  for (int i = 0; i < 5; ++i) Pass();
   EXPECT_EQ(Form().selectedRow, 4) << "the resting pointer takes nothing back";
   Pointer(24 + 225, 34 + 80);  // moved by a pixel
   EXPECT_EQ(Form().selectedRow, 2);
-  Press({Key::Up});
+  Press({Key::kUp});
   EXPECT_EQ(Form().selectedRow, 1);
   Pointer(24 + 225, 34 + 80, 1);  // a button down where it rests: its row again
   EXPECT_EQ(Form().selectedRow, 2);
@@ -329,7 +333,7 @@ TEST_F(RoomInfoTest, PointerAreasFollowTheRowHeightOnEga) {
   EXPECT_EQ(Form().selectedOption, 3);
   Pointer(400, 29 + 14 * 15 + 5, 2);  // "Balkengeschwindigkeit:"
   EXPECT_EQ(Form().selectedRow, 11);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_EQ(RoomBarDuration(Info()), 151);
   EXPECT_TRUE(ShowsText(22, 14, 2, " 151"));
 }
@@ -338,23 +342,23 @@ TEST_F(RoomInfoTest, NothingSelectedBesideTheFormAndMSwitchesTheMouseOff) {
   Open();
   Pointer(kBesideX, kBesideY);
   ASSERT_EQ(Form().selectedRow, kNoSelection);
-  for (std::uint16_t key : {Key::Left, Key::Right, Key::Space}) {
+  for (std::uint16_t key : {Key::kLeft, Key::kRight, Key::kSpace}) {
     ht::PushKey(key);
-    RunRoomInfoPass();
+    Pass();
   }
   EXPECT_EQ(Info(), defaultRoomInfo);
   EXPECT_EQ(Form().selectedRow, kNoSelection);
   const int shown = ht::MouseLevel();
   ht::PushKey(0x326D);  // M
-  RunRoomInfoPass();
+  Pass();
   EXPECT_FALSE(MousePresent);
   EXPECT_EQ(Form().selectedRow, 0);
   EXPECT_EQ(Form().selectedOption, 0);
   EXPECT_EQ(ht::MouseLevel(), shown - 1);
-  Press({Key::Down});
+  Press({Key::kDown});
   EXPECT_EQ(Form().selectedRow, 1) << "the keys select again";
   ht::PushKey(0x326D);
-  RunRoomInfoPass();
+  Pass();
   EXPECT_TRUE(MousePresent);
   EXPECT_EQ(ht::MouseLevel(), shown);
 }
@@ -364,53 +368,53 @@ TEST_F(RoomInfoTest, TabAndTheRoomRowChangeTheRoomAndKeepTheSelection) {
                                             WithByte(defaultRoomInfo, kStartBallsOffset, 12),
                                             WithByte(defaultRoomInfo, kStartBallsOffset, 13)};
   Open(rooms, 3);
-  Press({Key::Down, Key::Down, Key::Right});  // row 2, option 1
-  Press({Key::Tab});
+  Press({Key::kDown, Key::kDown, Key::kRight});  // row 2, option 1
+  Press({Key::kTab});
   EXPECT_EQ(roomStore.currentRoom, 1);
-  EXPECT_EQ(roomEditor.requestedRoom, 1);
+  EXPECT_EQ(editor_.requestedRoom, 1);
   EXPECT_EQ(Form().selectedRow, 2);
   EXPECT_EQ(Form().selectedOption, 1);
   EXPECT_EQ(Info()[kStartBallsOffset], 11);
   EXPECT_TRUE(ShowsText(33, 0, 2, "  1"));
   EXPECT_TRUE(ShowsText(15, 12, 2, " 11"));
-  Press({Key::ShiftTab});
+  Press({Key::kShiftTab});
   EXPECT_EQ(roomStore.currentRoom, 3);
-  Press({Key::ShiftTab});
+  Press({Key::kShiftTab});
   EXPECT_EQ(roomStore.currentRoom, 2);
   EXPECT_TRUE(ShowsText(15, 12, 2, " 12"));
   // "Aktueller Raum:" with Left and Right.
-  Repeat(Key::Up, 3);
+  Repeat(Key::kUp, 3);
   ASSERT_EQ(Form().selectedRow, 12);
-  Press({Key::Right});
+  Press({Key::kRight});
   EXPECT_EQ(roomStore.currentRoom, 3);
-  Press({Key::Right});
+  Press({Key::kRight});
   EXPECT_EQ(roomStore.currentRoom, 1);
-  Press({Key::Left});
+  Press({Key::kLeft});
   EXPECT_EQ(roomStore.currentRoom, 3);
   // A change made in one room stays with it.
-  Repeat(Key::Up, 3);  // row 9
-  Press({Key::Right});
-  Press({Key::Tab});
+  Repeat(Key::kUp, 3);  // row 9
+  Press({Key::kRight});
+  Press({Key::kTab});
   EXPECT_EQ(Info()[kStartBallsOffset], 11);
-  Press({Key::ShiftTab});
+  Press({Key::kShiftTab});
   EXPECT_EQ(Info()[kStartBallsOffset], 14);
 }
 
 TEST_F(RoomInfoTest, WeightsKeepTheirSumAndShowTheirShares) {
   Open();
   // The default room: kinds 0 to 4 each 1 of 5, 20 per cent; kind 5 none.
-  Repeat(Key::Down, 3);  // "Kugeltyp:"
+  Repeat(Key::kDown, 3);  // "Kugeltyp:"
   for (int k = 0; k <= 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(ShowsText(13, 9, 2, k < 5 ? "  1/" : "  0/"));
     EXPECT_TRUE(ShowsText(17, 9, 2, "   5"));
     EXPECT_TRUE(ShowsText(23, 9, 2, k < 5 ? "  20 Prozent" : "   0 Prozent"));
-    Press({Key::Right});
+    Press({Key::kRight});
   }
-  Repeat(Key::Left, 6);
+  Repeat(Key::kLeft, 6);
   ASSERT_EQ(Form().selectedKind, 0);
-  Repeat(Key::Down, 3);  // "Häufigkeit:"
-  Press({Key::Right});
+  Repeat(Key::kDown, 3);  // "Häufigkeit:"
+  Press({Key::kRight});
   EXPECT_EQ(KindByte(0, kWeightOffsetInSpec), 2);
   EXPECT_EQ(RoomWeightSum(Info()), 6);
   EXPECT_TRUE(ShowsText(13, 9, 2, "  2/"));
@@ -427,16 +431,16 @@ TEST_F(RoomInfoTest, WeightActions) {
     std::uint16_t sum;
     const char* share;
   } cases[] = {
-      {"Space raises", defaultRoomInfo, Key::Space, 2, 6, "  33"},
-      {"Space on 255 does nothing", OnlyKind0(255), Key::Space, 255, 255, " 100"},
-      {"Right on 255 does nothing", OnlyKind0(255), Key::Right, 255, 255, " 100"},
-      {"Left lowers", defaultRoomInfo, Key::Left, 0, 4, "   0"},
-      {"Left keeps the last ball", OnlyKind0(1), Key::Left, 1, 1, " 100"},
+      {"Space raises", defaultRoomInfo, Key::kSpace, 2, 6, "  33"},
+      {"Space on 255 does nothing", OnlyKind0(255), Key::kSpace, 255, 255, " 100"},
+      {"Right on 255 does nothing", OnlyKind0(255), Key::kRight, 255, 255, " 100"},
+      {"Left lowers", defaultRoomInfo, Key::kLeft, 0, 4, "   0"},
+      {"Left keeps the last ball", OnlyKind0(1), Key::kLeft, 1, 1, " 100"},
       {"the left button takes the last ball", OnlyKind0(1), 0, 0, 0, "   0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({c.info});
     SelectRow(6);
     if (c.key != 0) {
@@ -444,7 +448,7 @@ TEST_F(RoomInfoTest, WeightActions) {
     } else {
       Pointer(24 + 300, 34 + 9 * 20 + 5, 1);
       Pointer(24 + 300, 34 + 9 * 20 + 5, 0);
-      RunRoomInfoPass();
+      Pass();
     }
     EXPECT_EQ(KindByte(0, kWeightOffsetInSpec), c.weight);
     EXPECT_EQ(RoomWeightSum(Info()), c.sum);
@@ -461,16 +465,18 @@ TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {
     std::uint16_t key;
     int fromAfter, toAfter;
   } cases[] = {
-      {5, 5, 7, Key::Right, 6, 6}, {5, 5, 8, Key::Left, 5, 5},      {5, 9, 8, Key::Left, 5, 8},
-      {0, 3, 7, Key::Left, 0, 3},  {15, 15, 7, Key::Right, 15, 15}, {15, 15, 8, Key::Right, 15, 15},
-      {3, 9, 7, Key::Left, 2, 9},  {3, 9, 8, Key::Right, 3, 10},    {3, 9, 7, Key::Right, 4, 9},
+      {5, 5, 7, Key::kRight, 6, 6},     {5, 5, 8, Key::kLeft, 5, 5},
+      {5, 9, 8, Key::kLeft, 5, 8},      {0, 3, 7, Key::kLeft, 0, 3},
+      {15, 15, 7, Key::kRight, 15, 15}, {15, 15, 8, Key::kRight, 15, 15},
+      {3, 9, 7, Key::kLeft, 2, 9},      {3, 9, 8, Key::kRight, 3, 10},
+      {3, 9, 7, Key::kRight, 4, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " row " +
-                 std::to_string(c.row) + (c.key == Key::Left ? " Left" : " Right"));
-    ResetRoomInfoForm();
+                 std::to_string(c.row) + (c.key == Key::kLeft ? " Left" : " Right"));
+    form_ = RoomInfoForm{};
     Open({WithSpeed(defaultRoomInfo, 1, c.from, c.to)});
-    Press({Key::Down, Key::Down, Key::Down, Key::Right});  // kind 1, "PingPong"
+    Press({Key::kDown, Key::kDown, Key::kDown, Key::kRight});  // kind 1, "PingPong"
     SelectRow(c.row - 3);
     Press({c.key});
     const std::uint8_t range = KindByte(1, kSpeedRangeOffsetInSpec);
@@ -481,7 +487,7 @@ TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {
     EXPECT_TRUE(ShowsText(21, 11, 2, (c.toAfter < 10 ? "  " : " ") + std::to_string(c.toAfter)));
   }
   // With the mouse: the right button on the lower speed raises both.
-  ResetRoomInfoForm();
+  form_ = RoomInfoForm{};
   Open({WithSpeed(defaultRoomInfo, 0, 5, 5)});
   Pointer(24 + 360, 34 + 10 * 20 + 5, 2);
   EXPECT_EQ(KindByte(0, kSpeedRangeOffsetInSpec), MakeSpeedRange(6, 6));
@@ -489,7 +495,7 @@ TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {
 
 TEST_F(RoomInfoTest, SpeedsShowAsTheKindMovesThem) {
   Open();
-  Press({Key::Down, Key::Down, Key::Down});
+  Press({Key::kDown, Key::kDown, Key::kDown});
   struct Shown {
     const char* from;
     const char* to;
@@ -499,28 +505,28 @@ TEST_F(RoomInfoTest, SpeedsShowAsTheKindMovesThem) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(ShowsText(21, 10, 2, shown[k].from));
     EXPECT_TRUE(ShowsText(21, 11, 2, shown[k].to));
-    Press({Key::Right});
+    Press({Key::kRight});
   }
   // "Normal" shows no speed, yet its speed can be changed.
-  Repeat(Key::Left, 6);
-  Repeat(Key::Down, 4);
-  Press({Key::Right});
+  Repeat(Key::kLeft, 6);
+  Repeat(Key::kDown, 4);
+  Press({Key::kRight});
   EXPECT_EQ(KindByte(0, kSpeedRangeOffsetInSpec), MakeSpeedRange(1, 1));
   EXPECT_TRUE(ShowsText(21, 10, 2, " --"));
 }
 
 TEST_F(RoomInfoTest, KindSixteenWrapsToNormal) {
   Open();
-  Repeat(Key::Down, 3);
-  Press({Key::Left});
+  Repeat(Key::kDown, 3);
+  Press({Key::kLeft});
   EXPECT_EQ(Form().selectedKind, 15);
   EXPECT_TRUE(ShowsText(9, 6, 2, std::string(11, ' ')));
   EXPECT_TRUE(ShowsText(32, 6, 2, "Nr:16"));
-  Press({Key::Right});
+  Press({Key::kRight});
   EXPECT_EQ(Form().selectedKind, 0);
   EXPECT_TRUE(ShowsText(9, 6, 2, "Normal     "));
   EXPECT_TRUE(ShowsText(32, 6, 2, "Nr: 1"));
-  Press({Key::Left});
+  Press({Key::kLeft});
   EXPECT_TRUE(ShowsText(32, 6, 2, "Nr:16"));
   // The buttons step the kinds too: left back, right on, held with the hold repeat.
   Pointer(kKindX, kKindY, 2);
@@ -532,7 +538,7 @@ TEST_F(RoomInfoTest, KindSixteenWrapsToNormal) {
   // The kind's rows show its own settings.
   MousePresent = false;
   ht::SetMouse(kKindX, kKindY, 0);
-  Repeat(Key::Right, 3);  // kind 2, "Teleporter"
+  Repeat(Key::kRight, 3);  // kind 2, "Teleporter"
   EXPECT_TRUE(ShowsText(9, 6, 2, "Teleporter "));
   EXPECT_TRUE(ShowsText(21, 10, 2, " 20"));
 }
@@ -542,14 +548,14 @@ TEST_F(RoomInfoTest, DefaultSettingsRestoreAllHundredBytes) {
   for (std::size_t i = 0; i < changed.size(); ++i) changed[i] = static_cast<std::uint8_t>(i + 7);
   for (bool button : {false, true}) {
     SCOPED_TRACE(button ? "the button" : "S");
-    ResetRoomInfoForm();
+    form_ = RoomInfoForm{};
     Open({changed});
-    Press({Key::Down, Key::Down, Key::Down, Key::Right});
+    Press({Key::kDown, Key::kDown, Key::kDown, Key::kRight});
     if (button) {
       // "Standardeinstellungen" at (64, 366).
       Pointer(80, 370, 1);
       ht::SetMouse(80, 370, 0);
-      RunRoomInfoPass();
+      Pass();
       MousePresent = false;
     } else {
       Press({0x1F53});  // S
@@ -564,20 +570,20 @@ TEST_F(RoomInfoTest, DefaultSettingsRestoreAllHundredBytes) {
 TEST_F(RoomInfoTest, EscAndEndLeaveWithTheRoomShownLast) {
   const std::vector<RoomInfoBytes> rooms(3, defaultRoomInfo);
   OpenScenery(rooms, 1);
-  ht::PushKey(Key::Tab);
-  ht::PushKey(Key::Tab);
-  ht::PushKey(Key::Escape);
-  EXPECT_EQ(ht::ExitCodeOf(EditRoomInfo), -1);
-  EXPECT_EQ(roomEditor.key, NoCode);
-  EXPECT_EQ(roomEditor.requestedRoom, 3);
+  ht::PushKey(Key::kTab);
+  ht::PushKey(Key::kTab);
+  ht::PushKey(Key::kEscape);
+  EXPECT_EQ(ht::ExitCodeOf([this] { EditRoomInfo(editor_); }), -1);
+  EXPECT_EQ(editor_.key, NoCode);
+  EXPECT_EQ(editor_.requestedRoom, 3);
   EXPECT_EQ(roomStore.currentRoom, 3);
 
   // "Ende" at (24, 366) with the mouse, its pointer shown as the room editor leaves it.
   MousePresent = true;
   ShowMouse();
   ht::Feed("move 30 370\nwait 20\ndown left\nwait 20\nup left\n");
-  EXPECT_EQ(ht::ExitCodeOf(EditRoomInfo), -1);
-  EXPECT_EQ(roomEditor.key, NoCode);
+  EXPECT_EQ(ht::ExitCodeOf([this] { EditRoomInfo(editor_); }), -1);
+  EXPECT_EQ(editor_.key, NoCode);
   EXPECT_EQ(roomStore.currentRoom, 3);
   EXPECT_EQ(ht::MouseLevel(), 0);
 }

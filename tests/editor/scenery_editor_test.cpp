@@ -33,7 +33,7 @@ TEST(StripPath, KeepsTheNameAfterTheLastSeparator) {
 }
 
 TEST(IsValidNewFileName, TrimsUpperCasesAndRefusesWhatADosNameCannotHoldOrATakenName) {
-  ResetSceneryEditor();
+  const SelectionScreen screen;
   ResetRoomStore();
   kelvo_test::ScratchDirectory dir("kelvo-names");
   dir.Write("taken.ksz", "no scenery");
@@ -53,7 +53,7 @@ TEST(IsValidNewFileName, TrimsUpperCasesAndRefusesWhatADosNameCannotHoldOrATaken
   };
   for (const Case& c : cases) {
     std::string name = c.typed;
-    EXPECT_EQ(IsValidNewFileName(name), c.valid) << c.typed;
+    EXPECT_EQ(IsValidNewFileName(screen, name), c.valid) << c.typed;
     if (c.normalised != nullptr) {
       EXPECT_EQ(name, c.normalised) << c.typed;
     }

@@ -129,8 +129,8 @@ TEST_F(GameTest, BlinkerTakesOnlyItsColours) {
 TEST_F(GameTest, PlacedBallsFollowTheirKind) {
   // Kind 1 only, looks 1 and 2, colours 5 and 6, pace 2..4.
   Begin(PlainRoom().OnlyKind(1, 0x06, 0x60, MakeSpeedRange(2, 4)).Set(kStartBallsOffset, 50));
-  for (int n = 1; n < MaxBalls; ++n) PlaceBall();
-  ASSERT_EQ(ballCount, MaxBalls);
+  for (int n = 1; n < kMaxBalls; ++n) PlaceBall();
+  ASSERT_EQ(ballCount, kMaxBalls);
   std::set<std::pair<int, int>> cells;
   for (const Ball& b : balls) {
     EXPECT_EQ(BallKindOf(b), 1);
@@ -143,7 +143,7 @@ TEST_F(GameTest, PlacedBallsFollowTheirKind) {
     EXPECT_LE(b.row, 38);
     cells.insert({b.column, b.row});
   }
-  EXPECT_EQ(cells.size(), static_cast<std::size_t>(MaxBalls));
+  EXPECT_EQ(cells.size(), static_cast<std::size_t>(kMaxBalls));
 }
 
 TEST_F(GameTest, DamagedKindTablesStayInBounds) {
@@ -206,7 +206,7 @@ TEST_F(GameTest, EatingResetsBarAndCountsDown) {
   EXPECT_EQ(points, 3);     // room 1 at level 1
   EXPECT_EQ(barTime, 150 - 1);
   EXPECT_EQ(barDrawn, 2);
-  EXPECT_EQ(exitState, ExitClosed);
+  EXPECT_EQ(exitState, kExitClosed);
 }
 
 TEST_F(GameTest, LastBallOpensGateAndStopsBar) {
@@ -215,7 +215,7 @@ TEST_F(GameTest, LastBallOpensGateAndStopsBar) {
   PlayFrame();
   EXPECT_EQ(ballsToEat, 0);
   EXPECT_EQ(ballCount, 0);
-  EXPECT_EQ(exitState, ExitOpen);
+  EXPECT_EQ(exitState, kExitOpen);
   int time = barTime;
   for (int f = 0; f < 5; ++f) PlayFrame();
   EXPECT_EQ(barTime, time);
@@ -239,9 +239,9 @@ TEST_F(GameTest, BarExpiryAddsBallsAndRaisesQuota) {
 TEST_F(GameTest, FiftyBallsThenExpiryRaisesOnlyTheCount) {
   Begin(PlainRoom().Set(kStartBallsOffset, 60));
   for (int n = 1; n < 55; ++n) PlaceBall();
-  EXPECT_EQ(ballCount, MaxBalls);
+  EXPECT_EQ(ballCount, kMaxBalls);
   BarExpiry();
-  EXPECT_EQ(ballCount, MaxBalls);
+  EXPECT_EQ(ballCount, kMaxBalls);
   EXPECT_EQ(ballsToEat, 63);
   // Eaten down to an empty field, a new ball appears each time it becomes empty.
   PutBall(SegmentColumn(0), SegmentRow(0));

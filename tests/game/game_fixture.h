@@ -249,7 +249,7 @@ class GameTest : public ::testing::Test {
 
   // Puts the worm on cells, head first, heading as given; the rest of the slots empty.
   void PlaceWorm(const std::vector<std::pair<int, int>>& cells, int newHeading) {
-    for (int i = 0; i <= MaxTailIndex; ++i) SetSegment(i, EmptySlot, EmptySlot);
+    for (int i = 0; i <= kMaxTailIndex; ++i) SetSegment(i, kEmptySlot, kEmptySlot);
     for (std::size_t i = 0; i < cells.size(); ++i)
       SetSegment(static_cast<int>(i), cells[i].first, cells[i].second);
     tailIndex = static_cast<int>(cells.size()) - 1;

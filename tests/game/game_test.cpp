@@ -43,25 +43,26 @@ TEST_P(SteeringTest, TurnsByKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SteeringTest,
-    ::testing::Values(SteerCase{"AbsoluteSame", false, HeadingUp, Key::Up, HeadingUp},
-                      SteerCase{"AbsoluteOpposite", false, HeadingUp, Key::Down, HeadingUp},
-                      SteerCase{"AbsoluteLeft", false, HeadingUp, Key::Left, HeadingLeft},
-                      SteerCase{"AbsoluteRight", false, HeadingUp, Key::Right, HeadingRight},
-                      SteerCase{"AbsoluteDown", false, HeadingRight, Key::Down, HeadingDown},
-                      SteerCase{"RelativeRight", true, HeadingUp, Key::Right, HeadingRight},
-                      SteerCase{"RelativeLeft", true, HeadingUp, Key::Left, HeadingLeft},
-                      SteerCase{"RelativeRightWraps", true, HeadingUp, Key::Right, HeadingRight},
-                      SteerCase{"RelativeLeftFromRight", true, HeadingRight, Key::Left, HeadingUp},
-                      SteerCase{"RelativeUp", true, HeadingLeft, Key::Up, HeadingLeft},
-                      SteerCase{"RelativeDown", true, HeadingLeft, Key::Down, HeadingLeft},
-                      SteerCase{"OtherKey", false, HeadingUp, 0x1E61, HeadingUp}),
+    ::testing::Values(SteerCase{"AbsoluteSame", false, kHeadingUp, Key::kUp, kHeadingUp},
+                      SteerCase{"AbsoluteOpposite", false, kHeadingUp, Key::kDown, kHeadingUp},
+                      SteerCase{"AbsoluteLeft", false, kHeadingUp, Key::kLeft, kHeadingLeft},
+                      SteerCase{"AbsoluteRight", false, kHeadingUp, Key::kRight, kHeadingRight},
+                      SteerCase{"AbsoluteDown", false, kHeadingRight, Key::kDown, kHeadingDown},
+                      SteerCase{"RelativeRight", true, kHeadingUp, Key::kRight, kHeadingRight},
+                      SteerCase{"RelativeLeft", true, kHeadingUp, Key::kLeft, kHeadingLeft},
+                      SteerCase{"RelativeRightWraps", true, kHeadingUp, Key::kRight, kHeadingRight},
+                      SteerCase{"RelativeLeftFromRight", true, kHeadingRight, Key::kLeft,
+                                kHeadingUp},
+                      SteerCase{"RelativeUp", true, kHeadingLeft, Key::kUp, kHeadingLeft},
+                      SteerCase{"RelativeDown", true, kHeadingLeft, Key::kDown, kHeadingLeft},
+                      SteerCase{"OtherKey", false, kHeadingUp, 0x1E61, kHeadingUp}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, TwoKeysInOneFrameAreReadOneFrameApart) {
   Begin(PlainRoom());
   PutBall(0, 0);
-  host::testing::PushKey(Key::Left);
-  host::testing::PushKey(Key::Down);
+  host::testing::PushKey(Key::kLeft);
+  host::testing::PushKey(Key::kDown);
   PlayFrame();
   EXPECT_EQ(Head(), std::make_pair(33, 38));
   EXPECT_EQ(host::testing::KeysWaiting(), 1);
@@ -95,15 +96,15 @@ TEST_P(MouseSteeringTest, NeedsMoreThan55Mickeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, MouseSteeringTest,
-    ::testing::Values(MouseCase{"Right55", false, 55, 0, NoRequest},
-                      MouseCase{"Right56", false, 56, 0, HeadingRight},
-                      MouseCase{"Left56", false, -56, 10, HeadingLeft},
-                      MouseCase{"Down56", false, 10, 56, HeadingDown},
-                      MouseCase{"Up56", false, 0, -56, HeadingUp},
-                      MouseCase{"EqualGoesVertical", false, 60, 60, HeadingDown},
-                      MouseCase{"EqualGoesVerticalUp", false, 60, -60, HeadingUp},
-                      MouseCase{"RelativeRight", true, 56, 100, HeadingRight},
-                      MouseCase{"RelativeIgnoresVertical", true, 0, -100, NoRequest}),
+    ::testing::Values(MouseCase{"Right55", false, 55, 0, kNoRequest},
+                      MouseCase{"Right56", false, 56, 0, kHeadingRight},
+                      MouseCase{"Left56", false, -56, 10, kHeadingLeft},
+                      MouseCase{"Down56", false, 10, 56, kHeadingDown},
+                      MouseCase{"Up56", false, 0, -56, kHeadingUp},
+                      MouseCase{"EqualGoesVertical", false, 60, 60, kHeadingDown},
+                      MouseCase{"EqualGoesVerticalUp", false, 60, -60, kHeadingUp},
+                      MouseCase{"RelativeRight", true, 56, 100, kHeadingRight},
+                      MouseCase{"RelativeIgnoresVertical", true, 0, -100, kNoRequest}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, KeyOverridesMouseInSameFrame) {
@@ -115,8 +116,8 @@ TEST_F(GameTest, KeyOverridesMouseInSameFrame) {
   MouseMotion flushed{};
   GetMouseMotion(flushed);
   host::testing::SetMouse(400, 240, 0);
-  PushKeyAndFrame(Key::Left);
-  EXPECT_EQ(heading, HeadingLeft);
+  PushKeyAndFrame(Key::kLeft);
+  EXPECT_EQ(heading, kHeadingLeft);
 }
 
 TEST_F(GameTest, MKeySwitchesMouseOnlyWithDriver) {
@@ -137,8 +138,8 @@ TEST_F(GameTest, MKeySwitchesMouseOnlyWithDriver) {
 TEST_F(GameTest, EscapeAndBothButtonsLeaveAfterTheFrame) {
   Begin(PlainRoom());
   PutBall(0, 0);
-  PushKeyAndFrame(Key::Escape);
-  EXPECT_EQ(quitCode, QuitLeft);
+  PushKeyAndFrame(Key::kEscape);
+  EXPECT_EQ(quitCode, kQuitLeft);
   EXPECT_EQ(Head(), std::make_pair(34, 37));  // the frame was completed
 
   Begin(PlainRoom());
@@ -149,7 +150,7 @@ TEST_F(GameTest, EscapeAndBothButtonsLeaveAfterTheFrame) {
   GetMouseMotion(flushed);
   host::testing::SetMouse(100, 100, 3);
   PlayFrame();
-  EXPECT_EQ(quitCode, QuitLeft);
+  EXPECT_EQ(quitCode, kQuitLeft);
   EXPECT_EQ(Head(), std::make_pair(34, 37));
 
   // Esc in the pause at the room start: the attempt still plays its one frame.
@@ -157,7 +158,7 @@ TEST_F(GameTest, EscapeAndBothButtonsLeaveAfterTheFrame) {
   Load(fixture::Scenery{});
   host::testing::Feed("wait 100\nkey Escape\n");
   RunGame();
-  EXPECT_EQ(quitCode, QuitLeft);
+  EXPECT_EQ(quitCode, kQuitLeft);
   EXPECT_EQ(Head(), std::make_pair(34, 37));
 }
 
@@ -165,12 +166,12 @@ TEST_F(GameTest, ThreeHandsOverAndBack) {
   Begin(PlainRoom());
   PutBall(60, 10);
   PushKeyAndFrame(kKeyThree);
-  EXPECT_EQ(playMode, AutomaticPlay);
-  EXPECT_EQ(heading, HeadingRight);  // the automatic steering already chose
+  EXPECT_EQ(playMode, kAutomaticPlay);
+  EXPECT_EQ(heading, kHeadingRight);  // the automatic steering already chose
   PushKeyAndFrame(kKeyThree);
-  EXPECT_EQ(playMode, ManualPlay);
-  PushKeyAndFrame(Key::Escape);  // automatic play ignores nothing of this in manual play
-  EXPECT_EQ(quitCode, QuitLeft);
+  EXPECT_EQ(playMode, kManualPlay);
+  PushKeyAndFrame(Key::kEscape);  // automatic play ignores nothing of this in manual play
+  EXPECT_EQ(quitCode, kQuitLeft);
 }
 
 TEST_F(GameTest, PauseWaitsInManualPlayOnly) {
@@ -182,9 +183,9 @@ TEST_F(GameTest, PauseWaitsInManualPlayOnly) {
   EXPECT_EQ(host::testing::KeysWaiting(), 0);  // the key that ended it is gone
   EXPECT_EQ(quitCode, 0);
   EXPECT_NE(TextAt(6, 0, 5), "Pause");
-  EXPECT_TRUE(redrawFlags & RedrawTime);
+  EXPECT_TRUE(redrawFlags & kRedrawTime);
 
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   host::testing::Feed("wait 5000\nkey a\n");
   start = host::MonotonicMs();
   PauseGame();
@@ -217,10 +218,10 @@ TEST_F(GameTest, PauseEndsByEscapeOrMouse) {
     int quit;
   };
   const Case cases[] = {
-      {"Escape", false, "wait 100\nkey Escape\n", QuitLeft},
+      {"Escape", false, "wait 100\nkey Escape\n", kQuitLeft},
       {"LeftButton", true, "wait 100\ndown left\nwait 100\nup left\n", 0},
       {"BothButtons", true, "wait 100\ndown left\ndown right\nwait 100\nup left\nup right\n",
-       QuitLeft},
+       kQuitLeft},
   };
   for (const Case& c : cases) {
     Begin(PlainRoom());
@@ -239,11 +240,11 @@ TEST_F(GameTest, PauseEndsByEscapeOrMouse) {
 TEST_F(GameTest, TryDirectionsTakesFirstFreeCell) {
   Begin(PlainRoom().Add(20, 19, ElementClass::Wall).Add(19, 20, ElementClass::InertFieldA));
   PutBall(21, 20);  // balls do not count
-  PlaceStraightWorm(20, 20, HeadingUp, 4);
-  TryDirections(HeadingUp, HeadingLeft, HeadingRight, HeadingDown);
-  EXPECT_EQ(heading, HeadingRight);
-  TryDirections(HeadingUp, HeadingLeft, HeadingDown, HeadingRight);  // none is free
-  EXPECT_EQ(heading, HeadingRight);
+  PlaceStraightWorm(20, 20, kHeadingUp, 4);
+  TryDirections(kHeadingUp, kHeadingLeft, kHeadingRight, kHeadingDown);
+  EXPECT_EQ(heading, kHeadingRight);
+  TryDirections(kHeadingUp, kHeadingLeft, kHeadingDown, kHeadingRight);  // none is free
+  EXPECT_EQ(heading, kHeadingRight);
 }
 
 struct AutoCase {
@@ -257,9 +258,9 @@ class AutomaticTest : public GameTest, public ::testing::WithParamInterface<Auto
 
 TEST_P(AutomaticTest, HeadsForFirstBall) {
   const AutoCase& c = GetParam();
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   Begin(PlainRoom());
-  PlaceStraightWorm(30, 20, HeadingUp, 3);  // the cell below the head is taken
+  PlaceStraightWorm(30, 20, kHeadingUp, 3);  // the cell below the head is taken
   PutBall(c.target.first, c.target.second);
   autoAxis = c.axis;
   PlayFrame();
@@ -268,33 +269,33 @@ TEST_P(AutomaticTest, HeadsForFirstBall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, AutomaticTest,
-    ::testing::Values(AutoCase{"HorizontalFirstRightUp", true, {40, 10}, HeadingRight},
-                      AutoCase{"VerticalFirstRightUp", false, {40, 10}, HeadingUp},
-                      AutoCase{"HorizontalFirstLeftDown", true, {10, 30}, HeadingLeft},
-                      AutoCase{"VerticalFirstLeftDown", false, {10, 30}, HeadingLeft},
-                      AutoCase{"SameColumnBelow", true, {30, 30}, HeadingLeft},
-                      AutoCase{"SameRowRight", false, {40, 20}, HeadingRight},
-                      AutoCase{"SameColumnAbove", true, {30, 5}, HeadingUp}),
+    ::testing::Values(AutoCase{"HorizontalFirstRightUp", true, {40, 10}, kHeadingRight},
+                      AutoCase{"VerticalFirstRightUp", false, {40, 10}, kHeadingUp},
+                      AutoCase{"HorizontalFirstLeftDown", true, {10, 30}, kHeadingLeft},
+                      AutoCase{"VerticalFirstLeftDown", false, {10, 30}, kHeadingLeft},
+                      AutoCase{"SameColumnBelow", true, {30, 30}, kHeadingLeft},
+                      AutoCase{"SameRowRight", false, {40, 20}, kHeadingRight},
+                      AutoCase{"SameColumnAbove", true, {30, 5}, kHeadingUp}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, AutomaticPlayHeadsForOpenExit) {
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   Begin(PlainRoom());
-  PlaceStraightWorm(30, 0, HeadingRight, 3);
+  PlaceStraightWorm(30, 0, kHeadingRight, 3);
   PutBall(0, 30);
   OpenExit();
   autoAxis = true;
-  for (int f = 0; f < 5 && exitState != ExitPassed; ++f) PlayFrame();
-  EXPECT_EQ(exitState, ExitPassed);
-  EXPECT_EQ(Head(), std::make_pair(ExitColumn, ExitRow));
+  for (int f = 0; f < 5 && exitState != kExitPassed; ++f) PlayFrame();
+  EXPECT_EQ(exitState, kExitPassed);
+  EXPECT_EQ(Head(), std::make_pair(ExitColumn, kExitRow));
 }
 
 TEST_F(GameTest, AutomaticAxisFlipsOneFrameInTwenty) {
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   Begin(PlainRoom().Set(kOpenBordersOffset, 0x0F));
   int flips = 0;
   for (int f = 0; f < 2000; ++f) {
-    PlaceStraightWorm(30, 20, HeadingUp, 3);
+    PlaceStraightWorm(30, 20, kHeadingUp, 3);
     bool before = autoAxis;
     PlayFrame();
     if (autoAxis != before) ++flips;
@@ -319,7 +320,7 @@ TEST_F(GameTest, PlaceRisesPastReachedEntries) {
   for (auto [score, expected] :
        {std::pair{99, 11}, std::pair{100, 10}, std::pair{101, 10}, std::pair{899, 3},
         std::pair{900, 2}, std::pair{10000, 1}, std::pair{50000, 1}}) {
-    place = PlaceMissed;
+    place = kPlaceMissed;
     points = score;
     UpdatePlace();
     EXPECT_EQ(place, expected) << score;
@@ -397,10 +398,10 @@ TEST_F(GameTest, SteeringCrossLightsTheRequest) {
   EXPECT_EQ(TextAt(27, 19, 1), std::string(1, '\0'));
   PlayFrame();
   EXPECT_EQ(TextColourAt(27, 20), kLit);  // no request lights the centre
-  PushKeyAndFrame(Key::Up);
+  PushKeyAndFrame(Key::kUp);
   EXPECT_EQ(TextColourAt(27, 20), kLit);
   EXPECT_EQ(TextAt(27, 19, 1), std::string(1, '\0'));
-  PushKeyAndFrame(Key::Right);
+  PushKeyAndFrame(Key::kRight);
   EXPECT_EQ(TextColourAt(28, 20), kLit);
   EXPECT_EQ(TextColourAt(27, 20), StatusColour);
   PlayFrame();
@@ -415,23 +416,23 @@ TEST_F(GameTest, FourthDeathWithoutClearedRoomEndsGame) {
   host::testing::Feed(
       "wait 2000\nkey space\nwait 2000\nkey space\nwait 2000\nkey space\nwait 2000\nkey space\n");
   RunGame();
-  EXPECT_EQ(quitCode, QuitGameOver);
+  EXPECT_EQ(quitCode, kQuitGameOver);
   EXPECT_EQ(lives, 0);
   EXPECT_EQ(points, 0);
-  EXPECT_EQ(place, PlaceMissed);
+  EXPECT_EQ(place, kPlaceMissed);
 }
 
 TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
   LoadFixture("TWOROOMS");  // room 1 asks for 3 balls, room 2 for 2
   StartRoom();
-  exitState = ExitPassed;
+  exitState = kExitPassed;
   EndRoomAttempt();
   EXPECT_EQ(room, 2);
   EXPECT_EQ(level, 1);
   EXPECT_EQ(lives, 4);
   StartRoom();
   EXPECT_EQ(ballsToEat, 2);
-  exitState = ExitPassed;
+  exitState = kExitPassed;
   EndRoomAttempt();
   EXPECT_EQ(room, 1);
   EXPECT_EQ(level, 2);
@@ -442,7 +443,7 @@ TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
   EXPECT_EQ(TextAt(8, 22, 7), "Experte");
   EXPECT_EQ(TextAt(11, 21, 3), "  5");
 
-  deathCause = DeathBitBody;
+  deathCause = kDeathBitBody;
   EndRoomAttempt();
   EXPECT_EQ(lives, 4);
   EXPECT_EQ(room, 1);
@@ -450,12 +451,12 @@ TEST_F(GameTest, ClearedRoomGivesLifeAndLastRoomALevel) {
 
 TEST_F(GameTest, AutomaticGameRunsToGameOver) {
   level = 18;
-  playMode = AutomaticPlay;
+  playMode = kAutomaticPlay;
   LoadFixture("TWOROOMS");
   RunGame();
-  EXPECT_EQ(quitCode, QuitGameOver);
+  EXPECT_EQ(quitCode, kQuitGameOver);
   EXPECT_GT(level, 18);  // it cleared both rooms at least once
-  EXPECT_EQ(playMode, AutomaticPlay);
+  EXPECT_EQ(playMode, kAutomaticPlay);
 }
 
 }  // namespace

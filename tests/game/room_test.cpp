@@ -37,7 +37,7 @@ TEST_F(GameTest, RoomStartShowsLevelLivesAndRoom) {
   EXPECT_EQ(frameDelay, 64);
   EXPECT_EQ(ballCount, 1);
   EXPECT_EQ(ballsToEat, 5);
-  EXPECT_EQ(steeringRequest, FreshRoomRequest);
+  EXPECT_EQ(steeringRequest, kFreshRoomRequest);
 }
 
 TEST_F(GameTest, EmptyRoomShowsFrameAndPattern) {
@@ -47,7 +47,7 @@ TEST_F(GameTest, EmptyRoomShowsFrameAndPattern) {
   EXPECT_EQ(CellPicture(70, -1), 4);
   EXPECT_EQ(CellPicture(-1, 40), 5);
   EXPECT_EQ(CellPicture(70, 40), 6);
-  EXPECT_EQ(CellColour(-1, -1), FrameColour);
+  EXPECT_EQ(CellColour(-1, -1), kFrameColour);
   // Every cell but the ball's shows pattern 1 in the background colour.
   int patterned = 0;
   for (int r = 0; r <= MaxRow; ++r)
@@ -103,9 +103,9 @@ TEST_F(GameTest, ElementsOffThePlayfieldAreIgnored) {
   EXPECT_EQ(FindCellElement(3, 3), 3);
   PutBall(60, 30);
   OpenExit();
-  PlaceStraightWorm(34, 0, HeadingUp, 5);
+  PlaceStraightWorm(34, 0, kHeadingUp, 5);
   StepWorm();
-  EXPECT_EQ(exitState, ExitPassed);
+  EXPECT_EQ(exitState, kExitPassed);
   EXPECT_EQ(deathCause, 0);
 }
 
@@ -133,20 +133,20 @@ TEST_F(GameTest, RetryStartsFromRaisedQuota) {
   BarExpiry();
   EXPECT_EQ(roomQuota, 8);
   EXPECT_EQ(ballsToEat, 8);
-  deathCause = DeathBitBody;
+  deathCause = kDeathBitBody;
   StartRoom();
   EXPECT_EQ(roomQuota, 8);
   EXPECT_EQ(ballsToEat, 8);
   EXPECT_EQ(ballCount, 1);
   EXPECT_EQ(deathCause, 0);
-  EXPECT_EQ(tailIndex, StartTailIndex);
+  EXPECT_EQ(tailIndex, kStartTailIndex);
   EXPECT_EQ(barTime, 10);
 }
 
 TEST_F(GameTest, OpenExitClearsGateAndDrawsPosts) {
   Begin(PlainRoom());
   OpenExit();
-  EXPECT_EQ(exitState, ExitOpen);
+  EXPECT_EQ(exitState, kExitOpen);
   EXPECT_EQ(CellPicture(33, -1), 10);
   EXPECT_EQ(CellColour(33, -1), BarColour);
   EXPECT_EQ(CellPicture(34, -1), 1);

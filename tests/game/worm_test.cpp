@@ -41,21 +41,21 @@ TEST_P(WormEdgeTest, StepsAcrossEdge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, WormEdgeTest,
-    ::testing::Values(EdgeCase{"LeftClosed", 0, 20, HeadingLeft, 0, 0, 2, {}, 0},
-                      EdgeCase{"LeftOpen", 0, 20, HeadingLeft, kOpenLeft, 0, 0, {69, 20}, 0},
-                      EdgeCase{"RightClosed", 69, 20, HeadingRight, kOpenLeft, 0, 2, {}, 0},
-                      EdgeCase{"RightOpen", 69, 20, HeadingRight, kOpenRight, 0, 0, {0, 20}, 0},
-                      EdgeCase{"TopClosed", 20, 0, HeadingUp, kOpenBottom, 0, 2, {}, 0},
-                      EdgeCase{"TopOpen", 20, 0, HeadingUp, kOpenTop, 0, 0, {20, 39}, 0},
-                      EdgeCase{"BottomClosed", 20, 39, HeadingDown, kOpenTop, 0, 2, {}, 0},
-                      EdgeCase{"BottomOpen", 20, 39, HeadingDown, kOpenBottom, 0, 0, {20, 0}, 0},
-                      EdgeCase{"ThroughOpenGate", 34, 0, HeadingUp, 0, 1, 0, {34, -1}, 20},
-                      EdgeCase{"OpenGateTopOpen", 34, 0, HeadingUp, kOpenTop, 1, 0, {34, -1}, 20},
-                      EdgeCase{"BesideOpenGate", 33, 0, HeadingUp, 0, 1, 2, {}, 1},
+    ::testing::Values(EdgeCase{"LeftClosed", 0, 20, kHeadingLeft, 0, 0, 2, {}, 0},
+                      EdgeCase{"LeftOpen", 0, 20, kHeadingLeft, kOpenLeft, 0, 0, {69, 20}, 0},
+                      EdgeCase{"RightClosed", 69, 20, kHeadingRight, kOpenLeft, 0, 2, {}, 0},
+                      EdgeCase{"RightOpen", 69, 20, kHeadingRight, kOpenRight, 0, 0, {0, 20}, 0},
+                      EdgeCase{"TopClosed", 20, 0, kHeadingUp, kOpenBottom, 0, 2, {}, 0},
+                      EdgeCase{"TopOpen", 20, 0, kHeadingUp, kOpenTop, 0, 0, {20, 39}, 0},
+                      EdgeCase{"BottomClosed", 20, 39, kHeadingDown, kOpenTop, 0, 2, {}, 0},
+                      EdgeCase{"BottomOpen", 20, 39, kHeadingDown, kOpenBottom, 0, 0, {20, 0}, 0},
+                      EdgeCase{"ThroughOpenGate", 34, 0, kHeadingUp, 0, 1, 0, {34, -1}, 20},
+                      EdgeCase{"OpenGateTopOpen", 34, 0, kHeadingUp, kOpenTop, 1, 0, {34, -1}, 20},
+                      EdgeCase{"BesideOpenGate", 33, 0, kHeadingUp, 0, 1, 2, {}, 1},
                       EdgeCase{
-                          "BesideOpenGateWraps", 35, 0, HeadingUp, kOpenTop, 1, 0, {35, 39}, 1},
-                      EdgeCase{"ClosedGate", 34, 0, HeadingUp, 0, 0, 2, {}, 0},
-                      EdgeCase{"ClosedGateWraps", 34, 0, HeadingUp, kOpenTop, 0, 0, {34, 39}, 0}),
+                          "BesideOpenGateWraps", 35, 0, kHeadingUp, kOpenTop, 1, 0, {35, 39}, 1},
+                      EdgeCase{"ClosedGate", 34, 0, kHeadingUp, 0, 0, 2, {}, 0},
+                      EdgeCase{"ClosedGateWraps", 34, 0, kHeadingUp, kOpenTop, 0, 0, {34, 39}, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- Elements ahead of the head ----------------------------------------------------------
@@ -72,7 +72,7 @@ TEST_P(WormElementTest, EntersElement) {
   const ElementCase& c = GetParam();
   Begin(PlainRoom().AddKind(20, 19, c.kind));
   PutBall(60, 30);
-  PlaceStraightWorm(20, 20, HeadingUp, 5);
+  PlaceStraightWorm(20, 20, kHeadingUp, 5);
   StepWorm();
   EXPECT_EQ(deathCause, c.death);
   EXPECT_EQ(Head(), std::make_pair(20, 19));
@@ -111,7 +111,7 @@ TEST_P(WormTeleportTest, Jumps) {
   r.elements = c.elements;
   Begin(r);
   PutBall(60, 30);
-  PlaceStraightWorm(20, 20, HeadingUp, 8);
+  PlaceStraightWorm(20, 20, kHeadingUp, 8);
   int length = tailIndex;
   PlayFrame();
   EXPECT_EQ(Head(), c.head);
@@ -167,7 +167,7 @@ TEST_F(GameTest, TeleportCostsOneExtraGrowthStep) {
   PlayFrame();
   EXPECT_EQ(Head(), std::make_pair(10, 10));
   EXPECT_EQ(growthCounter, 2);
-  EXPECT_EQ(tailIndex, StartTailIndex);
+  EXPECT_EQ(tailIndex, kStartTailIndex);
 }
 
 // --- Body ----------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ TEST_F(GameTest, HeadMayEnterTailEndButNotBody) {
   std::vector<std::pair<int, int>> ring = {{10, 10}, {11, 10}, {11, 11}, {10, 11}, {9, 11}};
   Begin(PlainRoom());
   PutBall(60, 30);
-  PlaceWorm(ring, HeadingDown);
+  PlaceWorm(ring, kHeadingDown);
   PlayFrame();
   EXPECT_EQ(deathCause, 0);
   EXPECT_EQ(Head(), std::make_pair(10, 11));
@@ -186,9 +186,9 @@ TEST_F(GameTest, HeadMayEnterTailEndButNotBody) {
   Begin(PlainRoom());
   PutBall(60, 30);
   ring.push_back({9, 12});
-  PlaceWorm(ring, HeadingDown);
+  PlaceWorm(ring, kHeadingDown);
   PlayFrame();
-  EXPECT_EQ(deathCause, DeathBitBody);
+  EXPECT_EQ(deathCause, kDeathBitBody);
 }
 
 // --- Shortener -----------------------------------------------------------------------------
@@ -202,20 +202,20 @@ TEST_F(GameTest, ShortenerCutsLongWormToFiveCells) {
   ASSERT_EQ(snake.size(), 100u);
   Begin(PlainRoom().Add(20, 19, ElementClass::Shortener));
   PutBall(60, 30);
-  PlaceWorm(snake, HeadingUp);
+  PlaceWorm(snake, kHeadingUp);
   PlayFrame();
   EXPECT_EQ(deathCause, 0);
-  EXPECT_EQ(tailIndex, ShortTailIndex);
-  for (int i = ShortTailIndex + 1; i <= MaxTailIndex; ++i)
+  EXPECT_EQ(tailIndex, kShortTailIndex);
+  for (int i = kShortTailIndex + 1; i <= kMaxTailIndex; ++i)
     ASSERT_EQ(std::make_pair(SegmentColumn(i), SegmentRow(i)), std::make_pair(127, 127)) << i;
   // The cells the tail left are background again.
   EXPECT_EQ(fixture::CellColour(22, 39), BackgroundColour);
 
   Begin(PlainRoom().Add(20, 19, ElementClass::Shortener));
   PutBall(60, 30);
-  PlaceStraightWorm(20, 20, HeadingUp, 5);
+  PlaceStraightWorm(20, 20, kHeadingUp, 5);
   PlayFrame();
-  EXPECT_EQ(tailIndex, ShortTailIndex);
+  EXPECT_EQ(tailIndex, kShortTailIndex);
   EXPECT_EQ(std::make_pair(SegmentColumn(4), SegmentRow(4)), std::make_pair(20, 23));
 }
 
@@ -225,13 +225,13 @@ TEST_F(GameTest, WormGrowsOneCellEvery25Steps) {
   Begin(PlainRoom());
   PutBall(0, 0);
   for (int frame = 1; frame <= 24; ++frame) PlayFrame();
-  EXPECT_EQ(tailIndex, StartTailIndex);
+  EXPECT_EQ(tailIndex, kStartTailIndex);
   PlayFrame();
-  EXPECT_EQ(tailIndex, StartTailIndex + 1);  // 12 cells after the first 25 steps
+  EXPECT_EQ(tailIndex, kStartTailIndex + 1);  // 12 cells after the first 25 steps
   EXPECT_EQ(Head(), std::make_pair(34, 13));
-  host::testing::PushKey(Key::Right);
+  host::testing::PushKey(Key::kRight);
   for (int frame = 1; frame <= 25; ++frame) PlayFrame();
-  EXPECT_EQ(tailIndex, StartTailIndex + 2);
+  EXPECT_EQ(tailIndex, kStartTailIndex + 2);
   EXPECT_EQ(Head(), std::make_pair(59, 13));
   EXPECT_EQ(deathCause, 0);
 }
@@ -239,14 +239,14 @@ TEST_F(GameTest, WormGrowsOneCellEvery25Steps) {
 TEST_F(GameTest, DrawsHeadNeckAndTailPieces) {
   Begin(PlainRoom());
   PutBall(0, 0);
-  PlaceWorm({{20, 20}, {20, 21}, {20, 22}, {20, 23}}, HeadingUp);
-  PushKeyAndFrame(Key::Right);
+  PlaceWorm({{20, 20}, {20, 21}, {20, 22}, {20, 23}}, kHeadingUp);
+  PushKeyAndFrame(Key::kRight);
   // Head heading right, the neck a corner from below to the right, tail end below.
   EXPECT_EQ(fixture::CellPicture(21, 20), 14);
   EXPECT_EQ(fixture::CellPicture(20, 20), 3);
   EXPECT_EQ(fixture::CellPicture(20, 22), 7);
   EXPECT_EQ(fixture::CellColour(20, 23), BackgroundColour);
-  PushKeyAndFrame(Key::Down);
+  PushKeyAndFrame(Key::kDown);
   EXPECT_EQ(fixture::CellPicture(21, 21), 11);
   EXPECT_EQ(fixture::CellPicture(21, 20), 4);
 }
@@ -265,12 +265,12 @@ TEST_F(GameTest, TailShowsSpecialFieldAgainWhenItLeaves) {
 // --- Death and the size limit --------------------------------------------------------------
 
 TEST_F(GameTest, DeathAnimationShrinksOnlyAfterHittingAWall) {
-  for (int cause : {DeathHitWall, DeathBitBody}) {
+  for (int cause : {kDeathHitWall, kDeathBitBody}) {
     Begin(PlainRoom());
     host::SetKeyboardFlags(host::kNumLock);
     deathCause = cause;
     DeathAnimation();
-    EXPECT_EQ(tailIndex, cause == DeathHitWall ? 1 : StartTailIndex);
+    EXPECT_EQ(tailIndex, cause == kDeathHitWall ? 1 : kStartTailIndex);
     EXPECT_EQ(host::KeyboardFlags(), host::kNumLock);
     EXPECT_EQ(host::GetDisplayStart(), 0);
     EXPECT_EQ(host::GetPaletteRegister(WormColour), WormColour);
@@ -279,12 +279,12 @@ TEST_F(GameTest, DeathAnimationShrinksOnlyAfterHittingAWall) {
 
 TEST_F(GameTest, WormOfMaximumSizeEndsProgramAsAFailure) {
   Begin(PlainRoom());
-  PlaceWorm({{20, 20}}, HeadingUp);
-  tailIndex = MaxTailIndex;
+  PlaceWorm({{20, 20}}, kHeadingUp);
+  tailIndex = kMaxTailIndex;
   EXPECT_EQ(host::testing::ExitCodeOf([] { StepWorm(); }), 1);
   EXPECT_EQ(host::testing::ConsoleText(),
-            "Wurmgroesse hat den Maximalwert von 512 ueberschritten\n" + std::string(FarewellLine) +
-                "\n");
+            "Wurmgroesse hat den Maximalwert von 512 ueberschritten\n" +
+                std::string(kFarewellLine) + "\n");
   EXPECT_EQ(host::GetVideoMode(), host::kTextMode);
 }
 

@@ -12,11 +12,11 @@ namespace {
 
 TEST(Keyboard, KeyPressedLeavesTheKeyForReadKey) {
   EXPECT_FALSE(KeyPressed());
-  host::testing::PushKey(Key::Return);
+  host::testing::PushKey(Key::kReturn);
   host::testing::PushKey(0x1E61);
   EXPECT_TRUE(KeyPressed());
   EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(ReadKey(), Key::Return);
+  EXPECT_EQ(ReadKey(), Key::kReturn);
   EXPECT_EQ(ReadKey(), 0x1E61);
   EXPECT_FALSE(KeyPressed());
 }
@@ -27,9 +27,9 @@ TEST(Keyboard, ScriptedKeysArriveAsKeyWords) {
     std::uint16_t word;
   };
   const std::vector<Case> cases = {
-      {"Right", Key::Right}, {"a", 0x1E61},         {"Enter", Key::Return},
-      {"Esc", Key::Escape},  {"shift+Tab", 0x0F00}, {"F1", Key::F1},
-      {"Del", Key::Delete},  {"z", 0x157A},         {"Y", 0x2C59},
+      {"Right", Key::kRight}, {"a", 0x1E61},         {"Enter", Key::kReturn},
+      {"Esc", Key::kEscape},  {"shift+Tab", 0x0F00}, {"F1", Key::kF1},
+      {"Del", Key::kDelete},  {"z", 0x157A},         {"Y", 0x2C59},
   };
   std::string script;
   for (const Case& c : cases) script += std::string("key ") + c.key + "\n";
@@ -40,17 +40,17 @@ TEST(Keyboard, ScriptedKeysArriveAsKeyWords) {
 TEST(Keyboard, ReadKeyWaitsForTheNextKey) {
   host::testing::Feed("wait 300\nkey Up\n");
   const double before = host::MonotonicMs();
-  EXPECT_EQ(ReadKey(), Key::Up);
+  EXPECT_EQ(ReadKey(), Key::kUp);
   EXPECT_GE(host::MonotonicMs() - before, 300.0);
 }
 
 TEST(Keyboard, FlushDropsWaitingKeysOnly) {
-  for (int i = 0; i < 5; ++i) host::testing::PushKey(Key::Space);
+  for (int i = 0; i < 5; ++i) host::testing::PushKey(Key::kSpace);
   FlushKeyboard();
   EXPECT_FALSE(KeyPressed());
-  host::testing::PushKey(Key::Escape);
+  host::testing::PushKey(Key::kEscape);
   EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(ReadKey(), Key::Escape);
+  EXPECT_EQ(ReadKey(), Key::kEscape);
 }
 
 TEST(Keyboard, FlagsAndTicks) {

@@ -113,7 +113,7 @@ TEST(Mouse, PointerShapes) {
   SetMouseYRange(0, 479);
   auto shown = [](int x, int y) { return host::testing::ShownIndices()[y * 640 + x]; };
 
-  SetMousePointer(7, 7, CrosshairPointer);
+  SetMousePointer(7, 7, kCrosshairPointer);
   SetMousePos(100, 100);
   ShowMouse();
   EXPECT_EQ(shown(100, 100), 15);  // the hot spot is the crossing
@@ -126,7 +126,7 @@ TEST(Mouse, PointerShapes) {
   EXPECT_EQ(shown(101, 95), 4);
   EXPECT_EQ(GetPixel(100, 100), 4);
 
-  SetMousePointer(0, 0, ArrowPointer);
+  SetMousePointer(0, 0, kArrowPointer);
   SetMousePos(200, 200);
   // Rows 0 and 1 and the last row of the arrow; its tip one pixel right of the hot spot.
   const std::vector<std::vector<std::uint8_t>> rows = {{4, 0, 0, 4, 4}, {4, 0, 15, 0, 4}};

@@ -111,10 +111,10 @@ TEST_F(ButtonsTest, FocusMovesCyclicallyAndStartsAtButtonOne) {
 }
 
 TEST_F(ButtonsTest, FiftyFirstButtonIsDrawnButNeverHit) {
-  for (int i = 0; i < MaxButtons; ++i)
+  for (int i = 0; i < kMaxButtons; ++i)
     AddButton(10 * (i % 10), 20 * (i / 10), 3, 1, 4, kA, kB, 0, "");
   AddButton(300, 300, 3, 1, 4, kC, kD, 0, "Extra");
-  EXPECT_EQ(ButtonCount, MaxButtons);
+  EXPECT_EQ(ButtonCount, kMaxButtons);
   EXPECT_EQ(GetPixel(310, 300), 11);
   EXPECT_EQ(HitTestButtons(At(310, 305, 1)), NoCode);
   EXPECT_EQ(HitTestButtons(At(310, 305, 2)), NoCode);
@@ -180,14 +180,14 @@ TEST_F(YesNoTest, EnterAnswersWithTheFocusedButton) {
     std::vector<std::uint16_t> keys;
     std::uint16_t answer;
   } cases[] = {
-      {{Key::Return}, 0x246A},
-      {{Key::Right, Key::Return}, 0x316E},
-      {{Key::Right, Key::Right, Key::Return}, 0x246A},
-      {{Key::Left, Key::Return}, 0x316E},
+      {{Key::kReturn}, 0x246A},
+      {{Key::kRight, Key::kReturn}, 0x316E},
+      {{Key::kRight, Key::kRight, Key::kReturn}, 0x246A},
+      {{Key::kLeft, Key::kReturn}, 0x316E},
       {{0x2400 | 'J'}, 0x244A},  // any character on the J key answers
       {{0x316E}, 0x316E},
-      {{Key::Escape}, Key::Escape},
-      {{0x1E61, Key::Down, 0x246A}, 0x246A},  // other keys are ignored
+      {{Key::kEscape}, Key::kEscape},
+      {{0x1E61, Key::kDown, 0x246A}, 0x246A},  // other keys are ignored
   };
   for (const Case& c : cases) {
     for (std::uint16_t key : c.keys) ht::PushKey(key);

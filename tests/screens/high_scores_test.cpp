@@ -71,7 +71,7 @@ TEST_F(HighScoresTest, LinesShowPointsTimesAndDates) {
 
 TEST_F(HighScoresTest, LineElevenShowsAMissedScoreAndErasesIt) {
   Load();
-  place = PlaceMissed;
+  place = kPlaceMissed;
   points = 1234;
   std::string text = "Erreichte Punktzahl:  1234";
   text.resize(38, ' ');
@@ -86,7 +86,7 @@ TEST_F(HighScoresTest, LineElevenShowsAMissedScoreAndErasesIt) {
 // reaches into the gap after the points.
 TEST_F(HighScoresTest, ALineDrawnAgainCoversAWiderOne) {
   Load();
-  place = PlaceNothing;
+  place = kPlaceNothing;
   const HighScoreEntry wide[] = {{"Lang", 1000007, PackDateTime(2024, 3, 7, 14, 5, 0)},
                                  {"Breit", -2147483647 - 1, PackDateTime(2024, 3, 7, 14, 5, 0)}};
   const HighScoreEntry narrow{"TM", 10000, 0};
@@ -104,9 +104,9 @@ TEST_F(HighScoresTest, ALineDrawnAgainCoversAWiderOne) {
   }
   // The missed score's line too.
   points = 12345678;
-  place = PlaceMissed;
+  place = kPlaceMissed;
   DrawnLine(11);
-  place = PlaceNothing;
+  place = kPlaceNothing;
   DrawScoreLine(11);
   EXPECT_EQ(ScreenCells(1, 14, 38), std::string(38 * 16 * 20, '\0'));
 }

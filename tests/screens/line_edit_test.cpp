@@ -71,7 +71,7 @@ TEST_F(LineEditTest, KeysEditTheField) {
     InitLineEdit();
     auto field = Field(c.start);
     EXPECT_EQ(Edit(field, std::string(c.script) + "\nkey Enter", c.position), c.result);
-    EXPECT_EQ(LastEditKey, Key::Return);
+    EXPECT_EQ(LastEditKey, Key::kReturn);
   }
 }
 

@@ -102,9 +102,9 @@ TEST_F(MenuTest, EntriesShowTheSelectionAndTheSettings) {
   EXPECT_TRUE(ShowsBlank(start, 6, kMenuRow, 5)) << "no /Ende without the mouse";
   EXPECT_TRUE(ShowsText(steering, 1, kMenuRow, 2, "Start"));
   EXPECT_TRUE(ShowsText(steering, 20, kMenuRow, 4, "Steuerung:"));
-  const std::string arrows{FontCode::ArrowLeft, FontCode::CentreMark, FontCode::ArrowRight};
+  const std::string arrows{FontCode::kArrowLeft, FontCode::kCentreMark, FontCode::kArrowRight};
   EXPECT_TRUE(ShowsText(steering, 23, kMenuRow + 2, 4, arrows));
-  EXPECT_TRUE(ShowsText(steering, 24, kMenuRow + 1, 4, std::string(1, FontCode::ArrowUp)));
+  EXPECT_TRUE(ShowsText(steering, 24, kMenuRow + 1, 4, std::string(1, FontCode::kArrowUp)));
   EXPECT_TRUE(ShowsText(raum, 31, kMenuRow, 4, "Raum 1:"));
   EXPECT_TRUE(ShowsText(raum, 20, kMenuRow, 2, "Steuerung:"));
   EXPECT_TRUE(ShowsText(stufe, 1, kMenuRow + 1, 4, "Stufe:"));
@@ -162,8 +162,8 @@ TEST_F(MenuTest, IdleTimeOutStartsAnAutomaticGameOrTheTitleScreen) {
     quitCode = -1;
     RunMenu("wait 50000\nshot before\nwait 10000\nshot game\nkey Esc\nwait 3000\nshot after\n" +
             std::string(kQuit));
-    EXPECT_EQ(quitCode, QuitLeft);
-    EXPECT_EQ(place, PlaceNothing) << "no result after automatic play";
+    EXPECT_EQ(quitCode, kQuitLeft);
+    EXPECT_EQ(place, kPlaceNothing) << "no result after automatic play";
     EXPECT_TRUE(ShowsText(ReadShot("before"), 1, kMenuRow, 4, "Start"));
     EXPECT_TRUE(ShowsText(ReadShot("game"), 2, 19, 2, "Punkte:"));
     const Shot after = ReadShot("after");
@@ -305,8 +305,8 @@ TEST_F(MenuTest, HelpPagesReplaceTheListAndTheListComesBack) {
   EXPECT_TRUE(ShowsText(page0, 1, 4, 3, "Allgemeines:"));
   EXPECT_TRUE(ShowsText(page0, 1, 5, 2, "Dieses Programm bräuchte eigentlich"_cp));
   EXPECT_TRUE(ShowsText(page0, 1, 11, 2, "datei auf dieser Diskette."));
-  const std::string arrows = std::string{FontCode::ArrowLeft, FontCode::ArrowRight,
-                                         FontCode::ArrowUp, FontCode::ArrowDown} +
+  const std::string arrows = std::string{FontCode::kArrowLeft, FontCode::kArrowRight,
+                                         FontCode::kArrowUp, FontCode::kArrowDown} +
                              std::string(" zum Blättern"_cp);
   EXPECT_TRUE(ShowsText(page0, 1, 15, 2, arrows));
   const Shot page8 = ReadShot("page8");
@@ -380,7 +380,7 @@ TEST_F(MenuTest, ClearingTheListRewritesOnlyItsArea) {
     EXPECT_TRUE(ShowsText(ReadShot("question"), 9, 6, 2, "Rangliste löschen ???"_cp));
     const Shot cleared = ReadShot("cleared");
     EXPECT_FALSE(cleared.Has(128, 100, 511, 180, 3)) << "the box is erased";
-    EXPECT_EQ(place, PlaceNothing);
+    EXPECT_EQ(place, kPlaceNothing);
   }
 }
 

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/input.h"
 #include "host/keys.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
 #include "host/recorder.h"
 #include "host/sdl/x11_errors.h"
 #include "host/user_folders.h"
+#include "host/video.h"
 
 namespace host::window {
 namespace {

@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "host/cp437.h"
+#include "host/input.h"
 #include "host/keys.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
+#include "host/video.h"
 #include "host/web/page.h"
 #include "host/window.h"
 

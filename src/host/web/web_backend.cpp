@@ -9,9 +9,10 @@
 
 #include "host/backend.h"
 #include "host/clock.h"
-#include "host/machine.h"
+#include "host/machine_state.h"
 #include "host/present.h"
 #include "host/recorder.h"
+#include "host/script_queue.h"
 #include "host/web/page.h"
 #include "host/window.h"
 

@@ -1,10 +1,5 @@
-#include "editor/directory_chooser.h"
 #include "editor/editor_common.h"
 #include "editor/editor_help.h"
-#include "editor/room_editor.h"
-#include "editor/room_info.h"
-#include "editor/scenery_editor.h"
 #include "support/resets.h"
 
-KELVO_RESETS("editor", ResetEditorCommon, ResetSceneryEditor, ResetDirectoryChooser,
-             ResetRoomEditor, ResetRoomInfoForm, InitEditorHelp);
+KELVO_RESETS("editor", ResetEditorCommon, InitEditorHelp);
