@@ -21,8 +21,8 @@
 namespace host::machine {
 
 void Reset(const Options& options) {
+  ClearMachine();
   State& m = Machine();
-  m = State{};
   m.options = options;
 #ifdef __EMSCRIPTEN__
   const Backend& live = WebBackend();

@@ -12,6 +12,10 @@ State& Machine() {
   return state;
 }
 
+void ClearMachine() {
+  state = State{};
+}
+
 double NowMs() {
   return state.backend->nowMs();
 }

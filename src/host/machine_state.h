@@ -115,6 +115,8 @@ struct State {
 };
 
 State& Machine();
+// Puts the state back as it is before the first reset.
+void ClearMachine();
 
 // Machine milliseconds since the reset, as the backend counts them (virtual when headless).
 double NowMs();
