@@ -222,10 +222,21 @@ async function waitFor(page, condition, what, arg) {
   }
 }
 
-test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
+// Runs body with a browser of its own whose profile (and so the page's stored folder) is
+// kept across the pages it opens, and removed afterwards.
+async function withKeptProfile(body) {
   const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
   const own = await s.launch(profile);
   try {
+    await body(own);
+  } finally {
+    await own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
+  await withKeptProfile(async (own) => {
     const page = await s.open(own, s.address(server));
     await s.started(page);
     const seeded = await folder(page);
@@ -271,18 +282,13 @@ test('a scenery made in Kulissar and a cleared high-score list survive a reload'
     await rowsMatch(again, 'playing', 0, 20, 'a game starts');
     await rowsMatch(again, 'playing', 378, 418, "in the new scenery's room", 0, 400);
     assert.deepStrictEqual(again.errors, []);
-  } finally {
-    await own.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 });
 
 test('a high score entered survives a reload', async () => {
   const { execFileSync } = require('node:child_process');
   const tool = path.join(s.bin, '..', 'tools', 'kelvo-assets');
   const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-score-'));
-  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
-  const own = await s.launch(profile);
   // The game's scenery as the players' folder holds it, as text.
   const listed = async (page) => {
     const bytes = await page.evaluate(() => Array.from(FS.readFile('/kelvo/STANDARD.KSZ')));
@@ -290,54 +296,55 @@ test('a high score entered survives a reload', async () => {
     execFileSync(tool, ['unscenery', path.join(work, 'SAVED.KSZ'), path.join(work, 'saved.txt')]);
     return fs.readFileSync(path.join(work, 'saved.txt'), 'latin1');
   };
+  const firstPlace = /^entry 1 name "Maxi" fill zero points [1-9]\d* date 2\d{3}-/m;
   try {
-    // A list whose places have no points, and a room that is wall but for the worm's
-    // column: its one ball lies in the worm's way, and eating it reaches the first place.
-    const corridor = Array.from({ length: 40 }, () => '#'.repeat(34) + '.' + '#'.repeat(35));
-    const text = ['highscores default', ...Array.from({ length: 10 }, (_, i) => `entry ${i + 1} points 0`),
-                  'room 1', 'startBalls 1', 'ball Normal weight 1', 'ball PingPong weight 0',
-                  'ball Teleporter weight 0', 'ball Pulsierende weight 0', 'ball Blinker weight 0',
-                  'map', ...corridor, ''].join('\n');
-    fs.writeFileSync(path.join(work, 'zero.txt'), text);
-    execFileSync(tool, ['scenery', path.join(work, 'zero.txt'), path.join(work, 'ZERO.KSZ')]);
-    const zeroList = Array.from(fs.readFileSync(path.join(work, 'ZERO.KSZ')));
-    let page = await s.open(own, s.address(server));
-    await s.started(page);
-    await page.evaluate((bytes) => FS.writeFile('/kelvo/STANDARD.KSZ', Uint8Array.from(bytes)), zeroList);
-    await waitFor(page, () => kelvo.flushes > 0 && !kelvo.dirty, 'the scenery is stored');
-    await page.close();
+    await withKeptProfile(async (own) => {
+      // A list whose places have no points, and a room that is wall but for the worm's
+      // column: its one ball lies in the worm's way, and eating it reaches the first place.
+      const corridor = Array.from({ length: 40 }, () => '#'.repeat(34) + '.' + '#'.repeat(35));
+      const text = ['highscores default', ...Array.from({ length: 10 }, (_, i) => `entry ${i + 1} points 0`),
+                    'room 1', 'startBalls 1', 'ball Normal weight 1', 'ball PingPong weight 0',
+                    'ball Teleporter weight 0', 'ball Pulsierende weight 0', 'ball Blinker weight 0',
+                    'map', ...corridor, ''].join('\n');
+      fs.writeFileSync(path.join(work, 'zero.txt'), text);
+      execFileSync(tool, ['scenery', path.join(work, 'zero.txt'), path.join(work, 'ZERO.KSZ')]);
+      const zeroList = Array.from(fs.readFileSync(path.join(work, 'ZERO.KSZ')));
+      let page = await s.open(own, s.address(server));
+      await s.started(page);
+      await page.evaluate((bytes) => FS.writeFile('/kelvo/STANDARD.KSZ', Uint8Array.from(bytes)), zeroList);
+      await waitFor(page, () => kelvo.flushes > 0 && !kelvo.dirty, 'the scenery is stored');
+      await page.close();
 
-    page = await s.open(own, s.address(server));
-    await leaveTitle(page);
-    await page.keyboard.press('Enter');
-    await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
-    // The points (status row 19 below the field, text columns 9 to 13 of 16 pixels) change
-    // when the ball is eaten.
-    const shownPoints = () => page.evaluate(() =>
-      Array.from(document.getElementById('canvas').getContext('2d').getImageData(144, 380, 80, 20).data).join());
-    const points = await shownPoints();
-    await page.keyboard.press('Space');
-    for (let t = Date.now(); (await shownPoints()) === points; await sleep(25))
-      assert.ok(Date.now() - t < 15000, 'the ball is eaten');
-    await page.keyboard.press('Escape');
-    // The name is asked for below the list; typed and taken with Enter, it is written.
-    await sleep(800);
-    await page.keyboard.type('Maxi');
-    await page.keyboard.press('Enter');
-    await waitFor(page, (before) => !kelvo.dirty && kelvo.flushes > 0 &&
-                  JSON.stringify(Array.from(FS.readFile('/kelvo/STANDARD.KSZ'))) !== before,
-                  'the entry is written and stored', JSON.stringify(zeroList));
-    assert.match(await listed(page), /^entry 1 name "Maxi" fill zero points [1-9]\d* date 2\d{3}-/m, 'the entry in the first place');
-    assert.deepStrictEqual(page.errors, []);
-    await page.close();
+      page = await s.open(own, s.address(server));
+      await leaveTitle(page);
+      await page.keyboard.press('Enter');
+      await rowsMatch(page, 'paused', 0, 20, 'a game starts in its pause');
+      // The points (status row 19 below the field, text columns 9 to 13 of 16 pixels) change
+      // when the ball is eaten.
+      const shownPoints = () => page.evaluate(() =>
+        Array.from(document.getElementById('canvas').getContext('2d').getImageData(144, 380, 80, 20).data).join());
+      const points = await shownPoints();
+      await page.keyboard.press('Space');
+      for (let t = Date.now(); (await shownPoints()) === points; await sleep(25))
+        assert.ok(Date.now() - t < 15000, 'the ball is eaten');
+      await page.keyboard.press('Escape');
+      // The name is asked for below the list; typed and taken with Enter, it is written.
+      await sleep(800);
+      await page.keyboard.type('Maxi');
+      await page.keyboard.press('Enter');
+      await waitFor(page, (before) => !kelvo.dirty && kelvo.flushes > 0 &&
+                    JSON.stringify(Array.from(FS.readFile('/kelvo/STANDARD.KSZ'))) !== before,
+                    'the entry is written and stored', JSON.stringify(zeroList));
+      assert.match(await listed(page), firstPlace, 'the entry in the first place');
+      assert.deepStrictEqual(page.errors, []);
+      await page.close();
 
-    const again = await s.open(own, s.address(server));
-    await s.started(again);
-    assert.match(await listed(again), /^entry 1 name "Maxi" fill zero points [1-9]\d* date 2\d{3}-/m, 'the reloaded page has the entry');
-    assert.deepStrictEqual(again.errors, []);
+      const again = await s.open(own, s.address(server));
+      await s.started(again);
+      assert.match(await listed(again), firstPlace, 'the reloaded page has the entry');
+      assert.deepStrictEqual(again.errors, []);
+    });
   } finally {
-    await own.close();
-    fs.rmSync(profile, { recursive: true, force: true });
     fs.rmSync(work, { recursive: true, force: true });
   }
 });
