@@ -176,6 +176,8 @@ inline constexpr int kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyFile
 inline constexpr int kDiskFull =
     39;  // not every byte could be written (ENOSPC, EDQUOT, short write)
 inline constexpr int kFileExists = 80;  // the name is taken (in any case)
+// Another program held the folder's writers' lock longer than a writer waits (a few seconds).
+inline constexpr int kLockViolation = 33;
 
 enum class OpenMode { Read, Write, ReadWrite };  // Write and ReadWrite never truncate
 
@@ -214,6 +216,24 @@ bool IsPlainName(std::string_view name);
 // not plain.
 std::string ChildPath(std::string_view directory, std::string_view name);
 
+// The folder the program works in, held by a handle. From HoldFolder on, the folder itself
+// and every name directly in it (a path that starts with directory's text and a separator)
+// go to this very folder, whatever is done to its path meanwhile (renamed, a link put in its
+// place): listed, read, created, renamed, deleted and replaced there and nowhere else. The
+// folder is opened as it is now, its last step never a symbolic link. One folder is held at
+// a time; holding another lets the first go. kPathNotFound when it is no folder (or a link).
+int HoldFolder(std::string_view directory);
+void ReleaseFolder();
+// True when the held folder's path no longer leads to it (renamed, removed, replaced).
+bool HeldFolderMoved();
+
+// The writers' lock of the folder that holds path's file (a link's target): every writer of
+// a scenery takes it, every save from its check to its rename (ReplaceBegin to
+// ReplaceCommit), every delete and rename; so does a high-score write, with these two.
+// kLockViolation when another program does not let it go within a few seconds.
+int LockFolderOf(std::string_view path, int& lock);
+void UnlockFolderOf(int lock);
+
 // Which file a handle or a path is: device and inode, with size and modification time.
 struct FileIdentity {
   std::uint64_t device = 0, inode = 0, size = 0;
@@ -231,8 +251,11 @@ int PathIdentity(std::string_view path,
 // name exists in any case, else a fresh unique (hidden) name; created exclusively, never an
 // existing file or a link. kAccessDenied when path exists and may not be written by the user
 // (no write permission on the file), is no regular file, or the folder may not be written;
-// kPathNotFound when the folder does not exist. The handle is written with FileWrite like
-// any other.
+// kPathNotFound when the folder does not exist. It takes the folder's writers' lock
+// (kLockViolation when another program holds it too long) until the commit or abort, and
+// removes what saves of the same temporary name that were killed before their rename left
+// behind (hidden regular files of this user under its unique names: no save under way has
+// one while the lock is taken). The handle is written with FileWrite like any other.
 int ReplaceBegin(std::string_view path, std::string_view temporaryName, int& handle);
 // Writes the temporary file through to the disk, closes it, gives it the permission bits
 // (and owner and group where the process may set them) of the file it replaces (a new file

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/file_faults.h"
+#include "host/files/fault_points.h"
 #include "host/machine.h"
 #include "host/png.h"
 #include "host/script_queue.h"
@@ -39,6 +39,8 @@ void StartHeadless(const Options& options) {
   m.maxVirtualMs = options.maxVirtualMs;
   m.closeAtScriptEnd = false;
   file_faults::FailAt(0);
+  file_faults::OnStep(nullptr);
+  file_faults::PredictableUniqueNames({});
 }
 
 int ExitCodeOf(const std::function<void()>& function) {
@@ -108,6 +110,12 @@ void FailFileOperation(int k) {
 }
 int FileOperationCount() {
   return file_faults::Count();
+}
+void OnFileStep(file_faults::StepHook hook) {
+  file_faults::OnStep(hook);
+}
+void PredictableUniqueNames(const std::string& stem) {
+  file_faults::PredictableUniqueNames(stem);
 }
 
 const std::string& ConsoleText() {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host/ega_palette.h"
+#include "host/files/fault_points.h"
 #include "host/host.h"
 
 namespace host::testing {
@@ -84,6 +85,13 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& rgb, int& width
 void FailFileOperation(int k);
 // The file operations counted since the last FailFileOperation (or StartHeadless).
 int FileOperationCount();
+// A hook at the steps inside a safe replacement (host/files/fault_points.h: plant a file,
+// hold a save while another program saves, or fail the step by returning true); nullptr:
+// none. StartHeadless sets none.
+using FileStep = file_faults::Step;
+void OnFileStep(file_faults::StepHook hook);
+// Unique temporary names ".STEM-000001", ".STEM-000002", ... from now on (empty: as usual).
+void PredictableUniqueNames(const std::string& stem);
 
 // Console output since the start (code page 437, lines ended by "\n").
 const std::string& ConsoleText();
