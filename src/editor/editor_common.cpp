@@ -22,11 +22,15 @@ constexpr auto kDetail = "die Datei ist unverändert."_cp;
 constexpr auto kCreateFailed = "Anlegen fehlgeschlagen -"_cp;
 constexpr auto kCannotEdit = "Bearbeiten nicht möglich -"_cp;
 constexpr auto kUnknownDirectory = "Verzeichnis unbekannt!"_cp;
+constexpr auto kMovedDirectory = "Verzeichnis verschoben!"_cp;
 constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
 
 // Whether the scenery directory could be told; kept, like the directory, from one run of the
 // selection screen to the next.
 bool directoryKnown = true;
+// Whether the host holds the directory (HoldEditorDirectory), so that whatever happens to
+// its path, the screens list and write the folder they showed.
+bool directoryHeld = false;
 
 // The message box: text origin (kOriginX, kOriginY), picture origin kOriginY - 3.
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
@@ -52,6 +56,18 @@ bool EditorDirectoryKnown() {
 void SetEditorDirectory(std::string_view directory) {
   roomStore.directory = std::string(directory);
   directoryKnown = true;
+}
+
+void HoldEditorDirectory() {
+  directoryHeld = directoryKnown && host::HoldFolder(roomStore.directory) == host::kOk;
+}
+
+bool EditorDirectoryUsable() {
+  return directoryKnown && directoryHeld && !host::HeldFolderMoved();
+}
+
+std::string_view EditorDirectoryProblem() {
+  return directoryKnown && directoryHeld ? kMovedDirectory.view() : kUnknownDirectory.view();
 }
 
 void WaitForKeyOrClick() {
@@ -81,6 +97,15 @@ MessageRows SaveFailureRows(SaveFailure why, std::uint16_t room, std::string_vie
       break;
     case SaveFailure::ChangedElsewhere:
       say("die Datei wurde von einem", "anderen Programm geändert."_cp);
+      break;
+    case SaveFailure::FileTooLarge:
+      say("die Datei ist zu groß"_cp, "(64 KB oder mehr).");
+      break;
+    case SaveFailure::NoRooms:
+      say("die Szenerie hat keinen", "einzigen Raum.");
+      break;
+    case SaveFailure::Busy:
+      say("ein anderes Programm", "schreibt gerade.");
       break;
     case SaveFailure::TooLarge:
       say("die Szenerie wäre zu groß"_cp, "(64 KB oder mehr).");
@@ -348,4 +373,5 @@ void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_vie
 
 void ResetEditorCommon() {
   directoryKnown = true;
+  directoryHeld = false;
 }

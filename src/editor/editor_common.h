@@ -24,6 +24,14 @@ bool EditorDirectoryKnown();
 void SetEditorDirectory(std::string_view directory);
 // The line the selection screen shows while the directory is unknown.
 extern const std::string_view kUnknownDirectoryLine;
+// The selection screen holds its directory by a handle from its start and from every change
+// of the directory on: every list, read, create, rename, delete and save goes to that very
+// folder. While the directory is unknown, could not be held, or its path no longer leads to
+// the folder held (renamed, replaced by a link), it is not usable: the screen lists nothing
+// and says why (EditorDirectoryProblem), and nothing is created there.
+void HoldEditorDirectory();
+bool EditorDirectoryUsable();
+std::string_view EditorDirectoryProblem();
 
 // The first row every screen that saves shows when a save failed; the file on disk is
 // unchanged and every edit is still held. The rows below it say why.

@@ -114,8 +114,9 @@ void BuildSceneryList(SelectionScreen& screen) {
   screen.sceneries.clear();
   screen.list.names.clear();
   std::vector<host::FoundFile> found;
-  // A directory that cannot be told is not the root: nothing is listed.
-  if (EditorDirectoryKnown())
+  // A directory that cannot be told is not the root, and a folder that is no longer at its
+  // path is not the one the path leads to now: nothing is listed.
+  if (EditorDirectoryUsable())
     host::FindFiles(roomStore.directory, kSearchPattern, host::kAttrHidden, found);
   for (const host::FoundFile& file : found) {
     if ((file.attributes & host::kAttrDirectory) != 0) continue;
@@ -145,11 +146,12 @@ void DrawSelectionScreen(SelectionScreen& screen) {
   }
   screen.backgroundPattern = DrawEditorBackground();
 
-  // An unknown directory takes one row to say so.
-  const int rows = EditorDirectoryKnown() ? ListShownRows(screen.list) : 1;
+  // A directory that is not usable takes one row to say so.
+  const bool usable = EditorDirectoryUsable();
+  const int rows = usable ? ListShownRows(screen.list) : 1;
   DrawEditorListBox(screen.list, rows + 3);
   DrawText(2, 5, 7, kChooseText);
-  if (!EditorDirectoryKnown()) DrawText(2, 6, 4, kUnknownDirectoryLine);
+  if (!usable) DrawText(2, 6, 4, EditorDirectoryProblem());
   ScrollListTo(screen.list, screen.list.marked);
   DrawShownListEntries(screen.list);
   for (int x = 24; x <= 616; ++x) PutPixel(x, (rows + 1) * TextRowHeight + PlayfieldY + 6, 2);
@@ -200,6 +202,9 @@ SaveFailure ReadMarkedHeader(const SelectionScreen& screen) {
   roomStore.newFileName.clear();
   roomStore.fileName = entry->fileName;
   ReadSceneryHeader();
+  // A scenery without rooms cannot be played, nor would its save be.
+  if (roomStore.headerStatus == HeaderStatus::Ok && roomStore.roomCount == 0)
+    return SaveFailure::NoRooms;
   const SaveFailure why = SaveBlocker();
   // A damaged room is read as far as it goes and can be deleted or read again.
   return why == SaveFailure::DamagedRoom ? SaveFailure::None : why;
@@ -348,8 +353,8 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
 // A new scenery; after a failure the form comes back with the names typed, until the
 // scenery is written or the user cancels.
 void CreateScenery(SelectionScreen& screen) {
-  // Nowhere to write while the directory cannot be told.
-  if (!EditorDirectoryKnown()) return;
+  // Nowhere to write while the directory cannot be told or has moved.
+  if (!EditorDirectoryUsable()) return;
   std::string fileName, longName;
   while (!CreateSceneryOnce(screen, fileName, longName)) {
   }
@@ -391,6 +396,7 @@ void ChangeSceneryDirectory(SelectionScreen& screen) {
   if (!EditorDirectoryKnown()) return;
   FreeSceneryList(screen);
   ChooseDirectory();
+  HoldEditorDirectory();
   BuildSceneryList(screen);
   screen.list.marked = 1;
   screen.list.drawn = 0;
@@ -456,6 +462,7 @@ bool Dispatch(SelectionScreen& screen, std::uint16_t& key) {
 void RunSceneryEditor(std::string& sceneryName) {
   roomStore.newFileName.clear();
   SelectionScreen screen;
+  HoldEditorDirectory();
   BuildSceneryList(screen);
   std::string wanted = sceneryName.substr(0, 100);
   StripPath(wanted);

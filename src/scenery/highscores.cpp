@@ -130,6 +130,75 @@ void ResetHighScores(bool onlyInMemory) {
   }
 }
 
+namespace {
+
+bool SameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
+  return a.name == b.name && a.points == b.points && a.date == b.date;
+}
+
+// The list to write when the file no longer holds what this program last read or wrote
+// there (another Kelvo wrote its list meanwhile): the file's list with this program's own
+// change since then. A clear clears the file's list too; entries added here go into the
+// file's list where they rank, and nothing of what the file held before is lost except
+// what falls off its end. Entries that were only in this program's older copy of the list
+// never come back (another Kelvo may have cleared them). The best result ever is the
+// better of the two.
+void MergeInto(std::span<std::uint8_t> disk, std::span<const std::uint8_t> base,
+               std::span<const std::uint8_t> ours) {
+  constexpr int kLastPlace = static_cast<int>(kHighScoreEntryCount) - 1;
+  auto entries = [](auto area) { return area.subspan(kLastClearDateSize, kHighScoreBlockSize); };
+  const auto diskEntries = entries(disk);
+  const auto baseEntries = entries(base), ourEntries = entries(ours);
+  const bool cleared = !std::equal(ours.begin(), ours.begin() + kLastClearDateSize, base.begin());
+  if (cleared) {
+    const HighScoreEntry best = ReadHighScoreEntry(diskEntries, 0);
+    std::copy(ours.begin(), ours.end(), disk.begin());
+    if (best.points > ReadHighScoreEntry(ourEntries, 0).points)
+      StoreHighScoreEntry(diskEntries, 0, best);
+    return;
+  }
+  std::array<bool, kHighScoreEntryCount> matched{};
+  for (int i = 1; i <= kLastPlace; ++i) {
+    const HighScoreEntry entry = ReadHighScoreEntry(ourEntries, i);
+    bool old = false;
+    for (int j = 1; j <= kLastPlace && !old; ++j)
+      if (!matched[j] && SameEntry(entry, ReadHighScoreEntry(baseEntries, j)))
+        old = matched[j] = true;
+    if (old) continue;
+    // Where the game would rank it in the file's list: above the first entry it reaches.
+    int place = 1;
+    while (place <= kLastPlace && ReadHighScoreEntry(diskEntries, place).points > entry.points)
+      ++place;
+    if (place > kLastPlace) continue;
+    for (int j = kLastPlace; j > place; --j)
+      StoreHighScoreEntry(diskEntries, j, ReadHighScoreEntry(diskEntries, j - 1));
+    StoreHighScoreEntry(diskEntries, place, entry);
+  }
+  const HighScoreEntry best = ReadHighScoreEntry(ourEntries, 0);
+  if (!SameEntry(best, ReadHighScoreEntry(baseEntries, 0)) &&
+      best.points > ReadHighScoreEntry(diskEntries, 0).points)
+    StoreHighScoreEntry(diskEntries, 0, best);
+}
+
+// Reads the file's area into disk and writes the list to hold into it: this program's own
+// when the file still holds what it last read, else the two merged. False when any step
+// fails (nothing written then, unless the write itself failed part-way).
+bool ReadMergeAndWrite(int handle, std::uint32_t at, std::span<const std::uint8_t> area,
+                       std::vector<std::uint8_t>& disk) {
+  std::size_t got = 0, written = 0;
+  if (!HandleHoldsLoadedScenery(handle) || host::FileSeek(handle, at) != host::kOk ||
+      host::FileRead(handle, disk, got) != host::kOk || got != disk.size())
+    return false;
+  if (landedArea.size() == area.size() && !std::equal(disk.begin(), disk.end(), landedArea.begin()))
+    MergeInto(disk, landedArea, area);
+  else
+    std::copy(area.begin(), area.end(), disk.begin());
+  return host::FileSeek(handle, at) == host::kOk &&
+         host::FileWrite(handle, disk, written) == host::kOk && written == disk.size();
+}
+
+}  // namespace
+
 bool WriteHighScores() {
   std::span<std::uint8_t> area = SceneryHighScoreArea();
   // Only the loaded scenery's own list goes back into its file.
@@ -137,21 +206,24 @@ bool WriteHighScores() {
       EntryBytes().data() != area.data() + kLastClearDateSize)
     return false;
   std::span<const std::uint8_t> loaded = SceneryBlock();
-  const std::size_t at = LastClearDateOffset(loaded[kNameLengthOffset]);
+  const auto at = static_cast<std::uint32_t>(LastClearDateOffset(loaded[kNameLengthOffset]));
 
+  // Under the folder's writers' lock, so that no other Kelvo writes its list or saves the
+  // scenery between the read and the write.
   bool landed = false;
-  int handle = 0;
-  if (host::FileOpen(sceneryFileName, host::OpenMode::ReadWrite, handle) == host::kOk) {
-    if (HandleHoldsLoadedScenery(handle) &&
-        host::FileSeek(handle, static_cast<std::uint32_t>(at)) == host::kOk) {
-      std::size_t written = 0;
-      landed = host::FileWrite(handle, area, written) == host::kOk && written == area.size();
+  std::vector<std::uint8_t> disk(area.size());
+  int lock = -1;
+  if (host::LockFolderOf(sceneryFileName, lock) == host::kOk) {
+    int handle = 0;
+    if (host::FileOpen(sceneryFileName, host::OpenMode::ReadWrite, handle) == host::kOk) {
+      landed = ReadMergeAndWrite(handle, at, area, disk);
+      landed = host::FileClose(handle) == host::kOk && landed;
     }
-    landed = host::FileClose(handle) == host::kOk && landed;
+    host::UnlockFolderOf(lock);
   }
-  if (landed)
-    landedArea.assign(area.begin(), area.end());
-  else if (landedArea.size() == area.size())
+  // The list shown is the list on disk.
+  if (landed) landedArea = disk;
+  if (landedArea.size() == area.size())
     std::copy(landedArea.begin(), landedArea.end(), area.begin());
   return landed;
 }

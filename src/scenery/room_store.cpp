@@ -211,6 +211,8 @@ SaveFailure ResultFailure(int result) {
       return SaveFailure::NotWritable;
     case host::kFileExists:
       return SaveFailure::NameTaken;
+    case host::kLockViolation:
+      return SaveFailure::Busy;
     default:
       return SaveFailure::Failed;
   }
@@ -321,7 +323,8 @@ HeaderStatus ReadSceneryHeader() {
   std::vector<std::uint8_t> rest;
   std::vector<std::uint8_t> counts;
   std::uint32_t fileSize = 0;
-  bool ok = host::HandleIdentity(handle, s.heldIdentity) == host::kOk && read(start);
+  bool ok = host::HandleIdentity(handle, s.heldIdentity) == host::kOk &&
+            host::FileSize(handle, fileSize) == host::kOk && read(start);
   std::size_t nameLength = start[kNameLengthOffset];
   if (ok) {
     rest.resize(nameLength + kHighScoreAreaSize + kRoomTableHeaderSize);
@@ -329,10 +332,16 @@ HeaderStatus ReadSceneryHeader() {
   }
   const std::uint16_t fileRooms =
       ReadWord(rest, nameLength + kHighScoreAreaSize + kRoomCountOffsetInTable);
+  // A scenery the game cannot load (64 KiB or more) is not read further: nothing a save
+  // could write would hold it, and a huge file is never read whole.
+  if (ok && fileSize > kMaxScenerySize) {
+    ReleaseHeldFile();
+    s.headerStatus = HeaderStatus::TooLarge;
+    return s.headerStatus;
+  }
   if (ok) {
     counts.resize(2 * static_cast<std::size_t>(fileRooms));
-    ok = read(counts) && host::FileSize(handle, fileSize) == host::kOk &&
-         DigestOfHeld(nameLength, fileSize, s.heldDigest);
+    ok = read(counts) && DigestOfHeld(nameLength, fileSize, s.heldDigest);
   }
   for (std::size_t k = 0; ok && k < fileRooms; ++k)
     if (ReadWord(counts, 2 * k) > static_cast<std::uint16_t>(kMaxElementCount))
@@ -558,6 +567,8 @@ SaveFailure SaveBlocker() {
       return SaveFailure::TooManyRooms;
     case HeaderStatus::LongNameTooLong:
       return SaveFailure::LongNameTooLong;
+    case HeaderStatus::TooLarge:
+      return SaveFailure::FileTooLarge;
   }
   if (s.roomCount > kMaxEditorRooms) return SaveFailure::TooManyRooms;
   if (s.longName.size() > kEditorLongNameLength) return SaveFailure::LongNameTooLong;
@@ -588,21 +599,25 @@ bool SaveScenery() {
   const std::string target = host::ChildPath(s.directory, fileName);
   const std::string temporary = std::string(StemOf(fileName)) + std::string(kTemporaryExtension);
   if (newScenery && host::FileExists(target)) return refuse(SaveFailure::NameTaken);
-  // Only the file the header came from is replaced, and only when no other program changed
-  // it meanwhile: its unread rooms are copied from it.
-  if (!newScenery && !HeldFileUnchanged()) return refuse(SaveFailure::ChangedElsewhere);
-  std::array<std::uint8_t, kHighScoreAreaSize> area{};
-  if (!HighScoreAreaForSave(area)) return refuse(SaveFailure::ChangedElsewhere);
 
+  // From here to the rename the folder's writers' lock is held: no other Kelvo saves this
+  // scenery or writes its high scores in between, so what is checked and read now is still
+  // so when the new file takes its place.
   int handle = -1;
   if (const int begun = host::ReplaceBegin(target, temporary, handle); begun != host::kOk)
     return refuse(ResultFailure(begun));
+  auto give_up = [handle, &refuse](SaveFailure why, std::uint16_t room = 0) {
+    host::ReplaceAbort(handle);
+    return refuse(why, room);
+  };
+  // Only the file the header came from is replaced, and only when no other program changed
+  // it meanwhile: its unread rooms are copied from it.
+  if (!newScenery && !HeldFileUnchanged()) return give_up(SaveFailure::ChangedElsewhere);
+  std::array<std::uint8_t, kHighScoreAreaSize> area{};
+  if (!HighScoreAreaForSave(area)) return give_up(SaveFailure::ChangedElsewhere);
   std::vector<std::uint16_t> counts;
   SaveRun run;
-  if (!WriteScenery(handle, area, counts, run)) {
-    host::ReplaceAbort(handle);
-    return refuse(run.failure, run.room);
-  }
+  if (!WriteScenery(handle, area, counts, run)) return give_up(run.failure, run.room);
   // A new scenery never takes the place of a file, whatever the case of its name.
   if (const int committed = host::ReplaceCommit(handle, newScenery); committed != host::kOk)
     return refuse(ResultFailure(committed));

@@ -89,6 +89,7 @@ enum class HeaderStatus : std::uint8_t {
   Unreadable,       // missing, or shorter than its header and room table: no rooms read
   TooManyRooms,     // more than 200 rooms: only the first 200 are held
   LongNameTooLong,  // a long name of more than 50 characters
+  TooLarge,         // 64 KiB or more, which the game cannot load: nothing read past its header
 };
 
 struct RoomStore {
@@ -193,6 +194,9 @@ enum class SaveFailure : std::uint8_t {
   DiskFull,          // not every byte could be written
   NotWritable,       // the file or the directory may not be written
   NameTaken,         // a new scenery's name is taken by a file (in any case)
+  Busy,              // another program held the folder's writers' lock too long
+  FileTooLarge,      // the file is 64 KiB or more (the game cannot load it)
+  NoRooms,           // the file holds no room (the editor does not open it)
   BadName,           // the name could step out of the directory
   Failed,            // any other failing file operation
 };
