@@ -14,6 +14,7 @@
 #include "host/clock.h"
 #include "host/cp437.h"
 #include "host/ega_palette.h"
+#include "host/files/open_files.h"
 #include "host/present.h"
 #include "host/recorder.h"
 #include "host/window.h"
@@ -34,7 +35,7 @@ void Reset(const Options& options) {
   m.backend->reset();
   ResetRecorder();
   ResetPresentation();
-  CloseAllFiles();
+  files::CloseAllFiles();
   // In the window the start lies just before a tick, so the first one comes at once;
   // headless, and while recording, the tick's phase is the clock's own, so that the same
   // script always gives the same screens.

@@ -1,7 +1,7 @@
 // Inside the stand-in machine, for the host's services, the options and the test support
 // (not for the program): the procedures that tie the machine's pieces together, its reset
 // and the input poll and the passing of time through the backend (machine.cpp, with the
-// reset's parts in files.cpp and mouse.cpp). They lie above the pieces they tie: the
+// reset's parts in files/open_files.cpp and mouse.cpp). They lie above the pieces they tie: the
 // state (machine_state.h) and the input entry points (input.h), which come with this
 // header, the clock (clock.h), the shown picture (video.h), the recorder (recorder.h), the
 // presentation (present.h), the script queue (script_queue.h) and the backends
@@ -21,8 +21,6 @@ void Reset(const Options& options);
 void Poll(bool keyboardPoll);
 // Lets the machine run until machine time deadlineMs (sleeping, or jumping when headless).
 void RunUntil(double deadlineMs);
-// Closes the files the program left open (the file table's state at start).
-void CloseAllFiles();
 // The mouse driver's state after service 00h.
 void ResetMouseDriver();
 

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "host/cp437.h"
+#include "host/files/bounded_reader.h"
 #include "host/machine.h"
 #include "host/recorder.h"
 #include "host/script.h"
@@ -178,15 +179,15 @@ void Start(int argc, char** argv) {
 
   std::vector<ScriptEvent> events;
   if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath, std::ios::binary);
-    struct stat st {};
-    if (!in || (stat(options.scriptPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-      Fail("cannot read the script " + options.scriptPath);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (const files::ReadOutcome read =
+            files::ReadBoundedFile(options.scriptPath, kMaxScriptBytes, text);
+        read != files::ReadOutcome::kOk)
+      Fail("cannot read the script " + options.scriptPath + ": " +
+           files::ReadOutcomeText(read, kMaxScriptBytes));
     std::string error;
     ScriptSettings settings;
-    if (!ParseScript(text.str(), events, error, &settings))
+    if (!ParseScript(text, events, error, &settings))
       Fail("script " + options.scriptPath + ", " + error);
     // A script's seed and clock (a recording's) count unless the command line gives them.
     const std::string where = "script " + options.scriptPath + ", line ";

@@ -97,6 +97,22 @@ bool ReadRows(std::FILE* file, std::vector<std::uint8_t>& rgb, int& width, int& 
 
 }  // namespace
 
+bool Encode(const std::vector<std::uint8_t>& rgb, int width, int height,
+            std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (!Fits(width, height, rgb.size(), 3)) return false;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* file = open_memstream(&buffer, &size);
+  if (!file) return false;
+  const bool written = WriteRows(file, width, height, 8, PNG_COLOR_TYPE_RGB, nullptr, 0, rgb.data(),
+                                 static_cast<std::size_t>(width) * 3);
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) bytes.assign(buffer, buffer + size);
+  std::free(buffer);
+  return written && closed;
+}
+
 bool Write(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
   if (!Fits(width, height, rgb.size(), 3)) return false;
   const std::vector<png_byte> rows(rgb.begin(),

@@ -15,6 +15,9 @@ namespace host::png {
 // The file is written under a temporary name and renamed into place, so a failed write
 // leaves no half picture; false when it cannot be written.
 bool Write(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height);
+// The same picture as the bytes of a PNG file, for a writer of one's own.
+bool Encode(const std::vector<std::uint8_t>& rgb, int width, int height,
+            std::vector<std::uint8_t>& bytes);
 // The same for colour indices 0..15 (one byte each), as a 4-bit picture with palette.
 // No time stamp and no text: the same pixels always give the same bytes.
 bool WriteIndexed(const std::string& path, const std::vector<std::uint8_t>& indices, int width,

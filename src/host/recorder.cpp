@@ -19,6 +19,8 @@
 
 #include "host/clock.h"
 #include "host/cp437.h"
+#include "host/files/bounded_reader.h"
+#include "host/files/safe_writer.h"
 #include "host/machine_state.h"
 #include "host/script.h"
 
@@ -29,8 +31,9 @@ constexpr std::uint8_t kLocks = kNumLock | kScrollLock;
 
 struct Recorder {
   std::FILE* file = nullptr;
-  std::string path;       // where the recording goes when it is complete
-  std::string temporary;  // the file it is written to until then, beside path
+  std::string path;  // where the recording goes when it is complete
+  // The file it is written to until then, beside path (or beside the link's target).
+  files::OpenFile replacement;
   bool failed = false;    // a line could not be written
   bool closed = false;    // the window was closed ('quit' written)
   double clockMs = 0;     // in a window: the headless clock of this point of the program
@@ -178,25 +181,27 @@ std::string ReplayArguments() {
   return args;
 }
 
-// A new file beside path for the recording, made exclusively (never an existing file nor a
-// link), with the permissions a new file gets; empty when none can be made.
-std::FILE* NewFileBeside(const std::string& path, std::string& temporary) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  temporary = folder + "." + name + "-XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  const mode_t mask = umask(0);
-  umask(mask);
-  std::FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
-  if (file == nullptr) {
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = error;
+// Why path may not take a recording (empty when it may): only a regular file that reads as
+// an input script (an earlier recording, a script) is replaced, never a scenery, the
+// program's data or anything else, and never a device, a FIFO or a folder.
+std::string RefusedTarget(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    struct stat link {};
+    // A link that leads nowhere is written at its target; a name that is absent is new.
+    return errno == ENOENT || lstat(path.c_str(), &link) == 0 ? "" : std::strerror(errno);
   }
-  return file;
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode))
+    return "it is not a regular file, and a recording replaces only a recording";
+  std::string text;
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (files::ReadBoundedFile(path, kMaxScriptBytes, text) != files::ReadOutcome::kOk ||
+      !ParseScript(text, events, error))
+    return "the file there is not a recording (an input script), and a recording replaces "
+           "only a recording";
+  return "";
 }
 
 }  // namespace
@@ -205,14 +210,19 @@ bool StartRecording(const std::string& path, std::uint32_t seed, const DateTime&
                     std::string& error) {
   ResetRecorder();
   Recorder& r = recorder;
-  if (struct stat st{}; stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = std::strerror(EISDIR);
+  if (error = RefusedTarget(path); !error.empty()) return false;
+  if (const int begun = files::BeginReplacement(AT_FDCWD, path, {}, false, r.replacement);
+      begun != kOk) {
+    error = begun == kPathNotFound ? std::strerror(ENOENT) : std::strerror(EACCES);
     return false;
   }
-  r.file = NewFileBeside(path, r.temporary);
+  r.replacement.newMode = 0666;
+  const int fd = dup(r.replacement.fd);
+  r.file = fd < 0 ? nullptr : fdopen(fd, "w");
   if (r.file == nullptr) {
     error = std::strerror(errno);
-    r.temporary.clear();
+    if (fd >= 0) close(fd);
+    ResetRecorder();
     return false;
   }
   r.path = path;
@@ -239,7 +249,7 @@ bool Recording() {
 // An unfinished recording is dropped: its file goes, whatever was at its path stays.
 void ResetRecorder() {
   if (recorder.file != nullptr) std::fclose(recorder.file);
-  if (!recorder.temporary.empty()) unlink(recorder.temporary.c_str());
+  files::CloseFile(recorder.replacement);
   recorder = Recorder{};
 }
 
@@ -333,14 +343,12 @@ void FinishRecording(int code) {
     Write("# the program ended by itself (exit code " + std::to_string(code) + ")");
     Write("wait " + Number(std::max(EventMs() - r.writtenMs, 0.0) + 1000));
   }
-  // Complete on the disk, it takes the place of whatever was at its path (a link itself,
-  // not the link's target) in one rename.
-  bool failed = r.failed || std::fflush(r.file) != 0 || fsync(fileno(r.file)) != 0;
+  // Complete on the disk, it takes the place of the recording at its path (a link's target)
+  // in one rename.
+  bool failed = r.failed || std::fflush(r.file) != 0;
   failed = std::fclose(r.file) != 0 || failed;
   r.file = nullptr;
-  if (!failed && std::rename(r.temporary.c_str(), r.path.c_str()) == 0)
-    r.temporary.clear();
-  else
+  if (failed || files::CommitReplacement(r.replacement, false) != kOk)
     std::fprintf(stderr,
                  "kelvo: the recording %s could not be written completely (a file there before "
                  "is unchanged)\n",

@@ -49,6 +49,9 @@ struct ScriptSettings {
 // Reads script text (UTF-8) into events timed from 0, appending to events. On a bad line returns
 // false with error = "line N: what is wrong" and leaves events as they were.
 // The 'seed' and 'clock' lines go into settings when it is given.
+// The largest script the program reads (a recording of many hours fits).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error,
                  ScriptSettings* settings = nullptr);
 

@@ -6,11 +6,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+
+#include "host/files/bounded_reader.h"
+#include "host/files/safe_writer.h"
 
 namespace host::machine {
 namespace {
+
+// The largest files of these kinds that are taken for what they say: a settings file is two
+// short lines, a list of the desktop's folders a few dozen; anything larger is damaged.
+constexpr std::size_t kMaxSettingsBytes = 4096;
+constexpr std::size_t kMaxUserDirsBytes = 65536;
+
+// The lines of a small file (none when it is missing, not a regular file or too large).
+std::istringstream SmallFile(const std::string& path, std::size_t limit, bool& read) {
+  std::string text;
+  read = files::ReadBoundedFile(path, limit, text) == files::ReadOutcome::kOk;
+  return std::istringstream(text);
+}
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -59,7 +74,8 @@ std::string PicturesFolder() {
   std::string folder;
   const std::string config = ConfigHome();
   if (!config.empty()) {
-    std::ifstream dirs(config + "/user-dirs.dirs");
+    bool read = false;
+    std::istringstream dirs = SmallFile(config + "/user-dirs.dirs", kMaxUserDirsBytes, read);
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
     for (std::string line; std::getline(dirs, line);)
       if (std::string_view(line).starts_with(kKey))
@@ -82,7 +98,9 @@ std::string ConfigFolder() {
 bool ReadRememberedWindow(RememberedWindow& remembered) {
   const std::string folder = ConfigFolder();
   if (folder.empty()) return false;
-  std::ifstream in(folder + "/window");
+  bool complete = false;
+  std::istringstream in = SmallFile(folder + "/window", kMaxSettingsBytes, complete);
+  if (!complete) return false;
   RememberedWindow read;
   bool scaleSeen = false, fullscreenSeen = false;
   std::string line;
@@ -113,22 +131,11 @@ bool WriteRememberedWindow(const RememberedWindow& remembered) {
   if (folder.empty()) return false;
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  const std::string path = folder + "/window", temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "scale " << remembered.scale << "\nfullscreen " << (remembered.fullscreen ? 1 : 0)
-        << "\n";
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::string text = "scale " + std::to_string(remembered.scale) + "\nfullscreen " +
+                           (remembered.fullscreen ? "1" : "0") + "\n";
+  return files::WriteWholeFile(
+      folder + "/window",
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace host::machine

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/ega_palette.h"
+#include "host/files/safe_writer.h"
 #include "host/machine_state.h"
 #include "host/png.h"
 
@@ -125,8 +126,16 @@ std::vector<std::uint8_t> ShownRgb() {
   return rgb;
 }
 
+// Written as every file of the program is (files/safe_writer.h); in the browser the picture
+// goes to the page.
 bool WriteShot(const std::string& path) {
+#ifdef __EMSCRIPTEN__
   return png::Write(path, ShownRgb(), kScreenWidth, ShownHeight());
+#else
+  std::vector<std::uint8_t> bytes;
+  return png::Encode(ShownRgb(), kScreenWidth, ShownHeight(), bytes) &&
+         files::WriteWholeFile(path, bytes);
+#endif
 }
 
 }  // namespace host::machine

@@ -109,22 +109,56 @@ TEST(Recorder, ARecordingNeverTakesThePlaceOfTheScriptItReplays) {
 // A recording goes to a new file that takes the place of a link (not of its target) when
 // it is complete; one that cannot be written completely (here: beyond the file size
 // limit) leaves the file that was there.
-TEST(Recorder, ARecordingReplacesALinkItselfAndAFailedOneLeavesTheOldFile) {
+// A recording replaces only an earlier recording (a regular file that reads as a script):
+// never a scenery, a text, a folder, a FIFO or a device, nor a file a link leads to that is
+// none; the program then ends before it runs with exit code 2 and a line that says why.
+TEST(Recorder, ARecordingReplacesOnlyARecording) {
   ScratchDirectory dir, outside("kelvo-outside");
   dir.Write("run.txt", LongScript());
   outside.Write("target.txt", "precious");
-  ASSERT_EQ(symlink((outside.path() + "/target.txt").c_str(), (dir.path() + "/rec.txt").c_str()),
-            0);
+  dir.Write("MEIN.KSZ", std::string("KZ\x3c\x14\x05Mein!", 10));
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/folder").c_str(), 0700), 0);
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"text", outside.path() + "/target.txt"},
+      {"null", "/dev/null"},
+      {"stdout", "/proc/self/fd/1"}};
+  for (const auto& [name, target] : links)
+    ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/" + name).c_str()), 0);
+  const std::set<std::string> before = Entries(dir.path());
+  for (const std::string target : {"MEIN.KSZ", "fifo", "folder", "text", "null", "stdout"}) {
+    SCOPED_TRACE(target);
+    const ProbeRun run = Probe(dir, "--script run.txt --record " + target);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot write the recording " + target), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("adapter"), std::string::npos) << "the program ran: " << run.output;
+    EXPECT_EQ(Entries(dir.path()), before);
+  }
+  EXPECT_EQ(dir.Read("MEIN.KSZ"), std::string("KZ\x3c\x14\x05Mein!", 10));
+  EXPECT_EQ(outside.Read("target.txt"), "precious");
+  struct stat st {};
+  ASSERT_EQ(lstat((dir.path() + "/fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// An earlier recording is replaced in one rename, through a link at its target (the link
+// stays); a recording that fails leaves the old file as it was and no file of its own.
+TEST(Recorder, ARecordingReplacesARecordingAtALinksTargetAndAFailedOneLeavesTheOldFile) {
+  ScratchDirectory dir, outside("kelvo-outside");
+  dir.Write("run.txt", LongScript());
+  outside.Write("old.txt", "# an earlier recording\nwait 10\n");
+  ASSERT_EQ(symlink((outside.path() + "/old.txt").c_str(), (dir.path() + "/rec.txt").c_str()), 0);
   const ProbeRun linked = Probe(dir, "--script run.txt --record rec.txt");
   ASSERT_EQ(linked.code, 0) << linked.output;
   struct stat st {};
   ASSERT_EQ(lstat((dir.path() + "/rec.txt").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  const std::string recording = dir.Read("rec.txt");
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string recording = outside.Read("old.txt");
   EXPECT_EQ(recording.rfind("# Kelvo input recorded", 0), 0u) << recording;
   EXPECT_GT(recording.size(), 2000u);
-  EXPECT_EQ(outside.Read("target.txt"), "precious");
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"run.txt", "rec.txt"}));
+  EXPECT_EQ(Entries(outside.path()), (std::set<std::string>{"old.txt"}));
 
   std::string output;
   RunCommand("cd " + Quote(dir.path()) + " && trap '' XFSZ && ulimit -f 1 && " + HOST_PROBE +
@@ -133,8 +167,9 @@ TEST(Recorder, ARecordingReplacesALinkItselfAndAFailedOneLeavesTheOldFile) {
   EXPECT_NE(output.find("kelvo: the recording rec.txt could not be written completely"),
             std::string::npos)
       << output;
-  EXPECT_EQ(dir.Read("rec.txt"), recording);
+  EXPECT_EQ(outside.Read("old.txt"), recording);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"run.txt", "rec.txt"}));
+  EXPECT_EQ(Entries(outside.path()), (std::set<std::string>{"old.txt"}));
 }
 
 // A focus loss during a game's frames is recorded, and the replay pauses where the run

@@ -14,7 +14,6 @@
 #include "host/files/folder_lock.h"
 #include "host/files/folder_paths.h"
 #include "host/host.h"
-#include "host/machine.h"
 
 namespace host {
 namespace files {
@@ -83,17 +82,16 @@ bool CloseFile(OpenFile& file) {
   return closed;
 }
 
-}  // namespace files
-
-using namespace files;
-
-// The machine starts with no file of the program open, no folder held and no lock taken.
-void machine::CloseAllFiles() {
+void CloseAllFiles() {
   for (OpenFile& file : openFiles)
     if (file.fd >= 0) CloseFile(file);
   ForgetFolders();
   UnlockAllFolders();
 }
+
+}  // namespace files
+
+using namespace files;
 
 int FileOpen(std::string_view path, OpenMode mode, int& handle) {
   handle = -1;

@@ -31,4 +31,8 @@ OpenFile* Lookup(int handle);
 // name still holds the very file ReplaceBegin created, and its folder and lock are let go.
 bool CloseFile(OpenFile& file);
 
+// Closes the files the program left open, lets the held folder and every lock go (the file
+// table's state at start).
+void CloseAllFiles();
+
 }  // namespace host::files
