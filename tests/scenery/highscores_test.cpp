@@ -271,6 +271,84 @@ TEST_F(SceneryTest, WriteHighScoresLandsOnlyOnTheLoadedScenery) {
   EXPECT_EQ(GetEntryPoints(1), 4712);
 }
 
+// Two Kelvos play one scenery. What the other wrote into the file meanwhile (an entry, a
+// clear) is kept: the write adds this program's one change to the list as the file holds it,
+// and the list shown is that list.
+TEST_F(SceneryTest, AListWrittenMeanwhileByAnotherKelvoIsMergedNotErased) {
+  TestScenery s;
+  s.longName = "Zwei";
+  kelvo_test::HighScoreList list;
+  list[0] = {"Best", 50000, 1};
+  for (int i = 1; i <= 10; ++i)
+    list[static_cast<std::size_t>(i)] = {"P" + std::to_string(i), (11 - i) * 1000, 1};
+  s.entries = list;
+  const std::string path = Write("W.KSZ", s);
+  LoadScenery(path);
+  ASSERT_TRUE(sceneryLoaded);
+  const std::vector<std::uint8_t> start = MemoryArea();
+  auto entriesOf = [](std::vector<std::uint8_t>& area) {
+    return std::span(area).subspan(kLastClearDateSize, kHighScoreBlockSize);
+  };
+  auto names = [&entriesOf](std::vector<std::uint8_t> area) {
+    std::vector<std::string> out;
+    for (int i = 0; i <= 10; ++i) {
+      std::string name = ReadHighScoreEntry(entriesOf(area), i).name;
+      out.push_back(name.substr(0, name.find_first_of(std::string(" \0", 2))));
+    }
+    return out;
+  };
+  // The file as the other Kelvo leaves it: its list from start with one entry or a clear.
+  auto otherWrites = [&](const HighScoreEntry* entry, int place, PackedDateTime clearDate) {
+    std::vector<std::uint8_t> bytes = ReadBytes(path), area = start;
+    auto entries = entriesOf(area);
+    if (clearDate != 0) {
+      for (std::size_t k = 0; k < kLastClearDateSize; ++k)
+        area[k] = static_cast<std::uint8_t>(clearDate >> (8 * k));
+      for (int i = 1; i <= 10; ++i) StoreHighScoreEntry(entries, i, {"Leer", (11 - i) * 10, 0});
+    }
+    if (entry) {
+      for (int j = 10; j > place; --j)
+        StoreHighScoreEntry(entries, j, ReadHighScoreEntry(entries, j - 1));
+      StoreHighScoreEntry(entries, place, *entry);
+    }
+    std::copy(area.begin(), area.end(),
+              bytes.begin() + 5 + static_cast<std::ptrdiff_t>(s.longName.size()));
+    kelvo_test::WriteBytes(path, bytes);
+  };
+  const HighScoreEntry theirs{"Andere", 5500, PackDateTime(2024, 6, 1, 11, 0, 0)};
+  const HighScoreEntry ours{"Ich", 5200, PackDateTime(2024, 6, 1, 12, 0, 0)};
+
+  // The other's entry, then ours, both for place 6 of the list they read: both are in the
+  // list, each where it ranks, and only the last place fell off.
+  otherWrites(&theirs, 6, 0);
+  OpenPlace(6);
+  SetEntry(6, ours);
+  ASSERT_TRUE(WriteHighScores());
+  std::vector<std::string> got = names(AreaOf(ReadBytes(path), s.longName.size()));
+  EXPECT_EQ(got, (std::vector<std::string>{"Best", "P1", "P2", "P3", "P4", "P5", "Andere", "Ich",
+                                           "P6", "P7", "P8"}));
+  EXPECT_EQ(MemoryArea(), AreaOf(ReadBytes(path), s.longName.size()))
+      << "the list shown is the file's";
+
+  // The other cleared the list after this game started: our entry goes into the cleared
+  // list, and the entries from before the clear stay gone.
+  LoadScenery(path);
+  otherWrites(nullptr, 0, PackDateTime(2024, 6, 1, 12, 30, 0));
+  OpenPlace(1);
+  SetEntry(1, {"Neu", 20000, PackDateTime(2024, 6, 1, 13, 0, 0)});
+  ASSERT_TRUE(WriteHighScores());
+  got = names(AreaOf(ReadBytes(path), s.longName.size()));
+  EXPECT_EQ(got[1], "Neu");
+  for (int i = 2; i <= 10; ++i) EXPECT_EQ(got[i], "Leer") << i;
+
+  // This program clears: what the other wrote before is cleared too.
+  LoadScenery(path);
+  otherWrites(&theirs, 1, 0);
+  ResetHighScores(false);
+  got = names(AreaOf(ReadBytes(path), s.longName.size()));
+  for (int i = 1; i <= 10; ++i) EXPECT_TRUE(got[i] == "TM" || got[i] == "RK") << i << got[i];
+}
+
 TEST_F(SceneryTest, AnOwnBufferTakesTheOperationsUntilTheSceneryIsUsedAgain) {
   TestScenery s;
   std::string path = Write("E.KSZ", s);

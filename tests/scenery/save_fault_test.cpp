@@ -10,6 +10,7 @@
 #include "host/testing.h"
 #include "scenery/room_store.h"
 #include "scenery/room_store_fixture.h"
+#include "support/helpers.h"
 
 namespace {
 
@@ -113,6 +114,37 @@ TEST_F(SaveFaultTest, NewSceneryAppearsWholeOrNotAtAll) {
       EXPECT_EQ(Files(), std::vector<std::string>{"NEU.KSZ"});
     }
   }
+}
+
+// A file of the new scenery's name that appears while it is written (after the look before
+// the save) is never replaced: the save says the name is taken and keeps every edit.
+std::string plantedIn;
+bool PlantTheNewName(host::testing::FileStep step) {
+  if (step != host::testing::FileStep::kFileFlush || plantedIn.empty()) return false;
+  kelvo_test::WriteBytes(plantedIn + "/NEU.KSZ", {'m', 'i', 'n', 'e'});
+  plantedIn.clear();
+  return false;
+}
+
+TEST_F(SaveFaultTest, ANewSceneryNeverReplacesAFileThatTookItsNameMeanwhile) {
+  ResetRoomStore();
+  roomStore.directory = scratch_.path();
+  roomStore.newFileName = "NEU";
+  roomStore.longName = "Neu";
+  ResetStore();
+  roomStore.roomCount = 1;
+  Select(1);
+  PutElement({4, 4, 0x00});
+  const RoomStore before = roomStore;
+  plantedIn = scratch_.path();
+  host::testing::OnFileStep(PlantTheNewName);
+  EXPECT_FALSE(SaveScenery());
+  host::testing::OnFileStep(nullptr);
+  EXPECT_TRUE(plantedIn.empty()) << "the file was planted";
+  EXPECT_EQ(LastSaveFailure(), SaveFailure::NameTaken);
+  EXPECT_EQ(ReadFile("NEU.KSZ"), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(Files(), std::vector<std::string>{"NEU.KSZ"});
+  EXPECT_TRUE(roomStore == before);
 }
 
 }  // namespace

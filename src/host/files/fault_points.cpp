@@ -1,11 +1,14 @@
 #include "host/files/fault_points.h"
 
+#include <cstdio>
+
 namespace host::file_faults {
 namespace {
 int failAt = 0;
 int count = 0;
 StepHook stepHook = nullptr;
 std::string uniqueStem;
+unsigned uniqueCount = 0;
 }  // namespace
 
 void FailAt(int k) {
@@ -29,9 +32,13 @@ bool AtStep(Step step) {
 
 void PredictableUniqueNames(std::string stem) {
   uniqueStem = std::move(stem);
+  uniqueCount = 0;
 }
-const std::string& UniqueNameStem() {
-  return uniqueStem;
+std::string NextPredictableName() {
+  if (uniqueStem.empty()) return "";
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06x", ++uniqueCount & 0xFFFFFF);
+  return "." + uniqueStem + "-" + digits;
 }
 
 }  // namespace host::file_faults

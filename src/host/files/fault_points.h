@@ -32,9 +32,11 @@ void OnStep(StepHook hook);
 // Runs the hook of step; true when the step is to fail.
 bool AtStep(Step step);
 
-// The unique temporary names come from this text and a counter instead of the time and the
-// process (empty: as usual), so that a test can plant a file at the name.
+// The unique temporary names are "." + stem + "-000001", "-000002", ... from now on instead
+// of names from the time and the process (empty: as usual), so that a test can plant a file
+// at the name.
 void PredictableUniqueNames(std::string stem);
-const std::string& UniqueNameStem();
+// The next predictable name; empty while there are none.
+std::string NextPredictableName();
 
 }  // namespace host::file_faults

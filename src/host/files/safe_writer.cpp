@@ -34,13 +34,11 @@ std::string UniquePrefix(const std::string& base) {
 }
 
 std::string UniqueName(const std::string& base) {
+  if (std::string predictable = file_faults::NextPredictableName(); !predictable.empty())
+    return predictable;
   static unsigned counter = 0;
   ++counter;
   char suffix[16];
-  if (const std::string& stem = file_faults::UniqueNameStem(); !stem.empty()) {
-    std::snprintf(suffix, sizeof suffix, "%06x", counter & 0xFFFFFF);
-    return "." + stem + "-" + suffix;
-  }
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
