@@ -19,6 +19,11 @@
 // it was given (fileName as the folder listing spelled it, extension included); a name that
 // could step out of the directory is refused (host::ChildPath).
 //
+// The lock: every save takes the folder's writers' lock (host::ReplaceBegin) before it
+// checks the file and holds it to the rename, so that no second Kelvo saves the scenery or
+// writes its high scores in between; when another program holds the lock for a few seconds
+// the save gives up (SaveFailure::Busy).
+//
 // The file held: ReadSceneryHeader keeps the file it read open until the store is reset,
 // and every later read (a room selected for the first time, the copies of unread rooms in
 // a save) comes from that file, whatever happens to the name meanwhile. A save first makes
@@ -52,6 +57,8 @@
 //    (false), so the old file, with everything still in it, is never replaced by a
 //    shortened copy. Deleting the damaged room is the author's explicit choice and makes
 //    saving possible; so does reading it again completely (ReleaseRoom, then selecting it).
+//  - A file of 64 KiB or more (which the game cannot load) reads as HeaderStatus::TooLarge
+//    without being read past its header, and SaveScenery refuses.
 //  - Nothing ever reads outside a buffer, whatever the file says.
 #pragma once
 

@@ -32,6 +32,12 @@ std::string Numbered(const std::string& prefix, int i) {
   return prefix + (i < 10 ? "0" : "") + std::to_string(i);
 }
 
+FixtureScenery Roomless(const std::string& longName) {
+  FixtureScenery s = Tagged(longName, "Platz");
+  s.rooms.clear();
+  return s;
+}
+
 Files Many(int n) {
   Files files;
   for (int i = 1; i <= n; ++i)
@@ -287,6 +293,20 @@ std::vector<SelectionCase> Cases() {
          }
          EXPECT_EQ(c.bytes("L.KSZ"), c.before.at("L.KSZ"));
          EXPECT_TRUE(MenuPlays(c.shot("menu"), "PlatzL"));
+       }},
+      {"ASceneryWithoutRoomsIsNotOpened",
+       {{"L.KSZ", Roomless("Leer")}},
+       {"NOPE"},
+       std::string(kToSelection) +
+           "key a\nwait 200\nshot a\nkey x\nwait 200\nkey e\nwait 200\nshot e\nkey "
+           "x\nwait 200\nkey Esc\nwait 500\n",
+       [](const Context& c) {
+         for (const char* name : {"a", "e"}) {
+           const Shot refused = c.shot(name);
+           EXPECT_TRUE(ShowsText(refused, 5, 6, 4, kCannotEditLine)) << name;
+           EXPECT_TRUE(ShowsText(refused, 5, 7, 2, "die Szenerie hat keinen")) << name;
+         }
+         EXPECT_EQ(c.bytes("L.KSZ"), c.before.at("L.KSZ"));
        }},
       {"AFailedSaveOfTheLongNameSaysSoAndKeepsTheFile",
        {{"A.KSZ", Tagged("Alpha", "PlatzA")}, {"B.KSZ", Largest("Beta", "PlatzB")}},
@@ -544,6 +564,45 @@ TEST_F(SelectionInProcessTest, AFailedDeleteKeepsTheFileAndTheMark) {
   const Shot after = ReadShotFile(dir_ / "after.png");
   EXPECT_TRUE(ShowsText(after, 2, 8, 4, "Szenerie 03"));
   EXPECT_TRUE(ShowsText(after, 2, 7, 2, "Szenerie 02"));
+}
+
+// The folder shown is renamed away and a link to another folder put in its place while
+// the selection screen shows it (here at the shot before the keys): the delete still reaches
+// the file that was listed, nothing in the other folder is touched, and the rebuilt screen
+// says the folder has moved instead of listing the link's target.
+fs::path swapped, swappedAway, elsewhere;
+bool SwapTheFolder(host::testing::FileStep step) {
+  if (step != host::testing::FileStep::kUniqueCreate || swapped.empty()) return false;
+  fs::rename(swapped, swappedAway);
+  fs::create_directory_symlink(elsewhere, swapped);
+  swapped.clear();
+  return false;
+}
+
+TEST_F(SelectionInProcessTest, AFolderSwappedForALinkIsNeverWrittenThrough) {
+  elsewhere = dir_.string() + "-elsewhere";
+  swappedAway = dir_.string() + "-away";
+  fs::create_directory(elsewhere);
+  const std::vector<std::uint8_t> theirs = SceneryBytes(Tagged("Fremd", "Fremd"));
+  WriteBytes(elsewhere / "S03.KSZ", theirs);
+  swapped = dir_;
+  host::testing::OnFileStep(SwapTheFolder);
+  RunSelection(
+      "wait 100\nshot swap\nkey Down\nkey Down\nkey l\nwait 200\nkey j\nwait 300\n"
+      "shot after\nkey Esc\n");
+  host::testing::OnFileStep(nullptr);
+  ASSERT_TRUE(swapped.empty()) << "the folder was not swapped";
+  EXPECT_FALSE(fs::exists(swappedAway / "S03.KSZ"));
+  for (const char* name : {"S01.KSZ", "S02.KSZ", "S04.KSZ", "S05.KSZ"})
+    EXPECT_TRUE(fs::exists(swappedAway / name)) << name;
+  EXPECT_EQ(ReadBytes(elsewhere / "S03.KSZ"), theirs);
+  // The shots go to the folder's path, which now leads elsewhere.
+  const Shot after = ReadShotFile(elsewhere / "after.png");
+  EXPECT_TRUE(ShowsText(after, 2, 6, 4, "Verzeichnis verschoben!"));
+  EXPECT_FALSE(ShowsText(after, 2, 6, 2, "Fremd"));
+  fs::remove(dir_);
+  fs::rename(swappedAway, dir_);
+  fs::remove_all(elsewhere);
 }
 
 }  // namespace

@@ -142,6 +142,23 @@ TEST(Recorder, ARecordingReplacesOnlyARecording) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A script that is not a file (a FIFO, a link to an endless device) ends the start with
+// exit code 2 and the reason, instead of waiting or filling the memory.
+TEST(Recorder, AScriptThatIsNotAFileIsRefusedAtOnce) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  for (const char* target : {"/dev/zero", "/dev/urandom"})
+    ASSERT_EQ(symlink(target, (dir.path() + "/" + (target + 5)).c_str()), 0);
+  for (const std::string script : {"fifo", "zero", "urandom"}) {
+    SCOPED_TRACE(script);
+    const ProbeRun run = Probe(dir, "--script " + script);
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot read the script " + script + ": not a regular file"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
 // An earlier recording is replaced in one rename, through a link at its target (the link
 // stays); a recording that fails leaves the old file as it was and no file of its own.
 TEST(Recorder, ARecordingReplacesARecordingAtALinksTargetAndAFailedOneLeavesTheOldFile) {

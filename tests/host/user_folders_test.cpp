@@ -1,6 +1,8 @@
 #include "host/user_folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +146,41 @@ TEST(UserFolders, TheRememberedWindowReadsBackAndADamagedFileIsIgnored) {
       EXPECT_EQ(remembered.scale, 7);  // left as it was
     }
   }
+}
+
+// What is at the settings file's name is read only when it is a small regular file (a FIFO
+// never blocks the start, a device never fills the memory), and written by the safe writer:
+// a link (a player's dotfiles) is written at its target and stays a link, and nothing that
+// lies at a temporary name is followed.
+TEST(UserFolders, TheSettingsFileIsReadAndWrittenOnlyAsAFile) {
+  ScratchDirectory config;
+  Variable variable("XDG_CONFIG_HOME", config.path());
+  const std::string folder = config.path() + "/kelvo";
+  std::filesystem::create_directories(folder);
+  host::machine::RememberedWindow got{7, false};
+
+  ASSERT_EQ(mkfifo((folder + "/window").c_str(), 0600), 0);
+  EXPECT_FALSE(host::machine::ReadRememberedWindow(got));
+  std::filesystem::remove(folder + "/window");
+  ASSERT_EQ(symlink("/dev/zero", (folder + "/window").c_str()), 0);
+  EXPECT_FALSE(host::machine::ReadRememberedWindow(got));
+  EXPECT_EQ(got.scale, 7);
+  std::filesystem::remove(folder + "/window");
+  config.Write("kelvo/window", "scale 2\nfullscreen 0\n" + std::string(8000, '#'));
+  EXPECT_FALSE(host::machine::ReadRememberedWindow(got)) << "a settings file of 8 KiB is damaged";
+
+  std::filesystem::create_directories(config.path() + "/dotfiles");
+  config.Write("dotfiles/window", "scale 2\nfullscreen 0\n");
+  config.Write("planted", "someone's");
+  std::filesystem::remove(folder + "/window");
+  ASSERT_EQ(symlink((config.path() + "/dotfiles/window").c_str(), (folder + "/window").c_str()), 0);
+  ASSERT_EQ(symlink((config.path() + "/planted").c_str(), (folder + "/window.part").c_str()), 0);
+  ASSERT_TRUE(host::machine::WriteRememberedWindow({4, true}));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/window"));
+  EXPECT_EQ(config.Read("dotfiles/window"), "scale 4\nfullscreen 1\n");
+  EXPECT_EQ(config.Read("planted"), "someone's");
+  ASSERT_TRUE(host::machine::ReadRememberedWindow(got));
+  EXPECT_EQ(got.scale, 4);
 }
 
 }  // namespace

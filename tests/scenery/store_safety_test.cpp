@@ -161,6 +161,24 @@ TEST_F(StoreSafetyTest, ASaveOf64KiBOrMoreIsRefusedAndTheLargestLoadableOneIsWri
   EXPECT_EQ(ReadFile("TEST.KSZ").size(), kMaxScenerySize);
 }
 
+// A scenery the game cannot load, 64 KiB or more, is not opened and not read whole: a
+// huge sparse file with a valid header is refused at once, and nothing can save it smaller.
+TEST_F(StoreSafetyTest, AFileOf64KiBOrMoreIsNotOpened) {
+  for (std::uintmax_t size : {std::uintmax_t{kMaxScenerySize + 1}, std::uintmax_t{10} << 30}) {
+    SCOPED_TRACE(size);
+    WriteFile("TEST.KSZ", CompileText(kThree));
+    std::filesystem::resize_file(Path("TEST.KSZ"), size);
+    roomStore.directory = scratch_.path();
+    roomStore.fileName = "TEST.KSZ";
+    ResetStore();
+    EXPECT_EQ(ReadSceneryHeader(), HeaderStatus::TooLarge);
+    EXPECT_EQ(roomStore.heldHandle, -1);
+    EXPECT_EQ(SaveBlocker(), SaveFailure::FileTooLarge);
+    EXPECT_FALSE(SaveScenery());
+    EXPECT_EQ(std::filesystem::file_size(Path("TEST.KSZ")), size);
+  }
+}
+
 TEST_F(StoreSafetyTest, ANameThatCouldLeaveTheDirectoryIsNeitherReadNorWritten) {
   const std::vector<std::uint8_t> bytes = CompileText(kThree);
   WriteFile("..\\TEST.KSZ", bytes);
