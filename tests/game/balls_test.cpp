@@ -218,8 +218,8 @@ TEST_F(GameTest, EatingABallRemovesExactlyThatOneFromTheList) {
     Begin(PlainRoom().Set(kStartBallsOffset, 5));
     ballCount = 3;
     for (std::size_t i = 0; i < cells.size(); ++i)
-      balls[i] = {static_cast<std::int8_t>(cells[i].first), static_cast<std::int8_t>(cells[i].second),
-                  std::uint16_t{256 * 2}, 0};
+      balls[i] = {static_cast<std::int8_t>(cells[i].first),
+                  static_cast<std::int8_t>(cells[i].second), std::uint16_t{256 * 2}, 0};
     PlaceStraightWorm(cells[eaten].first, cells[eaten].second, kHeadingUp, 3);
     EatCheck();
     ASSERT_EQ(ballCount, 2);
