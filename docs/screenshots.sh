@@ -7,7 +7,17 @@
 # compares; after a change to what the pictures show, run it again and commit them.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-bin=$(cd "${1:-$here/../build/release/bin}" && pwd)
+bin=${1:-$here/../build/release/bin}
+if [ ! -x "$bin/kelvo" ] || [ ! -f "$bin/data/STANDARD.KSZ" ]; then
+  echo "screenshots.sh: no program and data in $bin; build them first:" >&2
+  if [ $# -eq 0 ]; then
+    echo "  ./play --help     (builds build/release, then shows the program's options)" >&2
+  else
+    echo "  ./play --help, or ./check, then docs/screenshots.sh build/check/bin" >&2
+  fi
+  exit 1
+fi
+bin=$(cd "$bin" && pwd)
 mkdir -p "${2:-$here}"
 out=$(cd "${2:-$here}" && pwd)
 work=$(mktemp -d)

@@ -24,7 +24,7 @@
 
 #include "frame/startup.h"
 #include "game/game.h"
-#include "game/room.h"
+#include "game/game_state.h"
 #include "game/worm.h"
 #include "host/host.h"
 
@@ -68,6 +68,19 @@ std::size_t LiveHeap() {
   return __sanitizer_get_current_allocated_bytes != nullptr
              ? __sanitizer_get_current_allocated_bytes()
              : mallinfo2().uordblks;
+}
+
+// Cleared rooms and deaths, read from the game's state after each worm step: an attempt
+// that has just ended shows it in exitState or deathCause, which the next room start
+// clears again, so each end is counted once however the game's own calls are arranged.
+bool attemptEnded = false;
+void CountRoomEnd() {
+  const bool ended = exitState == kExitPassed || deathCause != 0;
+  if (ended && !attemptEnded) {
+    if (exitState == kExitPassed) ++cleared;
+    if (deathCause != 0) ++deaths;
+  }
+  attemptEnded = ended;
 }
 
 double RealSeconds() {
@@ -147,19 +160,14 @@ void __wrap__Z9StartGamev() {
   __real__Z9StartGamev();
 }
 // One worm step a frame (PlayFrame's own calls stay inside the game module, so the frame
-// is counted at its worm step).
+// is counted at its worm step). The step is where a room attempt ends: the worm passes
+// the open gate or dies, and the frame loop stops after that frame.
 void __real__Z8StepWormv();
 void __wrap__Z8StepWormv() {
   ++frames;
   __real__Z8StepWormv();
+  CountRoomEnd();
   if (frames % 1024 == 0) Watch();
-}
-// A room attempt starts: the one before it ended cleared or by a death.
-void __real__Z9StartRoomv();
-void __wrap__Z9StartRoomv() {
-  if (exitState == kExitPassed) ++cleared;
-  if (deathCause != 0) ++deaths;
-  __real__Z9StartRoomv();
 }
 void __real__Z15ShowTitleScreenv();
 void __wrap__Z15ShowTitleScreenv() {

@@ -1,8 +1,10 @@
 #include "editor/room_info.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "editor/room_editor.h"
 #include "game/status.h"
@@ -56,6 +58,95 @@ constexpr std::uint8_t kMaxWeight = 255, kMaxSpeed = 15;
 enum class Action { LeftButton, RightButton, LeftKey, RightKey, Space };
 
 constexpr auto kWeightLabel = "Häufigkeit:"_cp;
+
+// ---------------------------------------------------------------------------------------
+// The form's rows: where each stands, what it offers and where the pointer picks it
+
+// A rectangle relative to the form's text origin, edges inclusive.
+struct FormBox {
+  int x1, x2, y1, y2;
+};
+
+// Columns x1..x2 of a row's area; its lines are counted from the top of its text row k
+// (k * R): a row of pictures reaches from top to the pictures' height (H) plus bottom, a
+// row of text from top to the top of the next text row plus bottom.
+struct RowArea {
+  int x1, x2;
+  bool pictures;
+  int top, bottom;
+
+  FormBox On(int textRow) const {
+    const int R = TextRowHeight, y = textRow * R;
+    return {x1, x2, y + top, (pictures ? y + TileHeight : y + R) + bottom};
+  }
+};
+
+// The options of a row of pictures: the picture grid's column (in 8-pixel units right of
+// the form) and the pitch of its options in pixels; the set-mark and the selection frame
+// reach from 2 and 4 pixels left of an option's picture to markRight and markRight + 2.
+struct PictureOptions {
+  int gridColumn, pitch, markRight;
+};
+
+struct FormRow {
+  std::string_view label;
+  int labelColumn;
+  int textRow;
+  std::uint8_t options;
+  // Where the pointer selects the row, and its option there: (x - optionBase) div
+  // optionWidth, or (optionWidth 0) the option kept.
+  RowArea area;
+  int optionBase, optionWidth;
+  // The frame of a row with one value (most are drawn on their area); the column of its
+  // value's text.
+  RowArea frame;
+  int valueColumn;
+  PictureOptions pictures;
+};
+
+constexpr RowArea PictureBand(int x1, int x2) {
+  return {x1, x2, true, 3, 6};
+}
+// One pixel above the text row to two pixels above the next one.
+constexpr RowArea TextBand(int x1, int x2) {
+  return {x1, x2, false, -1, -2};
+}
+
+// By Row, in the order the pointer areas are tried (the wall mode's area, kWallModeArea,
+// comes right after the walls' own).
+constexpr std::array<FormRow, 13> kFormRows = {{
+    {"Muster:", 0, 2, 16, PictureBand(118, 497), 114, 24, {}, 0, {15, 24, 17}},
+    {"Mauern:", 0, 3, 17, PictureBand(118, 369), 115, 16, {}, 0, {15, 16, 9}},
+    {"offener Rand:", 0, 4, 4, {224, 576, false, -2, 0}, 192, 96, {}, 0, {}},
+    {"Kugeltyp:", 0, 6, 1, {142, 593, false, -2, -1}, 0, 0, {142, 593, false, -2, -1}, 9, {}},
+    {"Farben:", 0, 7, 8, PictureBand(118, 305), 110, 24, {}, 0, {15, 24, 9}},
+    {"Aussehen:", 0, 8, 8, PictureBand(150, 337), 142, 24, {}, 0, {19, 24, 9}},
+    {kWeightLabel, 0, 9, 1, {206, 593, false, -2, -2}, 0, 0, {206, 593, false, -2, -2}, 13, {}},
+    {"Geschwindigkeit: von", 0, 10, 1, TextBand(334, 401), 0, 0, TextBand(334, 401), 21, {}},
+    {"bis", 17, 11, 1, TextBand(334, 401), 0, 0, TextBand(335, 401), 21, {}},
+    {"Anfangskugeln:", 0, 12, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
+    {"Zusatzkugeln:", 0, 13, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
+    {"Balkengeschwindigkeit:", 0, 14, 1, TextBand(350, 417), 0, 0, TextBand(350, 417), 22, {}},
+    {"Aktueller Raum:", 18, 0, 1, TextBand(526, 577), 0, 0, {526, 577, false, -2, -1}, 33, {}},
+}};
+constexpr int kRowCount = static_cast<int>(kFormRows.size());
+static_assert(kRowCount == RoomRow + 1);
+
+// The wall mode ("Fest" or "Zufall"), option kWallModeOption of the walls' row: its
+// pointer area and frame, in the walls' text row, and the column of its text.
+constexpr RowArea kWallModeArea = {478, 577, false, -2, -1};
+constexpr RowArea kWallModeFrame = {478, 577, false, -2, -3};
+constexpr int kWallModeColumn = 30;
+
+const FormRow& RowOf(int row) {
+  return kFormRows[static_cast<std::size_t>(row)];
+}
+int OptionCount(int row) {
+  return RowOf(row).options;
+}
+int TextRowOf(int row) {
+  return RowOf(row).textRow;
+}
 
 // ---------------------------------------------------------------------------------------
 // The current room's RoomInfo
@@ -119,7 +210,7 @@ bool BitIsSet(const RoomInfoForm& f, std::span<const std::uint8_t> info, int row
 // option; the Left and Right keys move the option instead.
 void BitAction(const RoomInfoForm& f, int row, int option, Action action) {
   const std::span<std::uint8_t> info = Info();
-  if (info.empty() || option >= kRoomInfoOptionCount[static_cast<std::size_t>(row)]) return;
+  if (info.empty() || option >= OptionCount(row)) return;
   const BitPlace place = BitOf(f, row, option);
   std::uint16_t bits = ReadBits(info, place);
   if (action == Action::LeftButton) bits = static_cast<std::uint16_t>(bits | place.mask);
@@ -250,7 +341,7 @@ bool ValueAction(RoomInfoForm& f, RoomEditorState& editor, int row, Action actio
 
 // The action of the selected row for a mouse button or Space; true when a value changed.
 bool RowAction(RoomInfoForm& f, RoomEditorState& editor, Action action) {
-  if (f.selectedRow >= kRoomInfoRowCount) return false;
+  if (f.selectedRow >= kRowCount) return false;
   if (IsBitRow(f.selectedRow)) {
     BitAction(f, f.selectedRow, f.selectedOption, action);
     return false;
@@ -261,105 +352,31 @@ bool RowAction(RoomInfoForm& f, RoomEditorState& editor, Action action) {
 // ---------------------------------------------------------------------------------------
 // Where the pointer is
 
-// A rectangle relative to the form's text origin, edges inclusive.
-struct FormBox {
-  int x1, x2, y1, y2;
-};
-
-// Columns x1..x2 of text row k, one pixel above it to two pixels above the next one.
-FormBox OnTextRow(int k, int x1, int x2) {
-  const int R = TextRowHeight;
-  return {x1, x2, k * R - 1, (k + 1) * R - 2};
-}
-
-// The frame and pointer area of a row with one value (the ball kind, the weight, the
-// speeds, the ball counts, the bar's duration, the room).
-FormBox ValueBox(int row) {
-  const int R = TextRowHeight;
-  switch (row) {
-    case KindRow:
-      return {142, 593, 6 * R - 2, 7 * R - 1};
-    case WeightRow:
-      return {206, 593, 9 * R - 2, 10 * R - 2};
-    case SpeedFromRow:
-    case SpeedToRow:
-      return OnTextRow(row + 3, 334, 401);
-    case StartBallsRow:
-    case ExtraBallsRow:
-      return OnTextRow(row + 3, 238, 289);
-    case BarRow:
-      return OnTextRow(row + 3, 350, 417);
-    default:
-      return {526, 577, -1, R - 2};  // the room
-  }
-}
-
-// The frame drawn around a value row: its pointer area, except that the upper speed's
-// frame starts one pixel right of it and the room's reaches one pixel above and below.
-FormBox ValueFrame(int row) {
-  FormBox box = ValueBox(row);
-  if (row == SpeedToRow) ++box.x1;
-  if (row == RoomRow) {
-    --box.y1;
-    ++box.y2;
-  }
-  return box;
-}
-
-// The wall mode's option ("Fest" or "Zufall"): its pointer area; its frame ends two pixels
-// above the area's bottom.
-FormBox WallModeBox() {
-  const int R = TextRowHeight;
-  return {478, 577, 3 * R - 2, 4 * R - 1};
-}
-
-// A row's pointer area, and how it picks the option: (x - optionBase) div optionWidth, a
-// fixed option, or the option kept.
-struct PointerArea {
-  std::uint8_t row;
-  FormBox box;
-  int optionBase, optionWidth;  // optionWidth 0: the option is kept; -1: optionBase itself
-};
-
-std::array<PointerArea, 14> PointerAreas() {
-  const int R = TextRowHeight, H = TileHeight;
-  const auto value = [](std::uint8_t row) { return PointerArea{row, ValueBox(row), 0, 0}; };
-  return {{
-      {PatternRow, {118, 497, 2 * R + 3, 2 * R + H + 6}, 114, 24},
-      {WallRow, {118, 369, 3 * R + 3, 3 * R + H + 6}, 115, 16},
-      {WallRow, WallModeBox(), kWallModeOption, -1},
-      {ColourRow, {118, 305, 7 * R + 3, 7 * R + H + 6}, 110, 24},
-      {LookRow, {150, 337, 8 * R + 3, 8 * R + H + 6}, 142, 24},
-      value(KindRow),
-      value(WeightRow),
-      value(SpeedFromRow),
-      value(SpeedToRow),
-      value(StartBallsRow),
-      value(ExtraBallsRow),
-      value(BarRow),
-      value(RoomRow),
-      {BorderRow, {224, 576, 4 * R - 2, 5 * R}, 192, 96},
-  }};
-}
-
 // Selects the row and option under the pointer, or nothing.
 void SelectUnderPointer(RoomInfoForm& f, const MouseState& state) {
   const int x = state.X - 8 * TextOriginX, y = state.Y - TextOriginY;
-  for (const PointerArea& area : PointerAreas()) {
-    const FormBox& b = area.box;
-    if (x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) continue;
-    f.selectedRow = area.row;
-    const int last = kRoomInfoOptionCount[area.row] - 1;
-    if (area.optionWidth > 0) {
-      // The right edges of some areas reach past their last option.
-      f.selectedOption =
-          static_cast<std::uint8_t>(std::min((x - area.optionBase) / area.optionWidth, last));
-    } else if (area.optionWidth < 0) {
-      f.selectedOption = static_cast<std::uint8_t>(area.optionBase);
-    } else if (area.row != f.previousRow) {
-      f.selectedOption = static_cast<std::uint8_t>(std::min<int>(f.selectedOption, last));
+  const auto inside = [x, y](const FormBox& b) {
+    return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+  };
+  for (int row = 0; row < kRowCount; ++row) {
+    const FormRow& r = RowOf(row);
+    const int last = r.options - 1;
+    if (inside(r.area.On(r.textRow))) {
+      f.selectedRow = static_cast<std::uint8_t>(row);
+      if (r.optionWidth > 0) {
+        // The right edges of some areas reach past their last option.
+        f.selectedOption =
+            static_cast<std::uint8_t>(std::min((x - r.optionBase) / r.optionWidth, last));
+      } else if (row != f.previousRow) {
+        f.selectedOption = static_cast<std::uint8_t>(std::min<int>(f.selectedOption, last));
+      }
+      return;
     }
-    return;
+    if (row == WallRow && inside(kWallModeArea.On(r.textRow))) {
+      f.selectedRow = WallRow;
+      f.selectedOption = kWallModeOption;
+      return;
+    }
   }
   f.selectedRow = f.selectedOption = kNoSelection;
 }
@@ -381,38 +398,44 @@ std::uint8_t MarkColour(bool set) {
   return set ? kSetMark : kClearMark;
 }
 
-// The picture grid of a row of pictures, columnOffset text-grid units right of the form.
-void SetRowGrid(int columnOffset, int rowOffset) {
-  PlayfieldX = TextOriginX + columnOffset;
-  PlayfieldY = Y0() + rowOffset * TextRowHeight + 5;
+// The picture grid of a row of pictures: its column, five lines into its text row.
+void SetRowGrid(int row) {
+  PlayfieldX = TextOriginX + RowOf(row).pictures.gridColumn;
+  PlayfieldY = Y0() + TextRowOf(row) * TextRowHeight + 5;
+}
+
+// The set-mark and the selection frame of option i of a row of pictures.
+void DrawPictureMarks(int row, int i, bool set, bool selected) {
+  const PictureOptions& p = RowOf(row).pictures;
+  const int X = 8 * PlayfieldX + p.pitch * i, Y = PlayfieldY, H = TileHeight;
+  DrawBox(X - 2, Y - 2, X + p.markRight, Y + H + 1, MarkColour(set));
+  DrawBox(X - 4, Y - 4, X + p.markRight + 2, Y + H + 3, FrameColour(selected));
+}
+
+// A row's frame: box on the row's text row, relative to the form's origin.
+void DrawFormBox(const FormBox& b, bool selected) {
+  DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2, FrameColour(selected));
 }
 
 void DrawPatternOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int i,
                        bool selected) {
-  SetRowGrid(15, 2);
-  const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
+  SetRowGrid(PatternRow);
   DrawPattern(3 * i, 0, i + 1, 1);
   DrawPattern(3 * i + 1, 0, i + 1, 1);
-  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 17, Y + H + 1,
-          MarkColour(BitIsSet(f, info, PatternRow, i)));
-  DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 19, Y + H + 3, FrameColour(selected));
+  DrawPictureMarks(PatternRow, i, BitIsSet(f, info, PatternRow, i), selected);
 }
 
 void DrawWallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int i,
                     bool selected) {
   if (i == kWallModeOption) {
     const bool random = (RoomWallMode(info) & kWallModeRandom) != 0;
-    DrawText(30, 3, kTextColour, random ? "Zufall" : " Fest ");
-    const FormBox b = WallModeBox();
-    DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2 - 2, FrameColour(selected));
+    DrawText(kWallModeColumn, TextRowOf(WallRow), kTextColour, random ? "Zufall" : " Fest ");
+    DrawFormBox(kWallModeFrame.On(TextRowOf(WallRow)), selected);
     return;
   }
-  SetRowGrid(15, 3);
-  const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
+  SetRowGrid(WallRow);
   DrawWallPicture(2 * i, 0, kFirstWallPicture + i, 7);
-  DrawBox(X + 16 * i - 2, Y - 2, X + 16 * i + 9, Y + H + 1,
-          MarkColour(BitIsSet(f, info, WallRow, i)));
-  DrawBox(X + 16 * i - 4, Y - 4, X + 16 * i + 11, Y + H + 3, FrameColour(selected));
+  DrawPictureMarks(WallRow, i, BitIsSet(f, info, WallRow, i), selected);
 }
 
 void DrawBorderRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, int selectedOption) {
@@ -425,12 +448,16 @@ void DrawBorderRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, in
                                         {19, "unten", 302, 385},
                                         {25, "links", 398, 481},
                                         {31, "rechts", 494, 593}};
-  const int R = TextRowHeight;
-  for (int i = 0; i < 4; ++i) {
+  const FormRow& row = RowOf(BorderRow);
+  for (int i = 0; i < row.options; ++i) {
     const Border& b = kBorders[i];
-    DrawText(b.column, 4, BitIsSet(f, info, BorderRow, i) ? kSetTextColour : kTextColour, b.name);
-    DrawBox(X0() + b.x1, Y0() + 4 * R - 2, X0() + b.x2, Y0() + 5 * R,
-            FrameColour(i == selectedOption));
+    DrawText(b.column, row.textRow, BitIsSet(f, info, BorderRow, i) ? kSetTextColour : kTextColour,
+             b.name);
+    // Each option's frame spans the row's lines.
+    FormBox box = row.area.On(row.textRow);
+    box.x1 = b.x1;
+    box.x2 = b.x2;
+    DrawFormBox(box, i == selectedOption);
   }
 }
 
@@ -438,36 +465,37 @@ void DrawBorderRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, in
 void DrawBallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, int row, int i,
                     bool selected) {
   const bool colours = row == ColourRow;
-  SetRowGrid(colours ? 15 : 19, row + 3);
+  SetRowGrid(row);
   const int X = 8 * PlayfieldX, Y = PlayfieldY, H = TileHeight;
   if (colours && i == 0) FillBox(X - 1, Y - 1, X + 9, Y + H, 1);  // the black ball shows
   DrawBallPicture(3 * i, 0, colours ? 1 : i + 1, colours ? static_cast<std::uint8_t>(i) : 1);
-  DrawBox(X + 24 * i - 2, Y - 2, X + 24 * i + 9, Y + H + 1, MarkColour(BitIsSet(f, info, row, i)));
-  DrawBox(X + 24 * i - 4, Y - 4, X + 24 * i + 11, Y + H + 3, FrameColour(selected));
+  DrawPictureMarks(row, i, BitIsSet(f, info, row, i), selected);
 }
 
 // The frame of a value row.
 void DrawValueFrame(int row, bool selected) {
-  const FormBox b = ValueFrame(row);
-  DrawBox(X0() + b.x1, Y0() + b.y1, X0() + b.x2, Y0() + b.y2, FrameColour(selected));
+  DrawFormBox(RowOf(row).frame.On(TextRowOf(row)), selected);
 }
 
 void DrawKindRow(const RoomInfoForm& f, bool selected) {
-  const int R = TextRowHeight;
+  const FormRow& row = RowOf(KindRow);
   const int k = f.selectedKind;
-  FillBox(X0() + 144, Y0() + 6 * R, X0() + 592, Y0() + 7 * R - 1, 0);
-  DrawText(9, 6, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
-  DrawText(32, 6, kTextColour, "Nr:" + RightAligned(k + 1, 2));
+  // The name's place is cleared inside the frame.
+  const FormBox inside = row.frame.On(row.textRow);
+  FillBox(X0() + inside.x1 + 2, Y0() + inside.y1 + 2, X0() + inside.x2 - 1, Y0() + inside.y2, 0);
+  DrawText(row.valueColumn, row.textRow, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
+  DrawText(32, row.textRow, kTextColour, "Nr:" + RightAligned(k + 1, 2));
   DrawValueFrame(KindRow, selected);
 }
 
 void DrawWeightRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, bool selected) {
   const std::uint8_t weight = ReadByte(info, KindField(f, kWeightOffsetInSpec));
   const std::uint16_t sum = RoomWeightSum(info);
-  DrawText(13, 9, kTextColour, RightAligned(weight, 3) + "/");
-  DrawText(17, 9, kTextColour, RightAligned(sum, 4));
+  const int column = RowOf(WeightRow).valueColumn, k = TextRowOf(WeightRow);
+  DrawText(column, k, kTextColour, RightAligned(weight, 3) + "/");
+  DrawText(column + 4, k, kTextColour, RightAligned(sum, 4));
   const std::string share = sum == 0 ? std::string("   0") : RightAligned(weight * 100 / sum, 4);
-  DrawText(23, 9, kTextColour, share + " Prozent");
+  DrawText(column + 10, k, kTextColour, share + " Prozent");
   DrawValueFrame(WeightRow, selected);
 }
 
@@ -482,26 +510,27 @@ std::string SpeedText(const RoomInfoForm& f, int speed) {
 
 void DrawSpeedRows(const RoomInfoForm& f, std::span<const std::uint8_t> info) {
   const std::uint8_t range = ReadByte(info, KindField(f, kSpeedRangeOffsetInSpec));
-  DrawText(21, 10, kTextColour, SpeedText(f, SpeedFrom(range)));
-  DrawValueFrame(SpeedFromRow, f.selectedRow == SpeedFromRow);
-  DrawText(21, 11, kTextColour, SpeedText(f, SpeedTo(range)));
-  DrawValueFrame(SpeedToRow, f.selectedRow == SpeedToRow);
+  for (const int row : {SpeedFromRow, SpeedToRow}) {
+    const int speed = row == SpeedFromRow ? SpeedFrom(range) : SpeedTo(range);
+    DrawText(RowOf(row).valueColumn, TextRowOf(row), kTextColour, SpeedText(f, speed));
+    DrawValueFrame(row, f.selectedRow == row);
+  }
 }
 
 void DrawCountRow(std::span<const std::uint8_t> info, int row, bool selected) {
-  const int k = row + 3;  // the text row
+  const int column = RowOf(row).valueColumn, k = TextRowOf(row);
   if (row == StartBallsRow || row == ExtraBallsRow) {
     const std::size_t at = row == StartBallsRow ? kStartBallsOffset : kExtraBallsOffset;
-    DrawText(15, k, kTextColour, RightAligned(ReadByte(info, at), 3));
-    DrawValueFrame(row, selected);
-    return;
+    DrawText(column, k, kTextColour, RightAligned(ReadByte(info, at), 3));
+  } else {
+    DrawText(column, k, kTextColour, RightAligned(RoomBarDuration(info), 4));
   }
-  DrawText(22, k, kTextColour, RightAligned(RoomBarDuration(info), 4));
   DrawValueFrame(row, selected);
 }
 
 void DrawRoomRow(bool selected) {
-  DrawText(33, 0, kTextColour, RightAligned(roomStore.currentRoom, 3));
+  DrawText(RowOf(RoomRow).valueColumn, TextRowOf(RoomRow), kTextColour,
+           RightAligned(roomStore.currentRoom, 3));
   DrawValueFrame(RoomRow, selected);
 }
 
@@ -523,19 +552,8 @@ void DrawFormLayout() {
   TextOriginY = PlayfieldY + 4;
 
   DrawText(0, 0, kTitleColour, "Rauminfo-Edit");
-  DrawText(18, 0, kTextColour, "Aktueller Raum:");
-  DrawText(0, 2, kTextColour, "Muster:");
-  DrawText(0, 3, kTextColour, "Mauern:");
-  DrawText(0, 4, kTextColour, "offener Rand:");
-  DrawText(0, 6, kTextColour, "Kugeltyp:");
-  DrawText(0, 7, kTextColour, "Farben:");
-  DrawText(0, 8, kTextColour, "Aussehen:");
-  DrawText(0, 9, kTextColour, kWeightLabel);
-  DrawText(0, 10, kTextColour, "Geschwindigkeit: von");
-  DrawText(17, 11, kTextColour, "bis");
-  DrawText(0, 12, kTextColour, "Anfangskugeln:");
-  DrawText(0, 13, kTextColour, "Zusatzkugeln:");
-  DrawText(0, 14, kTextColour, "Balkengeschwindigkeit:");
+  for (const FormRow& row : kFormRows)
+    DrawText(row.labelColumn, row.textRow, kTextColour, row.label);
 
   const int y = 42 * TileHeight + PlayfieldY;
   AddButton(24, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Ende");
@@ -551,13 +569,13 @@ void DrawFormLayout() {
 void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std::uint8_t startRow,
                std::uint8_t startOption) {
   const std::uint8_t scan = Key::Scan(key);
-  const bool rowSelected = f.selectedRow < kRoomInfoRowCount;
+  const bool rowSelected = f.selectedRow < kRowCount;
   if (Key::Char(key) == 0) {
     if (scan == Scan::kUp || scan == Scan::kDown) {
-      f.selectedRow = static_cast<std::uint8_t>((f.selectedRow + (scan == Scan::kUp ? 12 : 1)) %
-                                                kRoomInfoRowCount);
+      f.selectedRow = static_cast<std::uint8_t>(
+          (f.selectedRow + (scan == Scan::kUp ? kRowCount - 1 : 1)) % kRowCount);
       f.selectedOption = std::min<std::uint8_t>(
-          f.selectedOption, static_cast<std::uint8_t>(kRoomInfoOptionCount[f.selectedRow] - 1));
+          f.selectedOption, static_cast<std::uint8_t>(OptionCount(f.selectedRow) - 1));
     } else if ((scan == Scan::kLeft || scan == Scan::kRight) && rowSelected) {
       const bool left = scan == Scan::kLeft;
       bool changed = false;
@@ -566,7 +584,7 @@ void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std:
         if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }
       if (!changed) {
-        const int n = kRoomInfoOptionCount[f.selectedRow];
+        const int n = OptionCount(f.selectedRow);
         f.selectedOption = static_cast<std::uint8_t>(left ? (f.selectedOption + n - 1) % n
                                                           : (f.selectedOption + 1) % n);
       }
@@ -620,11 +638,11 @@ void DrawRoomInfoRows(RoomInfoForm& f) {
   const int savedX = PlayfieldX, savedY = PlayfieldY;
   if (all || concerned(RoomRow)) DrawRoomRow(f.selectedRow == RoomRow);
   if (all || concerned(PatternRow))
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < OptionCount(PatternRow); ++i)
       if (all || optionConcerned(PatternRow, i))
         DrawPatternOption(f, info, i, optionSelected(PatternRow, i));
   if (all || concerned(WallRow))
-    for (int i = 0; i <= kWallModeOption; ++i)
+    for (int i = 0; i < OptionCount(WallRow); ++i)
       if (all || optionConcerned(WallRow, i))
         DrawWallOption(f, info, i, optionSelected(WallRow, i));
   if (all || concerned(BorderRow))
@@ -632,7 +650,7 @@ void DrawRoomInfoRows(RoomInfoForm& f) {
   if (kindRows || concerned(KindRow)) DrawKindRow(f, f.selectedRow == KindRow);
   for (int row : {ColourRow, LookRow})
     if (kindRows || concerned(row))
-      for (int i = 0; i < 8; ++i)
+      for (int i = 0; i < OptionCount(row); ++i)
         if (kindRows || optionConcerned(row, i))
           DrawBallOption(f, info, row, i, optionSelected(row, i));
   if (kindRows || concerned(WeightRow)) DrawWeightRow(f, info, f.selectedRow == WeightRow);

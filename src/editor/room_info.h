@@ -6,18 +6,14 @@
 // 2 "offener Rand:", 3 "Kugeltyp:", 4 "Farben:", 5 "Aussehen:", 6 "Häufigkeit:",
 // 7 "Geschwindigkeit: von", 8 "bis", 9 "Anfangskugeln:", 10 "Zusatzkugeln:",
 // 11 "Balkengeschwindigkeit:", 12 "Aktueller Raum:". Rows 3 to 8 show and change one ball
-// kind (selectedKind) at a time.
+// kind (selectedKind) at a time. Where each row stands, its options and its pointer area
+// are one table in room_info.cpp, from which the drawing, the pointer and the keys work.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 struct RoomEditorState;
 
-inline constexpr int kRoomInfoRowCount = 13;
-// Options of each row.
-inline constexpr std::array<std::uint8_t, kRoomInfoRowCount> kRoomInfoOptionCount = {
-    16, 17, 4, 1, 8, 8, 1, 1, 1, 1, 1, 1, 1};
 // A row or option of 255: nothing selected (the pointer is beside the form); as the
 // previous selection it forces the row to be drawn again.
 inline constexpr std::uint8_t kNoSelection = 255;

@@ -62,4 +62,20 @@ TEST(EditorList, AScrolledListDrawsItsEntriesInTheRowsItShows) {
   EXPECT_EQ(ListTextRow(list, 42), 0) << "past the end";
 }
 
+// A mark one row past either edge of the box scrolls by exactly that row.
+TEST(EditorList, AMarkOneRowPastAnEdgeScrollsByOneRow) {
+  for (const int columns : {1, 2}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
+    EditorList list = ListOf(columns * (kEditorListRows + 5), columns);
+    const int belowBox = columns * kEditorListRows + 1;  // first entry of the row below the box
+    EXPECT_TRUE(ScrollListTo(list, belowBox));
+    EXPECT_EQ(list.firstRow, 1);
+    EXPECT_EQ(ListTextRow(list, belowBox), kEditorListRows + 5) << "in the box's last row";
+    EXPECT_EQ(ListTextRow(list, 1), 0) << "the first row scrolled out";
+    EXPECT_TRUE(ScrollListTo(list, 1));
+    EXPECT_EQ(list.firstRow, 0);
+    EXPECT_EQ(ListTextRow(list, belowBox), 0);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -129,28 +130,92 @@ std::vector<FilesCase> Cases() {
   };
 }
 
+constexpr int kOtherUser = 65534;
+
 class EditorFilesTest : public EditorRunTest {
  protected:
+  // Whether runs drop root's right to write anything by running as another user.
+  static bool AsOtherUser(bool unprivileged) { return unprivileged && ::geteuid() == 0; }
+
+  // The program another user can start: the build's own may lie in a folder only its owner
+  // may enter (a clone in a private home), so a copy of it and its data goes into the
+  // test's scratch folder, open to every user. Empty, with why in whyNot, when the other
+  // user still cannot start it.
+  fs::path ProgramForOtherUser(std::string& whyNot) {
+    if (!otherUsersProgram_.empty() || !whyNot_.empty()) {
+      whyNot = whyNot_;
+      return otherUsersProgram_;
+    }
+    const fs::path copy = dir_ / "program";
+    std::error_code error;
+    fs::create_directories(copy, error);
+    if (!error) fs::copy_file(kProgram, copy / "kelvo", error);
+    if (!error)
+      fs::copy(kProgram.parent_path() / "data", copy / "data", fs::copy_options::recursive, error);
+    if (error) {
+      whyNot_ = whyNot = "the program could not be copied: " + error.message();
+      return {};
+    }
+    // The scratch folder (mode 0700 as made) is entered on the way.
+    fs::permissions(dir_, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(copy))
+      fs::permissions(
+          entry.path(),
+          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read |
+              (entry.is_directory() || entry.path().filename() == "kelvo"
+                   ? fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec
+                   : fs::perms::none),
+          fs::perm_options::add);
+    std::string out;
+    const std::string reach =
+        "setpriv --reuid=" + std::to_string(kOtherUser) + " --regid=" + std::to_string(kOtherUser) +
+        " --clear-groups test -x " + kelvo_test::Quote((copy / "kelvo").string()) + " -a -r " +
+        kelvo_test::Quote((copy / "data" / "KFONT.VGA").string());
+    if (kelvo_test::RunCommand(reach, out) != 0) {
+      whyNot_ = whyNot = "user " + std::to_string(kOtherUser) + " cannot start " +
+                         (copy / "kelvo").string() + " (is " + fs::temp_directory_path().string() +
+                         " closed to other users?)";
+      return {};
+    }
+    return otherUsersProgram_ = copy / "kelvo";
+  }
+
   // Runs the program in dir with the script and the shots kept outside it (dir may be
   // read-only); unprivileged runs drop root's right to write anything.
-  int RunIn(const fs::path& dir, const fs::path& outside, const std::string& script,
-            bool unprivileged) {
+  int RunIn(const fs::path& program, const fs::path& dir, const fs::path& outside,
+            const std::string& script, bool unprivileged) {
     const fs::path scriptFile = outside / "script.txt";
     WriteBytes(scriptFile, std::vector<std::uint8_t>(script.begin(), script.end()));
     std::string command = "cd " + kelvo_test::Quote(dir.string()) + " && ";
-    if (unprivileged && ::geteuid() == 0)
-      command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    command += kelvo_test::Quote(kProgram.string()) + " --headless --no-mouse --seed 1 --script " +
+    if (AsOtherUser(unprivileged))
+      command += "setpriv --reuid=" + std::to_string(kOtherUser) +
+                 " --regid=" + std::to_string(kOtherUser) + " --clear-groups ";
+    command += kelvo_test::Quote(program.string()) + " --headless --no-mouse --seed 1 --script " +
                kelvo_test::Quote(scriptFile.string()) + " --shots " +
                kelvo_test::Quote(outside.string()) + " NOPE </dev/null 2>/dev/null";
     std::string out;
     return kelvo_test::RunCommand(command, out);
   }
+
+ private:
+  fs::path otherUsersProgram_;
+  std::string whyNot_;
 };
 
 TEST_F(EditorFilesTest, Cases) {
   for (const FilesCase& tc : Cases()) {
     SCOPED_TRACE(tc.name);
+    fs::path program = kProgram;
+    if (AsOtherUser(tc.unprivileged)) {
+      std::string whyNot;
+      program = ProgramForOtherUser(whyNot);
+      if (program.empty()) {
+        std::printf("[  SKIPPED ] %s: %s\n", tc.name, whyNot.c_str());
+        continue;
+      }
+    }
     const fs::path dir = CaseDir(tc.name), beside = CaseDir(std::string(tc.name) + "-beside"),
                    outside = CaseDir(std::string(tc.name) + "-shots");
     // An unprivileged run reaches the folders (and writes its shots) as another user.
@@ -160,7 +225,7 @@ TEST_F(EditorFilesTest, Cases) {
     fs::permissions(outside, fs::perms::all);
     fs::permissions(dir, fs::perms::all);
     tc.prepare(dir, beside);
-    EXPECT_EQ(RunIn(dir, outside, tc.script, tc.unprivileged), 0);
+    EXPECT_EQ(RunIn(program, dir, outside, tc.script, tc.unprivileged), 0);
     tc.check(dir, beside, [&outside](const std::string& name) {
       return ReadShotFile(outside / (name + ".png"));
     });

@@ -159,14 +159,17 @@ TEST_F(RoomEditor, ScrollLockWithTabMovesTheRoomAndKeepsItShown) {
   } cases[] = {{3, Key::kTab, 4, {1, 2, 4, 3, 5}},
                {5, Key::kTab, 1, {5, 2, 3, 4, 1}},
                {3, Key::kShiftTab, 2, {1, 3, 2, 4, 5}},
-               {3, EditorCode::kRoomOn, 4, {1, 2, 4, 3, 5}}};
+               {3, EditorCode::kRoomOn, 4, {1, 2, 4, 3, 5}},
+               {3, EditorCode::kRoomBack, 2, {1, 3, 2, 4, 5}}};
   for (const Case& c : cases) {
     Start(true);
     Open(FiveRooms());
     editor_.requestedRoom = c.start;
     editor_.pendingFlags |= kSelectRoomFlag;
     Pass();
-    if (c.key != EditorCode::kRoomOn) SetKeyboardFlags(host::kScrollLock);
+    // The buttons of the room's position move it without Scroll Lock.
+    if (c.key != EditorCode::kRoomOn && c.key != EditorCode::kRoomBack)
+      SetKeyboardFlags(host::kScrollLock);
     editor_.key = c.key;
     DispatchEditorKey(editor_);
     Pass();

@@ -1,5 +1,6 @@
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
@@ -207,6 +208,29 @@ TEST_F(GameTest, EatingResetsBarAndCountsDown) {
   EXPECT_EQ(barTime, 150 - 1);
   EXPECT_EQ(barDrawn, 2);
   EXPECT_EQ(exitState, kExitClosed);
+}
+
+// The eaten ball leaves the list wherever it stands in it; the others keep their order.
+TEST_F(GameTest, EatingABallRemovesExactlyThatOneFromTheList) {
+  const std::vector<std::pair<int, int>> cells = {{10, 5}, {20, 5}, {30, 5}};
+  for (std::size_t eaten = 0; eaten < cells.size(); ++eaten) {
+    SCOPED_TRACE("eating ball " + std::to_string(eaten + 1) + " of 3");
+    Begin(PlainRoom().Set(kStartBallsOffset, 5));
+    ballCount = 3;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      balls[i] = {static_cast<std::int8_t>(cells[i].first),
+                  static_cast<std::int8_t>(cells[i].second), std::uint16_t{256 * 2}, 0};
+    PlaceStraightWorm(cells[eaten].first, cells[eaten].second, kHeadingUp, 3);
+    EatCheck();
+    ASSERT_EQ(ballCount, 2);
+    std::vector<std::pair<int, int>> left;
+    for (int i = 0; i < ballCount; ++i)
+      left.emplace_back(balls[static_cast<std::size_t>(i)].column,
+                        balls[static_cast<std::size_t>(i)].row);
+    std::vector<std::pair<int, int>> expected = cells;
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(eaten));
+    EXPECT_EQ(left, expected);
+  }
 }
 
 TEST_F(GameTest, LastBallOpensGateAndStopsBar) {

@@ -123,11 +123,19 @@ struct Shot {
 };
 
 // A shot written by the program, as colour indices (255 where a pixel is none of the 16
-// colours).
+// colours). A shot that was not written (or not as a picture) fails the test and reads as
+// a 640 x 480 screen of no colour, so that the checks after it fail instead of reading
+// past an empty picture.
 inline Shot ReadShotFile(const std::filesystem::path& path) {
   Shot shot;
   std::vector<std::uint8_t> rgb;
-  EXPECT_TRUE(ht::ReadPng(path.string(), rgb, shot.width, shot.height)) << path;
+  if (!ht::ReadPng(path.string(), rgb, shot.width, shot.height)) {
+    ADD_FAILURE() << "no picture in " << path;
+    shot.width = 640;
+    shot.height = 480;
+    shot.pixels.assign(640 * 480, 255);
+    return shot;
+  }
   shot.pixels.resize(rgb.size() / 3, 255);
   for (std::size_t i = 0; i < shot.pixels.size(); ++i)
     for (int c = 0; c < 16; ++c) {
