@@ -32,8 +32,9 @@ constexpr auto kDauerloeschenEnd = "  Dauerlöschen."_cp;
 constexpr auto kChooseWallType = " Mit /,x wählen sie den Mauertyp aus."_cp;
 constexpr auto kChangeWallType = "  Mit /,x verändern sie den Mauertyp."_cp;
 constexpr auto kToPage = " zum Blättern"_cp;
+constexpr auto kUndoRedo = " R nimmt zurück, W wiederholt."_cp;
 
-constexpr std::array<EditorHelpLine, 16> kPage0 = {{
+constexpr std::array<EditorHelpLine, 18> kPage0 = {{
     {1, kHeading, "Das Mauernsetzen:"},
     {2, kSubHeading, "Tastatur:"},
     {3, kLine, "(Rollen=Scroll-lock muss aus sein)"},
@@ -51,6 +52,8 @@ constexpr std::array<EditorHelpLine, 16> kPage0 = {{
     {15, kLine, " den Cursor."},
     {16, kLine, " linke Maustaste - setzen"},
     {17, kLine, kRightDeletes.view()},
+    {18, kLine, " T testet, K kopiert den Raum."},
+    {19, kLine, kUndoRedo.view()},
 }};
 
 constexpr std::array<EditorHelpLine, 15> kPage1 = {{

@@ -211,7 +211,7 @@ void DrawLockButton(const RoomEditorState& e) {
   ButtonCount = count;
 }
 
-void DrawEditorScreen(const RoomEditorState& e) {
+void DrawEditorScreen(RoomEditorState& e) {
   if (MousePresent) {
     SetMousePointer(7, 7, kCrosshairPointer);
     HideMouse();
@@ -224,9 +224,9 @@ void DrawEditorScreen(const RoomEditorState& e) {
   SetVideoMode(VideoMode);
 
   DrawText(2, 0, 2, "Kulissar 1.01S");
-  DrawFrame(-1, -1, kPlayfieldColumns, kPlayfieldRows, 3);
-  DrawWallPicture(34, -1, 6, 4);
-  DrawWallPicture(34, kPlayfieldRows, 6, 4);
+  DrawFileNameLine();
+  e.messageShown = false;
+  DrawFieldFrame();
 
   TextOriginX = 3;
   TextOriginY = 39 * TileHeight + PlayfieldY;
@@ -257,6 +257,7 @@ void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPatt
   roomStore.newFileName.clear();
   ResetStore();
   ReadSceneryHeader();
+  DrawFileNameLine();
 
   e.pendingFlags = kSelectRoomFlag | kPaletteMarkFlag;
   e.statusFlags = kAllStatus;
@@ -284,6 +285,10 @@ void RunEditorPass(RoomEditorState& e) {
   e.key = KeyPressed() ? ReadKey() : NoCode;
   if (e.repeatCountdown > 0) --e.repeatCountdown;
   if (MousePresent) ReadEditorMouse(e);
+  if (e.key != NoCode && e.messageShown) {
+    e.messageShown = false;
+    DrawFileNameLine();
+  }
   if (e.key != NoCode) DispatchEditorKey(e);
   AnswerWindowClose(e);
   ApplyLineLock(e);
@@ -308,6 +313,7 @@ void UpdateEditField(RoomEditorState& e) {
   if ((e.pendingFlags & kSelectRoomFlag) != 0) {
     SelectEditRoom(e.requestedRoom);
     RedrawEditField();
+    DrawFieldFrame();
     e.pendingFlags &= static_cast<std::uint16_t>(~kSelectRoomFlag);
     e.statusFlags |= kRoomCountStatus | kRoomNumberStatus | kElementCountStatus;
     e.previousColumn = e.previousRow = kNoCell;
@@ -318,6 +324,11 @@ void UpdateEditField(RoomEditorState& e) {
     const bool remove =
         !set && (e.continuousMode == kContinuousDelete || (e.pendingFlags & kActDeleteFlag) != 0);
     if (set || remove) {
+      // Only what changes the room is an edit to undo.
+      const std::uint16_t there = FindElement(e.cursorColumn, e.cursorRow);
+      if (set && PlacesSomething(e) ? there == 0 || EditElement(there).kind != e.cursorKind
+                                    : remove && there > 0)
+        RememberForUndo(e);
       HiddenPointer hidden;
       if (set && PlacesSomething(e)) {
         const std::uint16_t i = PutElement({e.cursorColumn, e.cursorRow, e.cursorKind});

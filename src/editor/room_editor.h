@@ -8,8 +8,12 @@
 // acts on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "scenery/room_store.h"
 
 // Column and row of "no cursor" (the pointer is outside the field).
 inline constexpr std::uint8_t kNoCell = 255;
@@ -52,6 +56,14 @@ inline constexpr std::uint8_t kShiftChar = 0xFE;
 // Passes the room-number line waits before it takes a mouse button again.
 inline constexpr int kRoomLineRepeat = 300;
 
+// One step back: the rooms and their order as they were before an edit, and the room shown.
+struct RoomEditSnapshot {
+  std::array<RoomSlot, kMaxEditorRooms + 1> slots{};
+  std::uint16_t roomCount = 0, currentRoom = 0;
+};
+// Steps kept back (the oldest goes first).
+inline constexpr std::size_t kUndoSteps = 100;
+
 // The editor's state for one run of EditRooms, which holds it and hands it to every step
 // of the run; the room-info form the editor opens reads and changes it too.
 struct RoomEditorState {
@@ -78,6 +90,12 @@ struct RoomEditorState {
   // The cell the cursor was on when the pointer left the field (kNoCell, kNoCell: none): what
   // the teleporter target button acts on, the pointer being on the button.
   std::uint8_t leftColumn = kNoCell, leftRow = kNoCell;
+  // Edits of this session that R takes back and W makes again; a save or a reload (L, A)
+  // forgets both.
+  std::vector<RoomEditSnapshot> undoSteps, redoSteps;
+  // A message stands on the title line instead of the file name; the next key puts the
+  // file name back.
+  bool messageShown = false;
 };
 
 // Runs the room editor on the file fileName (exactly as listed, with its extension) in the
@@ -95,8 +113,8 @@ void CloseRoomEditor();
 
 // Builds the whole editor screen: field with frame and gate marks, palette with the mark
 // on the selected entry, status area, buttons, crosshair pointer. The selection and the
-// kind setting places are kept.
-void DrawEditorScreen(const RoomEditorState& e);
+// kind setting places are kept; a message on the title line is gone.
+void DrawEditorScreen(RoomEditorState& e);
 
 // The two drawing steps of every pass, driven by pendingFlags and statusFlags.
 void UpdateEditField(RoomEditorState& e);
@@ -121,6 +139,38 @@ int PaletteSize();
 // Draws the line lock button's face for the lock's state ("Sperre an " or "Sperre aus");
 // the button table keeps the button as first registered.
 void DrawLockButton(const RoomEditorState& e);
+
+// The title line right of "Kulissar 1.01S": the file being edited, or a message (code page
+// 437, at most kMessageLength characters) that stays until the next key.
+inline constexpr std::size_t kMessageLength = 23;
+void DrawFileNameLine();
+void ShowEditorMessage(RoomEditorState& e, std::string_view text);
+
+// The field's frame with the gate marks; each open border of the current room has gaps.
+void DrawFieldFrame();
+
+// Undo and redo. RememberForUndo keeps the state before an edit (and forgets what redo
+// held); UndoEdit and RedoEdit go one step and say whether there was one.
+void RememberForUndo(RoomEditorState& e);
+void ForgetUndo(RoomEditorState& e);
+bool UndoEdit(RoomEditorState& e);
+bool RedoEdit(RoomEditorState& e);
+
+// K: the current room, its elements and every setting, as a new room right after it;
+// false with 200 rooms.
+bool CopyCurrentRoom(RoomEditorState& e);
+
+// T: the current room as it stands in memory played once at the menu's level, from its
+// start with the room-start pause, until it is cleared, the worm dies or Esc; then the
+// editor's screen again with every edit. No high score is kept and no file written.
+void PlayCurrentRoom(RoomEditorState& e);
+// The one-room scenery the test game plays: the store's header and the current room with
+// its elements inside the field.
+std::vector<std::uint8_t> CurrentRoomScenery();
+
+// After a save: the scenery check of the saved file, its first problem in German ("" when
+// every room is clearable).
+std::string SavedSceneryProblem();
 
 // True while the cursor is a cell of the field.
 bool CursorInField(const RoomEditorState& e);

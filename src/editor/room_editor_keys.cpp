@@ -1,11 +1,13 @@
 // The room editor's answer to a key word: the dispatch table, shifting the room, moving
 // the cursor, choosing a teleporter's target and the end question.
 #include <cstdint>
+#include <string>
 
 #include "editor/editor_common.h"
 #include "editor/editor_help.h"
 #include "editor/room_editor.h"
 #include "editor/room_info.h"
+#include "host/cp437.h"
 #include "host/host.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -18,6 +20,43 @@
 namespace {
 
 constexpr std::uint8_t kBlinkOffColour = 4;
+
+// The editor's lines on the title line (code page 437).
+constexpr auto kSavedCleanLine = "Gesichert, alle lösbar."_cp;
+constexpr auto kSavedLine = "Gespeichert."_cp;
+constexpr auto kFullLine = "Schon 200 Räume: voll."_cp;
+constexpr auto kCopiedLine = "Raum kopiert."_cp;
+constexpr auto kUndoneLine = "Rückgängig gemacht."_cp;
+constexpr auto kNothingToUndoLine = "Nichts mehr rückgängig."_cp;
+constexpr auto kRedoneLine = "Wiederholt."_cp;
+constexpr auto kNothingToRedoLine = "Nichts zu wiederholen."_cp;
+constexpr auto kTargetOutsideLine = "Ziel liegt ausserhalb!"_cp;
+constexpr auto kSavedWarningTitle = "Gespeichert, aber:"_cp;
+
+// The teleporter target's distance beside the status: "Ziel: +3", "Ziel: --" outside the
+// list; blanks take it away.
+void DrawTargetStatus(const char* text) {
+  HiddenPointer hidden;
+  FillBox(8 * TextOriginX + 16 * 30, TextOriginY + 2 * TextRowHeight,
+          std::min(639, 8 * TextOriginX + 16 * 38 - 1), TextOriginY + 3 * TextRowHeight - 1, 0);
+  DrawText(30, 2, 2, text);
+}
+
+std::string TargetText(int distance, bool inside) {
+  if (!inside) return "Ziel: --";
+  return std::string("Ziel: ") +
+         (distance > 0   ? "+"
+          : distance < 0 ? "-"
+                         : " ") +
+         std::to_string(distance < 0 ? -distance : distance);
+}
+
+// The kind byte of a teleporter with the distance, its other bits kept: bit 7 the sign,
+// bits 4 to 6 the size (0 is stored without the sign).
+std::uint8_t WithDistance(std::uint8_t kind, int distance) {
+  const int size = distance < 0 ? -distance : distance;
+  return static_cast<std::uint8_t>((kind & 0x0F) | (distance < 0 ? 0x80 : 0) | size << 4);
+}
 
 bool ScrollLockOn() {
   return (KeyboardFlags() & host::kScrollLock) != 0;
@@ -39,6 +78,7 @@ void ChangeRoom(RoomEditorState& e, bool forward, bool move) {
   if (count == 0) return;
   e.requestedRoom = forward ? static_cast<std::uint16_t>(current % count + 1)
                             : static_cast<std::uint16_t>((current + count - 2) % count + 1);
+  if (move && e.requestedRoom != current) RememberForUndo(e);
   if (move) SwapRooms(current, e.requestedRoom);
   e.pendingFlags |= kSelectRoomFlag;
   e.continuousMode = kContinuousOff;
@@ -65,6 +105,7 @@ void ChangePattern(RoomEditorState& e, bool forward) {
 void ToggleAtCursor(RoomEditorState& e) {
   if (!CursorInField(e) || PaletteKind(e.paletteIndex) < 0) return;
   const std::uint16_t i = FindElement(e.cursorColumn, e.cursorRow);
+  RememberForUndo(e);
   {
     HiddenPointer hidden;
     if (i > 0 && EditElement(i).kind == e.cursorKind) {
@@ -92,6 +133,7 @@ void ShiftRoom(RoomEditorState& e, std::uint8_t scan) {
   if (scan == Scan::kUp) dy = -1;
   if (dx != 0 || dy != 0) {
     const std::uint16_t count = EditElementCount();
+    if (count > 0) RememberForUndo(e);
     for (std::uint16_t i = 1; i <= count; ++i) {
       WallElement el = EditElement(i);
       el.column = static_cast<std::uint8_t>(el.column + dx);
@@ -151,8 +193,17 @@ void EditTeleporterTarget(RoomEditorState& e) {
   const std::uint16_t i = FindElement(column, row);
   if (i == 0 || ElementClassOf(EditElement(i).kind) != ElementClass::Teleporter) return;
   const int count = EditElementCount();
-  std::uint16_t j = static_cast<std::uint16_t>(i + TeleporterDistance(EditElement(i).kind));
-  if (j < 1 || j > count) j = i;  // a target outside the list blinks the field itself
+  const std::uint8_t kindBefore = EditElement(i).kind;
+  const RoomEditSnapshot before{roomStore.slots, roomStore.roomCount, roomStore.currentRoom};
+  int distance = TeleporterDistance(kindBefore);
+  std::uint16_t j = static_cast<std::uint16_t>(i + distance);
+  const bool outside = j < 1 || j > count;
+  if (outside) j = i;  // a target outside the list: the field itself blinks, and it says so
+  DrawTargetStatus(TargetText(distance, !outside).c_str());
+  if (outside) ShowEditorMessage(e, kTargetOutsideLine.view());
+  // Steps count from 0 when the target lies outside the list, so that the first Left
+  // gives -1 and the first Right +1.
+  if (outside) distance = 0;
   if (MousePresent) HideMouse();
   int& counter = e.repeatCountdown;
   counter = 0;
@@ -174,14 +225,20 @@ void EditTeleporterTarget(RoomEditorState& e) {
       if (key == Key::kRight || key == Key::kLeft) {
         DrawTargetNormally(j);
         WallElement t = EditElement(i);
-        const int step = key == Key::kRight ? 0x10 : -0x10;
+        // Right one on, Left one back, from +7 round to -7 and back, past every distance
+        // whose target lies outside the list (the field itself is always inside).
+        const int step = key == Key::kRight ? 1 : -1;
         int target = 0;
         do {
-          t.kind = static_cast<std::uint8_t>(t.kind + step);
-          target = i + TeleporterDistance(t.kind);
+          distance += step;
+          if (distance > 7) distance = -7;
+          if (distance < -7) distance = 7;
+          target = i + distance;
         } while (target < 1 || target > count);
+        t.kind = WithDistance(t.kind, distance);
         SetEditElement(i, t);
         j = static_cast<std::uint16_t>(target);
+        DrawTargetStatus(TargetText(distance, true).c_str());
       }
     }
     Delay(1);
@@ -196,17 +253,44 @@ void EditTeleporterTarget(RoomEditorState& e) {
   e.key = NoCode;
   counter = 0;
   DrawTargetNormally(j);
+  DrawTargetStatus("        ");
+  if (EditElement(i).kind != kindBefore) {
+    // The step back is to the room as it was before the target changed.
+    if (e.undoSteps.size() >= kUndoSteps) e.undoSteps.erase(e.undoSteps.begin());
+    e.undoSteps.push_back(before);
+    e.redoSteps.clear();
+  }
   if (MousePresent) ShowMouse();
+}
+
+// After a save from S: the check of what was saved, its first problem in a box (a
+// warning; the scenery is saved), and the line that says the scenery was saved.
+void ReportSaved(RoomEditorState& e) {
+  const std::string problem = SavedSceneryProblem();
+  if (problem.empty()) {
+    ShowEditorMessage(e, kSavedCleanLine.view());
+    return;
+  }
+  const std::size_t cut = problem.find('\n');
+  MessageRows rows{kSavedWarningTitle.view(), {problem.substr(0, cut), problem.substr(cut + 1)}};
+  if (MousePresent) HideMouse();
+  ShowMessageBox(rows);
+  if (MousePresent) ShowMouse();
+  RebuildScreen(e);
+  ShowEditorMessage(e, kSavedLine.view());
 }
 
 // "Ja" saves and leaves, but only when the save succeeded; a failed save says so and the
 // editor goes on with every edit.
 void SaveOrSayFailed(RoomEditorState& e, bool leaveAfter) {
   if (SaveScenery()) {
-    if (leaveAfter)
+    ForgetUndo(e);
+    if (leaveAfter) {
       e.pendingFlags |= kLeaveEditorFlag;
-    else
+    } else {
       e.pendingFlags |= kSelectRoomFlag;
+      ReportSaved(e);
+    }
     return;
   }
   if (leaveAfter) {
@@ -282,6 +366,7 @@ void DeleteCurrentRoom(RoomEditorState& e) {
   const std::uint16_t rooms = roomStore.roomCount;
   // A single room is never deleted.
   if (rooms <= 1) return;
+  RememberForUndo(e);
   if (roomStore.currentRoom == rooms) e.requestedRoom = static_cast<std::uint16_t>(rooms - 1);
   DeleteRoom(roomStore.currentRoom);
   e.pendingFlags |= kSelectRoomFlag;
@@ -289,14 +374,21 @@ void DeleteCurrentRoom(RoomEditorState& e) {
   e.continuousMode = kContinuousOff;
 }
 
+// N, F and K with 200 rooms say why nothing happens.
+void SayFull(RoomEditorState& e) {
+  ShowEditorMessage(e, kFullLine.view());
+}
+
 void AppendRoomAtEnd(RoomEditorState& e) {
-  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  if (roomStore.roomCount >= kMaxEditorRooms) return SayFull(e);
+  RememberForUndo(e);
   AppendRoom();
   ShowChangedRooms(e, roomStore.roomCount, kRoomCountStatus);
 }
 
 void InsertRoomHere(RoomEditorState& e) {
-  if (roomStore.roomCount >= kMaxEditorRooms) return;
+  if (roomStore.roomCount >= kMaxEditorRooms) return SayFull(e);
+  RememberForUndo(e);
   InsertRoom(roomStore.currentRoom);
   ShowChangedRooms(e, roomStore.currentRoom, kRoomCountStatus);
 }
@@ -308,6 +400,7 @@ void RedrawRoom(RoomEditorState& e) {
 }
 
 void ReloadAll(RoomEditorState& e) {
+  ForgetUndo(e);
   // Reloading adds no room, so a full scenery reloads as any other.
   for (std::uint16_t n = 1; n <= kMaxEditorRooms; ++n) ReleaseRoom(n);
   ResetStore();
@@ -316,7 +409,12 @@ void ReloadAll(RoomEditorState& e) {
 }
 
 void EditSettings(RoomEditorState& e) {
+  RememberForUndo(e);
   EditRoomInfo(e);
+  // Looking at the settings (and at other rooms) without a change is no step to undo.
+  if (e.undoSteps.back().slots == roomStore.slots &&
+      e.undoSteps.back().roomCount == roomStore.roomCount)
+    e.undoSteps.pop_back();
   e.statusFlags = kAllStatus;
   e.continuousMode = kContinuousOff;
   RebuildScreen(e);
@@ -396,11 +494,13 @@ constexpr KeyBinding kKeyBindings[] = {
      }},
     {KeyPart::Scan, Scan::kC,
      [](RoomEditorState& e, std::uint16_t) {
+       if (EditElementCount() > 0) RememberForUndo(e);
        ClearRoom();
        RedrawRoom(e);
      }},
     {KeyPart::Scan, Scan::kL,
      [](RoomEditorState& e, std::uint16_t) {
+       ForgetUndo(e);
        ReleaseRoom(roomStore.currentRoom);
        RedrawRoom(e);
      }},
@@ -410,6 +510,22 @@ constexpr KeyBinding kKeyBindings[] = {
        RedrawRoom(e);
      }},
     {KeyPart::Scan, Scan::kO, [](RoomEditorState& e, std::uint16_t) { EditSettings(e); }},
+    {KeyPart::Scan, Scan::kT, [](RoomEditorState& e, std::uint16_t) { PlayCurrentRoom(e); }},
+    {KeyPart::Scan, Scan::kK,
+     [](RoomEditorState& e, std::uint16_t) {
+       if (CopyCurrentRoom(e))
+         ShowEditorMessage(e, kCopiedLine.view());
+       else
+         SayFull(e);
+     }},
+    {KeyPart::Scan, Scan::kR,
+     [](RoomEditorState& e, std::uint16_t) {
+       ShowEditorMessage(e, UndoEdit(e) ? kUndoneLine.view() : kNothingToUndoLine.view());
+     }},
+    {KeyPart::Scan, Scan::kW,
+     [](RoomEditorState& e, std::uint16_t) {
+       ShowEditorMessage(e, RedoEdit(e) ? kRedoneLine.view() : kNothingToRedoLine.view());
+     }},
     {KeyPart::Scan, Scan::kM, [](RoomEditorState& e, std::uint16_t) { SwitchMouse(e); }},
     {KeyPart::Scan, Scan::kEscape, [](RoomEditorState& e, std::uint16_t) { AskEnd(e); }},
     {KeyPart::Scan, Scan::kH, [](RoomEditorState& e, std::uint16_t) { ShowHelp(e); }},

@@ -287,6 +287,34 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
+// The marked scenery's file name beside the heading, so that two sceneries of one long
+// name can be told apart.
+constexpr int kFileNameColumn = 22;
+constexpr std::size_t kFileNameCells = 16;
+void DrawMarkedFileName(const SelectionScreen& screen) {
+  const int saveX = TextOriginX, saveY = TextOriginY;
+  TextOriginX = 0;
+  TextOriginY = 0;
+  HiddenPointer hidden;
+  FillBox(16 * kFileNameColumn, 5 * TextRowHeight,
+          16 * (kFileNameColumn + static_cast<int>(kFileNameCells)) - 1, 6 * TextRowHeight - 1, 0);
+  const int marked = screen.list.marked;
+  if (marked >= 1 && marked <= EntryCount(screen))
+    DrawText(kFileNameColumn, 5, 3,
+             std::string_view(screen.sceneries[static_cast<std::size_t>(marked - 1)].fileName)
+                 .substr(0, kFileNameCells));
+  TextOriginX = saveX;
+  TextOriginY = saveY;
+}
+
+// A long name another listed scenery has already: allowed, but the author is told.
+bool LongNameTaken(const SelectionScreen& screen, std::string_view longName) {
+  return std::any_of(screen.sceneries.begin(), screen.sceneries.end(),
+                     [longName](const SceneryListEntry& entry) {
+                       return TrimmedRight(entry.longName) == longName;
+                     });
+}
+
 bool Cancelled() {
   return Key::Scan(LastEditKey) == Scan::kEscape;
 }
@@ -328,6 +356,14 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
     longName = TrimmedRight(line);
     if (Cancelled()) return true;
   } while (longName.empty());
+  if (LongNameTaken(screen, longName)) {
+    constexpr auto kTakenTitle = "Achtung -"_cp;
+    constexpr auto kTakenDetail = "diesen Namen trägt schon"_cp;
+    MessageRows rows{kTakenTitle.view(), {}};
+    rows.detail[0] = kTakenDetail.view();
+    rows.detail[1] = "eine andere Szenerie.";
+    ShowMessageBox(rows);
+  }
 
   ResetStore();
   roomStore.newFileName = fileName;
@@ -479,7 +515,10 @@ void RunSceneryEditor(std::string& sceneryName) {
 
   std::uint16_t key = NoCode;
   do {
-    if (screen.list.marked != screen.list.drawn) RedrawListMark(screen.list);
+    if (screen.list.marked != screen.list.drawn) {
+      RedrawListMark(screen.list);
+      DrawMarkedFileName(screen);
+    }
     key = NoCode;
     if (MousePresent) {
       MouseState state{0, 0, 0};

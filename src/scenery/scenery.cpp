@@ -71,6 +71,9 @@ bool ReadSceneryFile(std::string_view name) {
   return finish(SceneryBlockUsable(block));
 }
 
+// The block just read becomes the held scenery.
+void TakeLoadedBlock();
+
 }  // namespace
 
 bool SceneryBlockUsable(std::span<const std::uint8_t> bytes) {
@@ -98,6 +101,20 @@ void LoadScenery(std::string_view name) {
     ReleaseScenery();
     return;
   }
+  TakeLoadedBlock();
+}
+
+void LoadSceneryBytes(std::span<const std::uint8_t> bytes) {
+  if (sceneryLoaded) ReleaseScenery();
+  sceneryFileName.clear();
+  if (!SceneryBlockUsable(bytes)) return;
+  block.assign(bytes.begin(), bytes.end());
+  TakeLoadedBlock();
+}
+
+namespace {
+
+void TakeLoadedBlock() {
   formatVersion = ReadWord(Block(), kFormatVersionOffset);
   nameLength = block[kNameLengthOffset];
   roomTableAt = RoomTableOffset(nameLength);
@@ -110,6 +127,8 @@ void LoadScenery(std::string_view name) {
   LocateRoom(1);
   ++sceneryGeneration;  // the high-score records follow
 }
+
+}  // namespace
 
 void LocateRoom(int r) {
   if (!sceneryLoaded) return;

@@ -29,6 +29,10 @@ extern std::uint16_t loadedRoom;
 // loaded, without a message. When the block cannot be had the start video mode is restored
 // and the program ends with "Zu wenig Speicher verfügbar !!!".
 void LoadScenery(std::string_view name);
+// Replaces the held scenery by a copy of bytes, held under no file name, so that nothing
+// is ever written back (the room editor's test game). Bytes the game cannot play leave
+// nothing loaded.
+void LoadSceneryBytes(std::span<const std::uint8_t> bytes);
 // Makes room r current; above roomCount() the last room, below 1 the first.
 void LocateRoom(int r);
 // Frees the block; sceneryLoaded becomes false.

@@ -41,6 +41,8 @@ const std::vector<Line> kExpectedPage0 = {
     {15, 2, " den Cursor."},
     {16, 2, " linke Maustaste - setzen"},
     {17, 2, " rechte Maustaste - löschen"},
+    {18, 2, " T testet, K kopiert den Raum."},
+    {19, 2, " R nimmt zurück, W wiederholt."},
 };
 
 const std::vector<Line> kExpectedPage1 = {

@@ -46,7 +46,7 @@ std::string Session() {
   // way; the last one's target is outside the list until Z sets it to -1.
   s += Keys("/", 6) + Keys("Left", 40) + Keys("Down", 10) + Keys("Space") + Keys("Right", 24) +
        Keys("Space");
-  s += Keys("z") + Keys("Right", 2) + Keys("Enter") + "wait 200\nshot drawn\n";
+  s += Keys("z") + Keys("Left") + Keys("Enter") + "wait 200\nshot drawn\n";
   // The room's settings: top border open, kind 0 (Normal) with colour 0 too, weight 2,
   // speed 1 to 2; 11 start balls; bar 140.
   s += Keys("o") + "wait 300\n";

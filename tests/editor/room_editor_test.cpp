@@ -375,23 +375,24 @@ TEST_F(RoomEditor, TheCursorFollowsAShiftOnlyInsideTheField) {
 
 TEST_F(RoomEditor, ALoneTeleporterCanOnlyTargetItself) {
   Open({{{34, 19, kTeleporter}}});
+  // Its target (+1) lies outside the list; either step finds only the field itself, stored
+  // as distance 0.
   Keys({Key::kLowerZ, Key::kRight, Key::kReturn});
-  EXPECT_EQ(EditElement(1).kind, 0x82);  // -0
-  Keys({Key::kLowerZ, Key::kRight, Key::kEscape});
-  EXPECT_EQ(EditElement(1).kind, 0x02);  // 0
-  Keys({Key::kLowerZ, Key::kLeft, Key::kReturn});
-  EXPECT_EQ(EditElement(1).kind, 0x82);
+  EXPECT_EQ(EditElement(1).kind, 0x02);
+  Keys({Key::kLowerZ, Key::kLeft, Key::kEscape});
+  EXPECT_EQ(EditElement(1).kind, 0x02);
   EXPECT_EQ(editor_.pendingFlags & kLeaveEditorFlag, 0);  // Esc ended only the choice
 }
 
 TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
-  // The teleporter is the second of four elements: distances -1..+2 lie in the list.
+  // The teleporter is the second of four elements: distances -1..+2 lie in the list. Right
+  // counts up, Left down, wrapping between +7 and -7 past the distances outside.
   Open({{{1, 1, kWall}, {34, 19, 0x02}, {3, 3, kWall}, {4, 4, kWall}}});
   struct Case {
     std::uint16_t key;
     std::uint8_t kind;
-  } cases[] = {{Key::kRight, 0x12}, {Key::kRight, 0x22}, {Key::kRight, 0x82}, {Key::kRight, 0x92},
-               {Key::kRight, 0x02}, {Key::kLeft, 0x92},  {Key::kLeft, 0x82},  {Key::kLeft, 0x22}};
+  } cases[] = {{Key::kRight, 0x12}, {Key::kRight, 0x22}, {Key::kRight, 0x92}, {Key::kRight, 0x02},
+               {Key::kLeft, 0x92},  {Key::kLeft, 0x22},  {Key::kLeft, 0x12}};
   for (const Case& c : cases) {
     Keys({Key::kLowerZ, c.key, Key::kReturn});
     EXPECT_EQ(EditElement(2).kind, c.kind);
@@ -399,8 +400,19 @@ TEST_F(RoomEditor, ATeleporterTargetStepsThroughTheDistancesThatLieInTheList) {
   // Z on a cell without a teleporter waits for nothing.
   Press(Key::kRight);
   Press(Key::kLowerZ);
-  EXPECT_EQ(EditElement(2).kind, 0x22);
+  EXPECT_EQ(EditElement(2).kind, 0x12);
   EXPECT_EQ(ht::KeysWaiting(), 0);
+}
+
+TEST_F(RoomEditor, FromATargetOutsideTheListTheFirstStepsGoToMinusAndPlusOne) {
+  // The second of three, pointing at +7 (outside the list).
+  for (auto [key, kind] : {std::pair{Key::kLeft, 0x92}, std::pair{Key::kRight, 0x12}}) {
+    SCOPED_TRACE(kind);
+    Open({{{1, 1, kWall}, {34, 19, 0x72}, {3, 3, kWall}}});
+    Keys({Key::kLowerZ, key, Key::kReturn});
+    EXPECT_EQ(EditElement(2).kind, kind);
+    CloseRoomEditor();
+  }
 }
 
 TEST_F(RoomEditor, TheTargetBlinksWhileItIsChosen) {

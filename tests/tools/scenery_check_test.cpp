@@ -45,6 +45,16 @@ std::vector<std::tuple<int, int, char>> Box(int c0, int r0, int c1, int r1, char
   return cells;
 }
 
+// The box without one of its cells.
+std::vector<std::tuple<int, int, char>> BoxWithout(int c0, int r0, int c1, int r1,
+                                                   std::pair<int, int> gap) {
+  std::vector<std::tuple<int, int, char>> cells = Box(c0, r0, c1, r1, '#');
+  std::erase_if(cells, [gap](const auto& cell) {
+    return std::get<0>(cell) == gap.first && std::get<1>(cell) == gap.second;
+  });
+  return cells;
+}
+
 template <typename... Cells>
 std::vector<std::tuple<int, int, char>> Join(Cells... parts) {
   std::vector<std::tuple<int, int, char>> all;
@@ -107,6 +117,12 @@ TEST(SceneryCheck, EveryUnplayableRoomIsReportedWithItsRoomAndCell) {
       // A closed box.
       {"room\n" + MapText(Box(10, 10, 20, 20, '#')),
        {"room 2, cell (11, 11): 81 free cells the worm cannot reach"}},
+      // A box whose only way in is an upward one-way field in its bottom wall: the worm
+      // gets in, never out again.
+      {"room\n" + MapText(Join(BoxWithout(10, 10, 20, 20, {15, 20}),
+                               std::vector<std::tuple<int, int, char>>{{15, 20, '^'}})),
+       {"room 2, cell (11, 11): 81 free cells the worm can reach but never leave (a one-way "
+        "trap)"}},
       // An open edge that only the other side of a wall could use.
       {"room\nopenBorders oben\n" + MapText(Row(5, '#')),
        {"room 2, cell (34, -1): the worm cannot reach the gate",
@@ -116,6 +132,14 @@ TEST(SceneryCheck, EveryUnplayableRoomIsReportedWithItsRoomAndCell) {
     SCOPED_TRACE(room);
     ExpectProblems(Problems(Compile("room\n" + room)), expected);
   }
+}
+
+TEST(SceneryCheck, MoreRoomsThanTheEditorHoldsAreReported) {
+  std::string rooms;
+  for (int i = 0; i < 200; ++i) rooms += "room\n";
+  EXPECT_EQ(Problems(Compile(rooms)), "");
+  ExpectProblems(Problems(Compile(rooms + "room\n")),
+                 {"the scenery has 201 rooms; Kulissar edits only the first 200"});
 }
 
 TEST(SceneryCheck, DamagedFilesAreReported) {
@@ -195,12 +219,17 @@ TEST(SceneryCheck, TheToolExitsWithZeroWhenCleanAndOneWithProblems) {
   dir.Write("NOSCENE.KSZ", "no scenery");
   const std::string tool = Quote(KELVO_ASSETS_TOOL) + " check ";
   std::string output;
+  // A clean scenery says so in one line.
   EXPECT_EQ(kelvo_test::RunCommand(tool + Quote(DataPath("STANDARD.KSZ")), output, true), 0);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output, DataPath("STANDARD.KSZ") + ": 25 rooms, every one clearable\n");
   EXPECT_EQ(kelvo_test::RunCommand(tool + Quote(SourcePath("assets/sceneries/standard.txt")),
                                    output, true),
             0);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output,
+            SourcePath("assets/sceneries/standard.txt") + ": 25 rooms, every one clearable\n");
+  dir.Write("one.txt", "room\n");
+  EXPECT_EQ(kelvo_test::RunCommand(tool + Quote(dir.path() + "/one.txt"), output, true), 0);
+  EXPECT_EQ(output, dir.path() + "/one.txt: 1 room, clearable\n");
   EXPECT_EQ(kelvo_test::RunCommand(tool + Quote(dir.path() + "/bad.txt"), output, true), 1);
   EXPECT_EQ(output, dir.path() +
                         "/bad.txt: room 1, cell (34, 39): the worm's start is not free (a wall)\n");

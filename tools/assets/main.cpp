@@ -121,6 +121,8 @@ int CheckSceneryFile(const std::string& name) {
     return Fail(failure);
   }
   const std::vector<std::string> problems = assets::CheckScenery(bytes);
+  if (problems.empty())
+    std::printf("%s: %s\n", name.c_str(), assets::CleanSceneryLine(bytes).c_str());
   for (const std::string& problem : problems)
     std::printf("%s: %s\n", name.c_str(), problem.c_str());
   return problems.empty() ? 0 : 1;
