@@ -470,6 +470,8 @@ bool DisplayAvailable() {
     videoTried = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's close is the one close: SDL need not add a quit for the last window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_ClearError();  // what Open reports is this attempt's error only
     // Without an X or Wayland display there is no screen to show the game on, unless a
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
@@ -567,13 +569,19 @@ void Pump() {
   // One look at the X connection, then the events it brought.
   SDL_PumpEvents();
   SDL_Event e;
+  // A quit that SDL sends with the window's close, in the same look, is that close again.
+  bool windowClosed = false;
   while (sdlWindow && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
-        machine::CloseWindow();
+        if (!windowClosed) machine::CloseWindow();
+        windowClosed = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          machine::CloseWindow();
+          windowClosed = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
           FocusGone();
