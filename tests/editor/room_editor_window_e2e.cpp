@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "editor/room_editor.h"
 #include "host/testing.h"
 #include "scenery/format.h"
 #include "screens/menu_fixture.h"
@@ -127,6 +129,47 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
 }  // namespace
 
 namespace {
+
+// Clicks whose press and release arrive together (xdotool click, as a touchpad's tap):
+// one on palette entry 10 chooses its wall, each on a cell of the field sets it.
+TEST(RoomEditorWindow, ClicksWithoutAHoldChooseFromThePaletteAndSetCells) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  menu_test::FixtureScenery fixture;
+  fixture.rooms = {menu_test::FixtureRoom{}};
+  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
+  ScratchDirectory dir;
+  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const pid_t program = server.StartIn(
+      dir.path(), Quote(kProgram) + " --scale 1 --seed 1 --clock 2026-01-01T12:00:00");
+  const unsigned long window = server.FocusWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
+  const std::string w = std::to_string(window);
+  auto clickAt = [&](const std::string& position) {
+    server.Xdotool("mousemove --window " + w + " " + position);
+    std::this_thread::sleep_for(150ms);
+    server.Xdotool("click 1");
+    std::this_thread::sleep_for(150ms);
+  };
+  clickAt("620 194");  // the middle of palette entry 10
+  for (const auto& [column, row] : {std::pair{3, 4}, {10, 4}, {20, 30}, {69, 39}, {0, 0}})
+    clickAt(CellPosition(column, row));
+  server.Xdotool("mousemove --window " + w + " " + CellPosition(60, 20));
+  server.Xdotool("key s");
+  const int kind = PaletteKind(10);
+  const std::vector<std::vector<int>> drawn = {
+      {3, 4, kind}, {10, 4, kind}, {20, 30, kind}, {69, 39, kind}, {0, 0, kind}};
+  std::vector<std::vector<int>> elements;
+  for (int tries = 0; tries < 100 && elements != drawn; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
+  }
+  EXPECT_EQ(elements, drawn);
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
+}
 
 // One click on the window manager's close (wmctrl -c) in the room editor with an unsaved
 // element is one close: the window shows the end question as one close shows it headless,
