@@ -291,8 +291,11 @@ TEST_F(WindowBackend, AScreenshotGoesToThePicturesFolderAndTheTitleSaysSo) {
 }
 
 // The window opens at the scale it was last closed at, unless the command line gives one;
-// a damaged file is ignored (the window then fits the 1024 x 768 screen: scale 1).
+// a damaged file is ignored (the window then fits the screen). The screen, 1400 x 1050, is
+// one that scale 2 fits and 3 does not.
 TEST_F(WindowBackend, TheWindowRemembersItsScale) {
+  XServer large("1400x1050x24");
+  ASSERT_FALSE(large.display().empty()) << "Xvfb did not start";
   ScratchDirectory dir;
   struct Case {
     std::string remembered;  // the file before the start; empty: none
@@ -303,28 +306,68 @@ TEST_F(WindowBackend, TheWindowRemembersItsScale) {
       {"", {"--scale", "2"}, "1280x960", "scale 2\nfullscreen 0\n"},
       {"scale 2\nfullscreen 0\n", {}, "1280x960", "scale 2\nfullscreen 0\n"},
       {"scale 2\nfullscreen 0\n", {"--scale", "1"}, "640x480", "scale 1\nfullscreen 0\n"},
-      {"scale 2\nfullscreen x\n", {}, "640x480", "scale 1\nfullscreen 0\n"},
+      {"scale 2\nfullscreen x\n", {}, "1280x960", "scale 2\nfullscreen 0\n"},
       // Without a window manager a fullscreen window keeps its size here.
       {"", {"--fullscreen", "--scale", "1"}, "640x480", "scale 1\nfullscreen 1\n"},
       {"scale 1\nfullscreen 1\n", {}, "640x480", "scale 1\nfullscreen 1\n"},
   };
-  const std::string file = server.configHome() + "/kelvo/window";
+  const std::string file = large.configHome() + "/kelvo/window";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remembered + " " + std::to_string(c.options.size()));
     std::remove(file.c_str());
     if (!c.remembered.empty()) {
-      ASSERT_EQ(std::system(("mkdir -p " + Quote(server.configHome() + "/kelvo")).c_str()), 0);
+      ASSERT_EQ(std::system(("mkdir -p " + Quote(large.configHome() + "/kelvo")).c_str()), 0);
       dir.Write(file, c.remembered);
     }
     std::vector<std::string> args = {HOST_PROBE};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    probe = server.Start(args, dir.path() + "/out.txt");
+    probe = large.Start(args, dir.path() + "/out.txt");
+    const unsigned long window = large.FindWindow("Kelvo");
+    ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+    std::string geometry;
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      geometry = large.Xdotool("getwindowgeometry " + std::to_string(window));
+      return geometry.find("Geometry: " + c.geometry + "\n") != std::string::npos;
+    })) << geometry;
+    large.CloseWindow(window);
+    EXPECT_EQ(WaitFor(probe, 10s), 0);
+    EXPECT_EQ(dir.Read(file), c.after);
+  }
+}
+
+// A window never opens larger than the screen: on 1366 x 768 a scale asked for or
+// remembered that does not fit is lowered to the largest that does (1), and the file keeps
+// the scale as it was for a larger screen.
+TEST(WindowOnASmallScreen, AScaleThatDoesNotFitIsLoweredAndStillRemembered) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XServer server("1366x768x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  struct Case {
+    std::string remembered;  // the file before the start; empty: none
+    std::vector<std::string> options;
+    std::string after;  // the file after closing the window
+  };
+  const Case cases[] = {
+      {"", {"--scale", "16"}, "scale 16\nfullscreen 0\n"},
+      {"scale 3\nfullscreen 0\n", {}, "scale 3\nfullscreen 0\n"},
+  };
+  const std::string file = server.configHome() + "/kelvo/window";
+  ASSERT_EQ(std::system(("mkdir -p " + Quote(server.configHome() + "/kelvo")).c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered.empty() ? "asked" : "remembered");
+    std::remove(file.c_str());
+    if (!c.remembered.empty()) dir.Write(file, c.remembered);
+    std::vector<std::string> args = {HOST_PROBE};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const pid_t probe = server.Start(args, dir.path() + "/out.txt");
     const unsigned long window = server.FindWindow("Kelvo");
     ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
     std::string geometry;
     EXPECT_TRUE(XServer::WaitUntil([&] {
       geometry = server.Xdotool("getwindowgeometry " + std::to_string(window));
-      return geometry.find("Geometry: " + c.geometry + "\n") != std::string::npos;
+      return geometry.find("Geometry: 640x480\n") != std::string::npos;
     })) << geometry;
     server.CloseWindow(window);
     EXPECT_EQ(WaitFor(probe, 10s), 0);

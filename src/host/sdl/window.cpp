@@ -30,6 +30,8 @@ namespace {
 SDL_Window* sdlWindow = nullptr;
 bool stretch = false;   // fullscreen fills the screen instead of a whole scale
 int windowedScale = 1;  // the whole scale of the window's size out of fullscreen
+// The scale the window opened at, and the one asked for, which was lowered to fit.
+int openedScale = 1, askedScale = 1;
 // The presented picture: its colour indices (the machine's copy, read in place) and
 // its colours. The window surface is written from it directly, at any scale.
 const std::uint8_t* pictureIndices = nullptr;
@@ -508,13 +510,14 @@ bool Open(const Settings& settings) {
     return false;
   }
   stretch = settings.stretch;
-  int scale = settings.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
-    // Leave room for the window's title bar and frame.
-    scale = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 48) / kMaxScreenHeight));
-  }
+  SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+  // The largest whole scale that fits the desktop, with room for the title bar and frame.
+  const int fits =
+      std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 48) / kMaxScreenHeight));
+  // A scale asked for (or remembered from a larger screen) that does not fit is lowered;
+  // the window still remembers the one asked for, until its size is changed.
+  int scale = settings.scale <= 0 ? fits : std::min(settings.scale, fits);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -525,6 +528,8 @@ bool Open(const Settings& settings) {
   }
   SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
   windowedScale = scale;
+  openedScale = scale;
+  askedScale = settings.scale <= 0 ? scale : settings.scale;
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver draws its own pointer
   SDL_StartTextInput();
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
@@ -537,7 +542,7 @@ bool Open(const Settings& settings) {
 
 Settings Shown() {
   Settings shown;
-  shown.scale = windowedScale;
+  shown.scale = windowedScale == openedScale ? askedScale : windowedScale;
   shown.fullscreen = sdlWindow && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   shown.stretch = stretch;
   return shown;
