@@ -375,6 +375,26 @@ TEST(WindowOnASmallScreen, AScaleThatDoesNotFitIsLoweredAndStillRemembered) {
   }
 }
 
+// The window carries the program's icon (64 x 64), as the window manager reads it from
+// the window's property.
+TEST_F(WindowBackend, TheWindowCarriesTheProgramsIcon) {
+  if (!Installed("xprop")) GTEST_SKIP() << "xprop is not installed";
+  ScratchDirectory dir;
+  const unsigned long window = StartProbe(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  std::string icon;
+  RunCommand(server.DisplayVariable() + " xprop -id " + std::to_string(window) + " _NET_WM_ICON",
+             icon);
+  // xprop draws the icon: its size, then one line of 64 places for each row.
+  EXPECT_TRUE(icon.starts_with("_NET_WM_ICON(CARDINAL) = \tIcon (64 x 64):\n")) << icon;
+  int rows = 0;
+  for (std::size_t at = 0; (at = icon.find("\n\t", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 64) << icon;
+  EXPECT_NE(icon.find("\u2593"), std::string::npos) << "the icon is clear everywhere:\n" << icon;
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+}
+
 // A game controller plugged in while the program runs (SDL's virtual joystick) gives the
 // cursor keys from its d-pad and left stick, Enter from A (no game runs) and Start, F1
 // from Back and Esc from B.

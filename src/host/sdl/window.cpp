@@ -2,6 +2,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/host.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/machine_state.h"
@@ -141,6 +143,30 @@ void Screenshot() {
   }
   // A replay of the recording writes the same picture under the same name.
   machine::RecordShot(name.substr(0, name.size() - 4));
+}
+
+// The window's icon, KELVO.PNG in the data folder (drawn from the pictures by the asset
+// tool); without it, or when it cannot be read, the window manager shows its own.
+void SetIcon() {
+  const std::string path = cp437::ToUtf8(DataDirectory()) + "KELVO.PNG";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return;
+  image.format = PNG_FORMAT_RGBA;
+  constexpr png_uint_32 kLargest = 512;
+  if (image.width == 0 || image.height == 0 || image.width > kLargest || image.height > kLargest) {
+    png_image_free(&image);
+    return;
+  }
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  // A read that fails frees the image itself.
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, 4 * w,
+                                                             SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(sdlWindow, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 void PlaceTarget() {
@@ -527,6 +553,7 @@ bool Open(const Settings& settings) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
+  SetIcon();
   windowedScale = scale;
   openedScale = scale;
   askedScale = settings.scale <= 0 ? scale : settings.scale;
