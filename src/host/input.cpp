@@ -61,6 +61,12 @@ void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
   Clamp(mouse);
 }
 
+void DropMouseMotion() {
+  Mouse& mouse = Machine().mouse;
+  mouse.mickeyX = 0;
+  mouse.mickeyY = 0;
+}
+
 namespace {
 
 void Release(int button, int x, int y) {

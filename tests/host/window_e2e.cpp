@@ -484,6 +484,53 @@ TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
   EXPECT_EQ(after[1] - before[1], -1000) << dir.Read("out.txt");
 }
 
+// The pause of a focus loss lets the mouse go where the hand has the pointer; the motion
+// made while it is let go (the pointer out of the window and back) does not count when the
+// frames take the mouse again.
+TEST_F(WindowBackend, MotionWhileTheMouseIsLetGoDoesNotCount) {
+  ScratchDirectory dir;
+  unsigned long window = StartHeldGame(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "the game's frames do not hold the mouse; the program wrote: "
+                        << dir.Read("out.txt");
+  const std::string id = std::to_string(window);
+  auto motionLines = [&] {
+    const std::string out = dir.Read("out.txt");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; (at = out.find("motion ", at)) != std::string::npos; ++at)
+      lines.push_back(out.substr(at, out.find('\n', at) - at));
+    return lines;
+  };
+  server.Xdotool("key p");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return motionLines().size() == 1; })) << dir.Read("out.txt");
+  // The hand moves the held mouse; where the pointer is when the mouse is let go.
+  server.Xdotool("mousemove_relative -- 40 30");
+  std::this_thread::sleep_for(200ms);
+  const unsigned long other = server.OpenWindow("Other");
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(server.Focus(other));
+  ASSERT_TRUE(XServer::WaitUntil([&] { return !server.PointerGrabbed(); }))
+      << "the pause keeps the mouse";
+  server.Xdotool("mousemove 900 700");
+  std::this_thread::sleep_for(100ms);
+  server.Xdotool("mousemove --window " + id + " 100 100");
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("key a");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }));
+  std::this_thread::sleep_for(200ms);
+  server.Xdotool("key p");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return motionLines().size() == 2; })) << dir.Read("out.txt");
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  const std::vector<std::string> lines = motionLines();
+  // Only the hand's 40 and 30 pixels while held (8 mickeys per 8 pixels across, 16 down).
+  int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "motion %d %d", &dx0, &dy0), 2);
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "motion %d %d", &dx1, &dy1), 2);
+  EXPECT_EQ(dx1 - dx0, 40) << dir.Read("out.txt");
+  EXPECT_EQ(dy1 - dy0, 60) << dir.Read("out.txt");
+}
+
 // A held key's repeats wait behind each other no more during a game's frames: a Down
 // pressed after two seconds of Left is read within two frames.
 TEST_F(WindowBackend, AHeldKeyDoesNotQueueUpAheadOfTheNext) {

@@ -382,14 +382,22 @@ bool Focused() {
 void HoldMouse(bool hold) {
   if (hold == mouseHeld) return;
   mouseHeld = hold;
+  // Where the hand has the pointer now: SDL would put it back where it was taken.
+  int gx = 0, gy = 0;
+  if (!hold) SDL_GetGlobalMouseState(&gx, &gy);
   // Without relative mode the pointer is at least kept inside the window.
   if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0)
     SDL_SetWindowGrab(sdlWindow, hold ? SDL_TRUE : SDL_FALSE);
-  if (!hold) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
+  if (hold) {
+    // The motion gathered while the mouse was let go (a pause, the pointer taken out of
+    // the window and back) is not the hand steering.
+    machine::DropMouseMotion();
+    return;
   }
+  SDL_WarpMouseGlobal(gx, gy);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(sdlWindow, &wx, &wy);
+  MapToScreen(gx - wx + 0.5, gy - wy + 0.5, lastMappedX, lastMappedY);
 }
 
 }  // namespace
