@@ -4,7 +4,8 @@
 #   PREFIX/bin/kelvo                                 a link to it, for the PATH
 #   PREFIX/libexec/kelvo/kelvo                       the program (plays in the current folder)
 #   PREFIX/share/games/kelvo/                        its data: font, pictures, STANDARD.KSZ,
-#                                                    KELVO.TXT (found by the program there)
+#                                                    KELVO.TXT, the window's icon KELVO.PNG
+#                                                    (found by the program there)
 #   PREFIX/bin/kelvo-assets                          the scenery tool for authors
 #   PREFIX/share/applications/kelvo.desktop          the desktop entry (starts PREFIX/bin/kelvo)
 #   PREFIX/share/icons/hicolor/NxN/apps/kelvo.png    the icon, N = 32, 48, 64, 128
@@ -24,7 +25,7 @@ set(kelvo_libexec ${CMAKE_INSTALL_LIBEXECDIR}/kelvo)
 install(TARGETS kelvo RUNTIME DESTINATION ${kelvo_libexec})
 install(TARGETS kelvo-assets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(kelvo_data_files KPICT.VGA KPICT.EGA STANDARD.KSZ KELVO.TXT)
+set(kelvo_data_files KPICT.VGA KPICT.EGA STANDARD.KSZ KELVO.TXT KELVO.PNG)
 if(KELVO_HAVE_FONT)
   list(APPEND kelvo_data_files KFONT.VGA KFONT.EGA)
 endif()

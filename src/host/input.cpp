@@ -61,24 +61,67 @@ void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
   Clamp(mouse);
 }
 
+void DropMouseMotion() {
+  Mouse& mouse = Machine().mouse;
+  mouse.mickeyX = 0;
+  mouse.mickeyY = 0;
+}
+
+namespace {
+
+void Release(int button, int x, int y) {
+  Mouse& mouse = Machine().mouse;
+  mouse.buttons &= ~(1 << button);
+  mouse.releaseCount[button] = std::min(mouse.releaseCount[button] + 1, 0x7FFF);
+  mouse.releaseX[button] = x;
+  mouse.releaseY[button] = y;
+}
+
+}  // namespace
+
 void MouseButton(int button, bool down) {
   if (button < 0 || button >= kMouseButtonCount) return;
   RecordButton(button, down);
-  Mouse& mouse = Machine().mouse;
+  State& m = Machine();
+  Mouse& mouse = m.mouse;
   const int bit = 1 << button;
   const bool wasDown = mouse.buttons & bit;
-  int& unseen = Machine().pressesUnseen;
   if (down) {
-    if (!wasDown) unseen |= bit;
-    mouse.buttons |= bit;
-  } else {
-    unseen &= ~bit;
-    mouse.buttons &= ~bit;
-    if (wasDown) {
-      mouse.releaseCount[button] = std::min(mouse.releaseCount[button] + 1, 0x7FFF);
-      mouse.releaseX[button] = mouse.x;
-      mouse.releaseY[button] = mouse.y;
+    // A second press before the query showed the first: the first one's release counts,
+    // the button stays down for this one.
+    if (m.releasesHeld & bit) {
+      m.releasesHeld &= ~bit;
+      Release(button, m.heldReleaseX[button], m.heldReleaseY[button]);
     }
+    if (!wasDown) {
+      m.pressesUnseen |= bit;
+      m.pressMs[button] = ProgramMs();
+    }
+    mouse.buttons |= bit;
+    return;
+  }
+  if (!wasDown) return;
+  if ((m.pressesUnseen & bit) && ProgramMs() - m.pressMs[button] < kPressHeldMs) {
+    m.releasesHeld |= bit;
+    m.heldReleaseX[button] = mouse.x;
+    m.heldReleaseY[button] = mouse.y;
+    return;
+  }
+  m.pressesUnseen &= ~bit;
+  Release(button, mouse.x, mouse.y);
+}
+
+void ReleaseHeldButtons(bool expiredOnly) {
+  State& m = Machine();
+  if (m.releasesHeld == 0) return;
+  const double now = ProgramMs();
+  for (int button = 0; button < kMouseButtonCount; ++button) {
+    const int bit = 1 << button;
+    if (!(m.releasesHeld & bit) || (expiredOnly && now - m.pressMs[button] < kPressHeldMs))
+      continue;
+    m.releasesHeld &= ~bit;
+    m.pressesUnseen &= ~bit;
+    Release(button, m.heldReleaseX[button], m.heldReleaseY[button]);
   }
 }
 

@@ -19,7 +19,14 @@ void PressRepeatedKey(std::uint16_t word);
 // The window lost the focus or was minimised: a game's running frames are asked to pause.
 void FocusGone();
 void MouseMoveTo(double x, double y, double dxPixels, double dyPixels);
+// The motion gathered so far does not count (the window takes the mouse again).
+void DropMouseMotion();
+// A button pressed or let go of. A press and its release between two state queries count
+// as a press: the next query shows the button down, and the release comes after it.
 void MouseButton(int button, bool down);
+// The state query (03h) has shown the buttons: the releases held for it come now. With
+// expiredOnly, only those whose press is kPressHeldMs old.
+void ReleaseHeldButtons(bool expiredOnly);
 // The window is closed (the SDL close, the script's quit): ends the program, unless the
 // program asked to be told first (SetCloseAsks) and this is the first close since.
 void CloseWindow();

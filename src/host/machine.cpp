@@ -134,6 +134,13 @@ std::uint16_t ReadKey() {
   }
   std::uint16_t word = m.keys.front();
   m.keys.pop_front();
+  // M switches a game's mouse steering on or off: the mouse is let go at once (its next
+  // motion read, with the mouse on, takes it again).
+  const std::uint8_t ch = static_cast<std::uint8_t>(word & 0xFF);
+  if (m.gameRunning && (ch == 'M' || ch == 'm')) {
+    m.motionReadMs = -1e9;
+    window::UpdateMouseHold();
+  }
   return word;
 }
 

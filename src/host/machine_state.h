@@ -25,6 +25,9 @@ inline constexpr double kPollQuantumMs = 0.25;
 
 inline constexpr int kKeyBufferSize = 15;
 inline constexpr int kMouseButtonCount = 3;
+// A press that no state query has shown keeps its button down at most this long after it
+// came (a screen that does not look at the buttons then never sees it).
+inline constexpr double kPressHeldMs = 250;
 
 struct Options {
   bool headless = false;
@@ -104,6 +107,12 @@ struct State {
   bool closeAtScriptEnd = false;
   double heldSinceMs = -1;  // the next event waits for the program since then
   int pressesUnseen = 0;    // buttons pressed that no state query has shown yet
+  // Buttons let go of before a state query showed their press: each stays down until the
+  // next query has shown it (or its press is kPressHeldMs old), then its release counts,
+  // where it came. When the press came (ProgramMs).
+  int releasesHeld = 0;
+  std::array<int, kMouseButtonCount> heldReleaseX{}, heldReleaseY{};
+  std::array<double, kMouseButtonCount> pressMs{};
   // Where the script's last move put the hand; its next move counts the motion from
   // there (until the first move, from the pointer), as a mouse reports motion whatever the
   // ranges do to the pointer.

@@ -57,11 +57,14 @@ void MouseHide() {
 
 void MouseGetState(int& x, int& y, int& buttons) {
   machine::Poll(false);
+  // A press held longer than that has gone by unseen: the query shows it let go.
+  machine::ReleaseHeldButtons(true);
   const machine::Mouse& mouse = Machine().mouse;
   x = mouse.x;
   y = mouse.y;
   buttons = mouse.buttons;
   Machine().pressesUnseen = 0;
+  machine::ReleaseHeldButtons(false);
 }
 
 void MouseSetPosition(int x, int y) {
@@ -73,6 +76,7 @@ void MouseSetPosition(int x, int y) {
 
 void MouseGetRelease(int button, int& x, int& y, int& count) {
   machine::Poll(false);
+  machine::ReleaseHeldButtons(true);
   machine::Mouse& mouse = Machine().mouse;
   if (button < 0 || button >= machine::kMouseButtonCount) {
     x = mouse.x;

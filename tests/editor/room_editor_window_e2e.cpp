@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "editor/room_editor.h"
+#include "host/testing.h"
 #include "scenery/format.h"
 #include "screens/menu_fixture.h"
 #include "support/helpers.h"
@@ -50,6 +53,24 @@ std::vector<std::vector<int>> RoomOneElements(const std::string& path) {
   return elements;
 }
 
+// Title, menu, Kulissar's list, the room editor of the marked (only) scenery: E ends the
+// title, opens Kulissar in the menu and the room editor in the list, and does nothing in
+// the room editor, so it is given until the editor's palette mark shows. False when the
+// editor did not open.
+bool OpenRoomEditor(XServer& server, unsigned long window) {
+  auto editorShown = [&] {
+    const std::vector<std::uint8_t> rgb = server.Capture(window, 640, 480);
+    const std::size_t at = 3 * (172u * 640u + 614u);  // corner of palette entry 9's mark
+    return rgb.size() == 640u * 480u * 3u && rgb[at] == 0xFF && rgb[at + 1] == 0xFF &&
+           rgb[at + 2] == 0x55;
+  };
+  for (int tries = 0; tries < 40 && !editorShown(); ++tries) {
+    server.Xdotool("key e");
+    std::this_thread::sleep_for(700ms);
+  }
+  return editorShown();
+}
+
 TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
   menu_test::FixtureScenery fixture;
@@ -66,20 +87,7 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   ASSERT_NE(window, 0u) << "no window appeared";
   const std::string w = std::to_string(window);
 
-  // Title, menu, Kulissar's list, the room editor of the marked (only) scenery: E ends the
-  // title, opens Kulissar in the menu and the room editor in the list, and does nothing in
-  // the room editor, so it is given until the editor's palette mark shows.
-  auto editorShown = [&] {
-    const std::vector<std::uint8_t> rgb = server.Capture(window, 640, 480);
-    const std::size_t at = 3 * (172u * 640u + 614u);  // corner of palette entry 9's mark
-    return rgb.size() == 640u * 480u * 3u && rgb[at] == 0xFF && rgb[at + 1] == 0xFF &&
-           rgb[at + 2] == 0x55;
-  };
-  for (int tries = 0; tries < 40 && !editorShown(); ++tries) {
-    server.Xdotool("key e");
-    std::this_thread::sleep_for(700ms);
-  }
-  ASSERT_TRUE(editorShown()) << "the room editor did not open";
+  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
 
   auto moveTo = [&](int column, int row) {
     server.Xdotool("mousemove --window " + w + " " + CellPosition(column, row));
@@ -116,6 +124,101 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   EXPECT_EQ(elements, drawn);
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(program, 20s), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks whose press and release arrive together (xdotool click, as a touchpad's tap):
+// one on palette entry 10 chooses its wall, each on a cell of the field sets it.
+TEST(RoomEditorWindow, ClicksWithoutAHoldChooseFromThePaletteAndSetCells) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  menu_test::FixtureScenery fixture;
+  fixture.rooms = {menu_test::FixtureRoom{}};
+  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
+  ScratchDirectory dir;
+  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const pid_t program = server.StartIn(
+      dir.path(), Quote(kProgram) + " --scale 1 --seed 1 --clock 2026-01-01T12:00:00");
+  const unsigned long window = server.FocusWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
+  const std::string w = std::to_string(window);
+  auto clickAt = [&](const std::string& position) {
+    server.Xdotool("mousemove --window " + w + " " + position);
+    std::this_thread::sleep_for(150ms);
+    server.Xdotool("click 1");
+    std::this_thread::sleep_for(150ms);
+  };
+  clickAt("620 194");  // the middle of palette entry 10
+  for (const auto& [column, row] : {std::pair{3, 4}, {10, 4}, {20, 30}, {69, 39}, {0, 0}})
+    clickAt(CellPosition(column, row));
+  server.Xdotool("mousemove --window " + w + " " + CellPosition(60, 20));
+  server.Xdotool("key s");
+  const int kind = PaletteKind(10);
+  const std::vector<std::vector<int>> drawn = {
+      {3, 4, kind}, {10, 4, kind}, {20, 30, kind}, {69, 39, kind}, {0, 0, kind}};
+  std::vector<std::vector<int>> elements;
+  for (int tries = 0; tries < 100 && elements != drawn; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
+  }
+  EXPECT_EQ(elements, drawn);
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
+}
+
+// One click on the window manager's close (wmctrl -c) in the room editor with an unsaved
+// element is one close: the window shows the end question as one close shows it headless,
+// and the program goes on; the second close ends it without saving, the file unchanged.
+TEST(RoomEditorWindow, OneCloseThroughTheWindowManagerAsksAndTheFileStays) {
+  if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("openbox") || !Installed("wmctrl"))
+    GTEST_SKIP() << "Xvfb, xdotool, openbox or wmctrl is missing";
+  menu_test::FixtureScenery fixture;
+  fixture.rooms = {menu_test::FixtureRoom{}};
+  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
+  const std::string options = "--scale 1 --seed 1 --clock 2026-01-01T12:00:00";
+
+  // The question as one close shows it headless: Space sets an element at the cursor.
+  ScratchDirectory headless;
+  headless.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  std::string ignored;
+  ASSERT_EQ(kelvo_test::RunHeadless(
+                kProgram, headless.path(),
+                "wait 300\nkey e\nwait 500\nkey e\nwait 300\nkey e\nwait 500\nmove 320 240\n"
+                "key Space\nwait 300\nquit\nwait 500\nshot question\n",
+                {"--shots", headless.path(), "--seed", "1"}, ignored),
+            0);
+  std::vector<std::uint8_t> question;
+  int width = 0, height = 0;
+  ASSERT_TRUE(host::testing::ReadPng(headless.path() + "/question.png", question, width, height));
+
+  ScratchDirectory dir;
+  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " " + options);
+  const unsigned long window = server.FocusWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
+  server.Xdotool("mousemove --window " + std::to_string(window) + " 320 240");
+  server.Xdotool("key space");
+  std::this_thread::sleep_for(300ms);
+
+  ASSERT_EQ(server.Wmctrl("-c Kelvo"), 0);
+  EXPECT_TRUE(XServer::WaitUntil([&] { return server.Capture(window, 640, 480) == question; }))
+      << "the end question does not show";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(kelvo_test::Running(program)) << "one close ended the program";
+  EXPECT_EQ(menu_test::ReadBytes(dir.path() + "/STANDARD.KSZ"), scenery);
+
+  ASSERT_EQ(server.Wmctrl("-c Kelvo"), 0);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
+  EXPECT_EQ(menu_test::ReadBytes(dir.path() + "/STANDARD.KSZ"), scenery);
 }
 
 }  // namespace

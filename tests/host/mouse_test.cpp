@@ -88,6 +88,54 @@ TEST(Mouse, ButtonsHeldShowInTheState) {
   EXPECT_EQ(buttons, 4);
 }
 
+// The window's buttons enter as they come (no script holds them): a press and its release
+// that arrive between two state queries are shown down by the next query and let go after
+// it, so that a tap shorter than a screen's pass still counts.
+TEST(Mouse, APressReleasedBeforeAQueryIsShownOnceThenLetGo) {
+  struct Step {
+    int x, buttons;     // the hand: the pointer's column and the buttons held
+    double waitMs = 0;  // then this long without a query
+    int shown = -1;     // then a query shows these buttons (-1: no query)
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int releases, releaseX;  // the left button's releases counted after the steps
+  };
+  const Case cases[] = {
+      {"a tap", {{10, 1}, {12, 0, 0, 1}, {12, 0, 0, 0}}, 1, 12},
+      {"the right button", {{10, 2}, {10, 0, 0, 2}, {10, 0, 0, 0}}, 0, 0},
+      {"two taps between queries",
+       {{10, 1}, {11, 0}, {20, 1}, {21, 0, 0, 1}, {21, 0, 0, 0}},
+       2,
+       21},
+      {"a press seen before its release", {{10, 1, 0, 1}, {11, 0, 0, 0}}, 1, 11},
+      {"a tap no query looked at for long", {{10, 1}, {11, 0, 300, 0}}, 1, 11},
+      {"a press held long, released unseen", {{10, 1, 300}, {11, 0, 0, 0}}, 1, 11},
+      {"a tap counted without a state query", {{10, 1}, {11, 0, 300}}, 1, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::testing::StartHeadless({});
+    host::SetVideoMode(0x12);
+    host::MouseReset();
+    for (const Step& step : c.steps) {
+      host::testing::SetMouse(step.x, 100, step.buttons);
+      if (step.waitMs > 0) host::testing::Advance(step.waitMs);
+      if (step.shown < 0) continue;
+      int x = 0, y = 0, buttons = -1;
+      host::MouseGetState(x, y, buttons);
+      EXPECT_EQ(buttons, step.shown) << "at " << step.x;
+    }
+    int x = 0, y = 0, count = 0;
+    host::MouseGetRelease(0, x, y, count);
+    EXPECT_EQ(count, c.releases);
+    if (c.releases > 0) {
+      EXPECT_EQ(x, c.releaseX);
+    }
+  }
+}
+
 TEST(Mouse, RangesClampThePosition) {
   host::SetVideoMode(0x12);
   host::MouseReset();

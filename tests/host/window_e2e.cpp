@@ -291,8 +291,11 @@ TEST_F(WindowBackend, AScreenshotGoesToThePicturesFolderAndTheTitleSaysSo) {
 }
 
 // The window opens at the scale it was last closed at, unless the command line gives one;
-// a damaged file is ignored (the window then fits the 1024 x 768 screen: scale 1).
+// a damaged file is ignored (the window then fits the screen). The screen, 1400 x 1050, is
+// one that scale 2 fits and 3 does not.
 TEST_F(WindowBackend, TheWindowRemembersItsScale) {
+  XServer large("1400x1050x24");
+  ASSERT_FALSE(large.display().empty()) << "Xvfb did not start";
   ScratchDirectory dir;
   struct Case {
     std::string remembered;  // the file before the start; empty: none
@@ -303,33 +306,93 @@ TEST_F(WindowBackend, TheWindowRemembersItsScale) {
       {"", {"--scale", "2"}, "1280x960", "scale 2\nfullscreen 0\n"},
       {"scale 2\nfullscreen 0\n", {}, "1280x960", "scale 2\nfullscreen 0\n"},
       {"scale 2\nfullscreen 0\n", {"--scale", "1"}, "640x480", "scale 1\nfullscreen 0\n"},
-      {"scale 2\nfullscreen x\n", {}, "640x480", "scale 1\nfullscreen 0\n"},
+      {"scale 2\nfullscreen x\n", {}, "1280x960", "scale 2\nfullscreen 0\n"},
       // Without a window manager a fullscreen window keeps its size here.
       {"", {"--fullscreen", "--scale", "1"}, "640x480", "scale 1\nfullscreen 1\n"},
       {"scale 1\nfullscreen 1\n", {}, "640x480", "scale 1\nfullscreen 1\n"},
   };
-  const std::string file = server.configHome() + "/kelvo/window";
+  const std::string file = large.configHome() + "/kelvo/window";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remembered + " " + std::to_string(c.options.size()));
     std::remove(file.c_str());
     if (!c.remembered.empty()) {
-      ASSERT_EQ(std::system(("mkdir -p " + Quote(server.configHome() + "/kelvo")).c_str()), 0);
+      ASSERT_EQ(std::system(("mkdir -p " + Quote(large.configHome() + "/kelvo")).c_str()), 0);
       dir.Write(file, c.remembered);
     }
     std::vector<std::string> args = {HOST_PROBE};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    probe = server.Start(args, dir.path() + "/out.txt");
+    probe = large.Start(args, dir.path() + "/out.txt");
+    const unsigned long window = large.FindWindow("Kelvo");
+    ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+    std::string geometry;
+    EXPECT_TRUE(XServer::WaitUntil([&] {
+      geometry = large.Xdotool("getwindowgeometry " + std::to_string(window));
+      return geometry.find("Geometry: " + c.geometry + "\n") != std::string::npos;
+    })) << geometry;
+    large.CloseWindow(window);
+    EXPECT_EQ(WaitFor(probe, 10s), 0);
+    EXPECT_EQ(dir.Read(file), c.after);
+  }
+}
+
+// A window never opens larger than the screen: on 1366 x 768 a scale asked for or
+// remembered that does not fit is lowered to the largest that does (1), and the file keeps
+// the scale as it was for a larger screen.
+TEST(WindowOnASmallScreen, AScaleThatDoesNotFitIsLoweredAndStillRemembered) {
+  if (!Installed("Xvfb") || !Installed("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XServer server("1366x768x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  ScratchDirectory dir;
+  struct Case {
+    std::string remembered;  // the file before the start; empty: none
+    std::vector<std::string> options;
+    std::string after;  // the file after closing the window
+  };
+  const Case cases[] = {
+      {"", {"--scale", "16"}, "scale 16\nfullscreen 0\n"},
+      {"scale 3\nfullscreen 0\n", {}, "scale 3\nfullscreen 0\n"},
+  };
+  const std::string file = server.configHome() + "/kelvo/window";
+  ASSERT_EQ(std::system(("mkdir -p " + Quote(server.configHome() + "/kelvo")).c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered.empty() ? "asked" : "remembered");
+    std::remove(file.c_str());
+    if (!c.remembered.empty()) dir.Write(file, c.remembered);
+    std::vector<std::string> args = {HOST_PROBE};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const pid_t probe = server.Start(args, dir.path() + "/out.txt");
     const unsigned long window = server.FindWindow("Kelvo");
     ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
     std::string geometry;
     EXPECT_TRUE(XServer::WaitUntil([&] {
       geometry = server.Xdotool("getwindowgeometry " + std::to_string(window));
-      return geometry.find("Geometry: " + c.geometry + "\n") != std::string::npos;
+      return geometry.find("Geometry: 640x480\n") != std::string::npos;
     })) << geometry;
     server.CloseWindow(window);
     EXPECT_EQ(WaitFor(probe, 10s), 0);
     EXPECT_EQ(dir.Read(file), c.after);
   }
+}
+
+// The window carries the program's icon (64 x 64), as the window manager reads it from
+// the window's property.
+TEST_F(WindowBackend, TheWindowCarriesTheProgramsIcon) {
+  if (!Installed("xprop")) GTEST_SKIP() << "xprop is not installed";
+  ScratchDirectory dir;
+  const unsigned long window = StartProbe(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
+  std::string icon;
+  RunCommand(server.DisplayVariable() + " xprop -id " + std::to_string(window) + " _NET_WM_ICON",
+             icon);
+  // xprop draws the icon: its size, then one line of 64 places for each row.
+  EXPECT_TRUE(icon.starts_with("_NET_WM_ICON(CARDINAL) = \tIcon (64 x 64):\n")) << icon;
+  int rows = 0;
+  for (std::size_t at = 0; (at = icon.find("\n\t", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 64) << icon;
+  EXPECT_NE(icon.find("\u2593"), std::string::npos) << "the icon is clear everywhere:\n" << icon;
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
 }
 
 // A game controller plugged in while the program runs (SDL's virtual joystick) gives the
@@ -419,6 +482,53 @@ TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
   // down, all of them: the window alone would have let through at most 320 and 480.
   EXPECT_EQ(after[0] - before[0], -1000) << dir.Read("out.txt");
   EXPECT_EQ(after[1] - before[1], -1000) << dir.Read("out.txt");
+}
+
+// The pause of a focus loss lets the mouse go where the hand has the pointer; the motion
+// made while it is let go (the pointer out of the window and back) does not count when the
+// frames take the mouse again.
+TEST_F(WindowBackend, MotionWhileTheMouseIsLetGoDoesNotCount) {
+  ScratchDirectory dir;
+  unsigned long window = StartHeldGame(dir.path() + "/out.txt");
+  ASSERT_NE(window, 0u) << "the game's frames do not hold the mouse; the program wrote: "
+                        << dir.Read("out.txt");
+  const std::string id = std::to_string(window);
+  auto motionLines = [&] {
+    const std::string out = dir.Read("out.txt");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; (at = out.find("motion ", at)) != std::string::npos; ++at)
+      lines.push_back(out.substr(at, out.find('\n', at) - at));
+    return lines;
+  };
+  server.Xdotool("key p");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return motionLines().size() == 1; })) << dir.Read("out.txt");
+  // The hand moves the held mouse; where the pointer is when the mouse is let go.
+  server.Xdotool("mousemove_relative -- 40 30");
+  std::this_thread::sleep_for(200ms);
+  const unsigned long other = server.OpenWindow("Other");
+  ASSERT_NE(other, 0u);
+  ASSERT_TRUE(server.Focus(other));
+  ASSERT_TRUE(XServer::WaitUntil([&] { return !server.PointerGrabbed(); }))
+      << "the pause keeps the mouse";
+  server.Xdotool("mousemove 900 700");
+  std::this_thread::sleep_for(100ms);
+  server.Xdotool("mousemove --window " + id + " 100 100");
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(server.Focus(window));
+  server.Xdotool("key a");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return server.PointerGrabbed(); }));
+  std::this_thread::sleep_for(200ms);
+  server.Xdotool("key p");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return motionLines().size() == 2; })) << dir.Read("out.txt");
+  server.Xdotool("key Escape");
+  EXPECT_EQ(WaitFor(probe, 10s), 0);
+  const std::vector<std::string> lines = motionLines();
+  // Only the hand's 40 and 30 pixels while held (8 mickeys per 8 pixels across, 16 down).
+  int dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "motion %d %d", &dx0, &dy0), 2);
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "motion %d %d", &dx1, &dy1), 2);
+  EXPECT_EQ(dx1 - dx0, 40) << dir.Read("out.txt");
+  EXPECT_EQ(dy1 - dy0, 60) << dir.Read("out.txt");
 }
 
 // A held key's repeats wait behind each other no more during a game's frames: a Down

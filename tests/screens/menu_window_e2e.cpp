@@ -145,4 +145,53 @@ TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
   EXPECT_EQ(WaitFor(program, 20s), 0);
 }
 
+// Clicks whose press and release arrive together (xdotool click, as a touchpad's tap) in a
+// game played with the mouse: one ends the room's start pause, one in the running frames
+// pauses, one ends that pause. The room's top and bottom are open, so that the worm
+// heading up never dies.
+TEST(MenuWindow, ClicksWithoutAHoldPauseTheGameAndGoOn) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ScratchDirectory dir;
+  kelvo_test::TestScenery open;
+  open.rooms[0].info[kOpenBordersOffset] = kOpenTop | kOpenBottom;
+  const std::vector<std::uint8_t> scenery = kelvo_test::SceneryBytes(open);
+  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  const std::string options = " --seed 1 --clock 2026-01-01T12:00:00";
+  dir.Write("script.txt",
+            "wait 300\nkey Space\nwait 1500\nshot menu\nkey Enter\nwait 1500\nshot "
+            "pause\n" +
+                std::string(menu_test::kQuit));
+  std::string out;
+  ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
+                           " --headless --script script.txt --shots ." + options,
+                       out),
+            0);
+  std::vector<std::uint8_t> menu, pause;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/menu.png", menu, w, h));
+  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/pause.png", pause, w, h));
+
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " --scale 1" + options);
+  const unsigned long window = server.FocusWindow("Kelvo");
+  ASSERT_NE(window, 0u) << "no window appeared";
+  auto capture = [&] { return server.Capture(window, 640, 480); };
+  server.Xdotool("key space");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return menu_test::SameWindowPicture(capture(), menu); }));
+  server.Xdotool("key Return");
+  ASSERT_TRUE(XServer::WaitUntil([&] { return PauseShows(capture(), pause); }));
+  for (const bool paused : {false, true, false}) {
+    SCOPED_TRACE(paused ? "a click in the frames" : "a click in the pause");
+    server.Xdotool("click 1");
+    EXPECT_TRUE(XServer::WaitUntil([&] { return PauseShows(capture(), pause) == paused; }));
+    // Long enough for every frame to have read the mouse again.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(PauseShows(capture(), pause), paused);
+  }
+  server.Xdotool("key Escape");
+  server.CloseWindow(window);
+  EXPECT_EQ(WaitFor(program, 20s), 0);
+}
+
 }  // namespace

@@ -65,6 +65,11 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
   return -1;
 }
 
+bool Running(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == 0;
+}
+
 XServer::XServer(const std::string& screen) {
   char config[] = "/tmp/kelvo-xconfig-XXXXXX";
   if (mkdtemp(config)) configHome_ = config;
@@ -91,6 +96,10 @@ XServer::~XServer() {
     std::string ignored;
     RunCommand("rm -rf " + Quote(configHome_), ignored);
   }
+  if (windowManager_ > 0) {
+    kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+  }
   if (connection_) XCloseDisplay(connection_);
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
@@ -102,6 +111,19 @@ std::string XServer::Xdotool(const std::string& args) const {
   std::string out;
   RunCommand(DisplayVariable() + " xdotool " + args, out);
   return out;
+}
+
+bool XServer::StartWindowManager() {
+  if (windowManager_ > 0) return true;
+  if (display_.empty() || !Installed("openbox") || !Installed("wmctrl")) return false;
+  windowManager_ = Start({"openbox"}, "/dev/null");
+  // wmctrl -m answers once a window manager has taken the screen.
+  return windowManager_ > 0 && WaitUntil([&] { return Wmctrl("-m") == 0; });
+}
+
+int XServer::Wmctrl(const std::string& args) const {
+  std::string ignored;
+  return RunCommand(DisplayVariable() + " wmctrl " + args + " 2>/dev/null", ignored);
 }
 
 pid_t XServer::Start(const std::vector<std::string>& args, const std::string& outputFile,
@@ -165,12 +187,26 @@ _XDisplay* XServer::Connection() {
   return connection_;
 }
 
+namespace {
+
+// Xlib's own handler ends the process on an error; a capture of a window that is gone
+// (the program ended) is an empty one instead.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> XServer::Capture(unsigned long window, int width, int height) {
   std::vector<std::uint8_t> rgb;
   Display* x = Connection();
   if (!x) return rgb;
+  XSync(x, False);
+  auto* const previous = XSetErrorHandler(IgnoreXError);
   XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XSync(x, False);
+  XSetErrorHandler(previous);
   if (!image) return rgb;
   auto shiftOf = [](unsigned long mask) {
     int s = 0;

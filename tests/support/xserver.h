@@ -26,6 +26,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 // Waits for a child to end; its exit code, or -1 after an abnormal end or the timeout
 // (the child is killed then).
 int WaitFor(pid_t pid, std::chrono::milliseconds timeout);
+// Whether a child is still running (it has not ended and been waited for).
+bool Running(pid_t pid);
 
 // An Xvfb server (1024 x 768, 24 bits, unless another screen is given as "WxHxD") on the
 // first free display; stopped at the end of scope. display() is empty when it did not start.
@@ -55,6 +57,12 @@ class XServer {
   unsigned long FocusWindow(const std::string& title);
   // Runs xdotool with args on this server; its standard output.
   std::string Xdotool(const std::string& args) const;
+  // Starts a window manager (openbox) on this server and waits until it manages windows,
+  // as a desktop's would; false when it cannot (openbox or wmctrl missing, or no start in
+  // 10 s). It is stopped with the server.
+  bool StartWindowManager();
+  // Runs wmctrl with args on this server (through the window manager); its exit code.
+  int Wmctrl(const std::string& args) const;
   // Waits up to 10 s for a window with exactly this title; its id, 0 when none appeared.
   unsigned long FindWindow(const std::string& title) const;
   // The top left width x height pixels of the window as RGB bytes; empty when they
@@ -82,6 +90,7 @@ class XServer {
   _XDisplay* Connection();
 
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string display_;
   std::string configHome_;
   _XDisplay* connection_ = nullptr;

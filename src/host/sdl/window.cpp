@@ -2,6 +2,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/host.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/machine_state.h"
@@ -30,6 +32,8 @@ namespace {
 SDL_Window* sdlWindow = nullptr;
 bool stretch = false;   // fullscreen fills the screen instead of a whole scale
 int windowedScale = 1;  // the whole scale of the window's size out of fullscreen
+// The scale the window opened at, and the one asked for, which was lowered to fit.
+int openedScale = 1, askedScale = 1;
 // The presented picture: its colour indices (the machine's copy, read in place) and
 // its colours. The window surface is written from it directly, at any scale.
 const std::uint8_t* pictureIndices = nullptr;
@@ -139,6 +143,30 @@ void Screenshot() {
   }
   // A replay of the recording writes the same picture under the same name.
   machine::RecordShot(name.substr(0, name.size() - 4));
+}
+
+// The window's icon, KELVO.PNG in the data folder (drawn from the pictures by the asset
+// tool); without it, or when it cannot be read, the window manager shows its own.
+void SetIcon() {
+  const std::string path = cp437::ToUtf8(DataDirectory()) + "KELVO.PNG";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return;
+  image.format = PNG_FORMAT_RGBA;
+  constexpr png_uint_32 kLargest = 512;
+  if (image.width == 0 || image.height == 0 || image.width > kLargest || image.height > kLargest) {
+    png_image_free(&image);
+    return;
+  }
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  // A read that fails frees the image itself.
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, 4 * w,
+                                                             SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(sdlWindow, icon);
+    SDL_FreeSurface(icon);
+  }
 }
 
 void PlaceTarget() {
@@ -354,14 +382,22 @@ bool Focused() {
 void HoldMouse(bool hold) {
   if (hold == mouseHeld) return;
   mouseHeld = hold;
+  // Where the hand has the pointer now: SDL would put it back where it was taken.
+  int gx = 0, gy = 0;
+  if (!hold) SDL_GetGlobalMouseState(&gx, &gy);
   // Without relative mode the pointer is at least kept inside the window.
   if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0)
     SDL_SetWindowGrab(sdlWindow, hold ? SDL_TRUE : SDL_FALSE);
-  if (!hold) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    MapToScreen(mx + 0.5, my + 0.5, lastMappedX, lastMappedY);
+  if (hold) {
+    // The motion gathered while the mouse was let go (a pause, the pointer taken out of
+    // the window and back) is not the hand steering.
+    machine::DropMouseMotion();
+    return;
   }
+  SDL_WarpMouseGlobal(gx, gy);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(sdlWindow, &wx, &wy);
+  MapToScreen(gx - wx + 0.5, gy - wy + 0.5, lastMappedX, lastMappedY);
 }
 
 }  // namespace
@@ -470,6 +506,8 @@ bool DisplayAvailable() {
     videoTried = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's close is the one close: SDL need not add a quit for the last window.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_ClearError();  // what Open reports is this attempt's error only
     // Without an X or Wayland display there is no screen to show the game on, unless a
     // video driver is asked for by name (SDL_VIDEODRIVER, e.g. kmsdrm on a console).
@@ -506,13 +544,14 @@ bool Open(const Settings& settings) {
     return false;
   }
   stretch = settings.stretch;
-  int scale = settings.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
-    // Leave room for the window's title bar and frame.
-    scale = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 48) / kMaxScreenHeight));
-  }
+  SDL_Rect usable{0, 0, kScreenWidth, kMaxScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+  // The largest whole scale that fits the desktop, with room for the title bar and frame.
+  const int fits =
+      std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 48) / kMaxScreenHeight));
+  // A scale asked for (or remembered from a larger screen) that does not fit is lowered;
+  // the window still remembers the one asked for, until its size is changed.
+  int scale = settings.scale <= 0 ? fits : std::min(settings.scale, fits);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -522,7 +561,10 @@ bool Open(const Settings& settings) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdlWindow, kScreenWidth / 2, kMaxScreenHeight / 2);
+  SetIcon();
   windowedScale = scale;
+  openedScale = scale;
+  askedScale = settings.scale <= 0 ? scale : settings.scale;
   SDL_ShowCursor(SDL_DISABLE);  // the mouse driver draws its own pointer
   SDL_StartTextInput();
   UpdateShiftFlags(static_cast<Uint16>(SDL_GetModState()));
@@ -535,7 +577,7 @@ bool Open(const Settings& settings) {
 
 Settings Shown() {
   Settings shown;
-  shown.scale = windowedScale;
+  shown.scale = windowedScale == openedScale ? askedScale : windowedScale;
   shown.fullscreen = sdlWindow && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   shown.stretch = stretch;
   return shown;
@@ -567,13 +609,19 @@ void Pump() {
   // One look at the X connection, then the events it brought.
   SDL_PumpEvents();
   SDL_Event e;
+  // A quit that SDL sends with the window's close, in the same look, is that close again.
+  bool windowClosed = false;
   while (sdlWindow && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (e.type) {
       case SDL_QUIT:
-        machine::CloseWindow();
+        if (!windowClosed) machine::CloseWindow();
+        windowClosed = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::CloseWindow();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          machine::CloseWindow();
+          windowClosed = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
           FocusGone();
