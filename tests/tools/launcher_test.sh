@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The player's command (tools/kelvo-launcher.in) with a stand-in program that writes down
 # the folder it was started in and its parameters: which folder it plays in, when it puts
-# STANDARD.KSZ into the player's folder and that it never replaces or half-writes one.
+# STANDARD.KSZ into the player's folder and that it never replaces or half-writes one,
+# when a new standard scenery takes the place of the player's copy, and that --help,
+# --version and a refused command line create nothing.
 #   launcher_test.sh SOURCE_DIR
 set -eu
 source_dir=$(cd "$1" && pwd)
@@ -15,8 +17,15 @@ fail() { echo "launcher test: $*" >&2; exit 1; }
 mkdir -p "$scratch/data" "$scratch/log"
 chmod 777 "$scratch/log"
 printf 'pristine STANDARD.KSZ\n' >"$scratch/data/STANDARD.KSZ"
+# Asked for its version after the command line (as the command asks before it starts
+# anything), it refuses --bad as the program refuses an unknown option.
 cat >"$scratch/program" <<'PROGRAM'
 #!/bin/sh
+for last in "$@"; do :; done
+if [ "${last:-}" = --version ]; then
+  for arg in "$@"; do [ "$arg" != --bad ] || exit 2; done
+  exit 0
+fi
 { pwd; for arg in "$@"; do printf '%s\n' "$arg"; done; } >"$KELVO_TEST_LOG"
 PROGRAM
 chmod 755 "$scratch/program"
@@ -54,7 +63,7 @@ expect_seeded() {  # expect_seeded FOLDER: STANDARD.KSZ copied there as a new fi
 }
 
 # Where it plays: the player's folder by XDG_DATA_HOME, else ~/.local/share, also when
-# XDG_DATA_HOME is relative; a relative HOME beginning with "-" is still a folder.
+# XDG_DATA_HOME is relative.
 mkdir -p "$scratch/here" "$scratch/home"
 start "$scratch/here" "HOME=$scratch/home" "XDG_DATA_HOME=$scratch/xdg" -- /E
 expect_run "$scratch/xdg/kelvo" /E
@@ -63,14 +72,39 @@ start "$scratch/here" "HOME=$scratch/home" XDG_DATA_HOME=relative --
 expect_run "$scratch/home/.local/share/kelvo"
 expect_seeded "$scratch/home/.local/share/kelvo"
 [ ! -e "$scratch/here/relative" ] || fail "a relative XDG_DATA_HOME was used"
-start "$scratch/here" HOME=-home --
-expect_run "$scratch/here/-home/.local/share/kelvo"
-expect_seeded "$scratch/here/-home/.local/share/kelvo"
+# A relative HOME is no folder of the player's: neither below the current folder nor a
+# switch. (The home of the password database counts instead; the ordinary user's cannot
+# be made, so the command ends with a word and the program does not start.)
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || fail "setpriv is needed to run as an ordinary user"
+  mkdir -p "$scratch/open"
+  chmod 777 "$scratch/open"
+  for home in -home home ''; do
+    rm -f "$log"
+    (cd "$scratch/open" && env -u XDG_DATA_HOME "HOME=$home" KELVO_TEST_LOG="$log" \
+       setpriv --reuid=65534 --regid=65534 --clear-groups "$launcher") 2>"$scratch/log/err.txt" &&
+      fail "the command started with HOME='$home' and no home of the user's"
+    [ -z "$(ls -A "$scratch/open")" ] || fail "HOME='$home' made $(ls -A "$scratch/open") here"
+    [ ! -f "$log" ] || fail "the program started with HOME='$home'"
+  done
+fi
+
+# --help, --version and a command line the program refuses (an unknown option, an option
+# without its value, a script or shots folder that is not there) start the program in
+# the current folder: no game folder, no copy.
+for parameters in --help "--version --scale 2" "--bad" "/V --seed" "--script missing.txt" \
+    "--shots=nowhere"; do
+  # shellcheck disable=SC2086
+  start "$scratch/here" "HOME=$scratch/quiet" "XDG_DATA_HOME=$scratch/quiet" -- $parameters
+  expect_run "$scratch/here" $parameters
+  [ ! -e "$scratch/quiet" ] || fail "kelvo $parameters made the game folder"
+done
 
 # A parameter that names a scenery file plays it in its own folder, the player's folder
 # left alone; a name that is no file is passed on, and host options' files made absolute.
-mkdir -p "$scratch/pack dir" "$scratch/fresh"
+mkdir -p "$scratch/pack dir" "$scratch/fresh" "$scratch/here/shots"
 printf 'x' >"$scratch/pack dir/MINE.KSZ"
+printf 'quit\n' >"$scratch/here/in.txt"
 printf 'x' >"$scratch/here/OWN.KSZ"
 for case in "../pack dir/MINE.KSZ|$scratch/pack dir|MINE.KSZ" "../pack dir/MINE|$scratch/pack dir|MINE" \
     "$scratch/pack dir/MINE.KSZ|$scratch/pack dir|MINE.KSZ" "OWN.KSZ|$scratch/here|OWN.KSZ"; do
@@ -83,6 +117,34 @@ done
 [ -z "$(ls -A "$scratch/fresh")" ] || fail "a scenery file's start touched the player's folder"
 start "$scratch/here" "XDG_DATA_HOME=$scratch/fresh" -- NOSUCH --record /abs.txt
 expect_run "$scratch/fresh/kelvo" NOSUCH --record /abs.txt
+rm -rf "$scratch/fresh"
+# A scenery whose name begins like a switch reaches the program as a name.
+mkdir -p "$scratch/fresh" "$scratch/g"
+printf 'x' >"$scratch/g/-V.KSZ"
+printf 'x' >"$scratch/here/-E.KSZ"
+start "$scratch/here" "XDG_DATA_HOME=$scratch/fresh" -- ../g/-V.KSZ
+expect_run "$scratch/g" ./-V.KSZ
+start "$scratch/here" "XDG_DATA_HOME=$scratch/fresh" -- ./-E.KSZ /X
+expect_run "$scratch/here" ./-E.KSZ /X
+rm "$scratch/here/-E.KSZ"
+[ -z "$(ls -A "$scratch/fresh")" ] || fail "a scenery file's start touched the player's folder"
+
+# The program and the data named relative to the command's folder, the command reached
+# through a link from elsewhere: an unpacked tree runs where it lies.
+mkdir -p "$scratch/tree/games" "$scratch/tree/libexec" "$scratch/tree/share" "$scratch/links"
+cp "$scratch/program" "$scratch/tree/libexec/program"
+cp -r "$scratch/data" "$scratch/tree/share/data"
+sed -e "s|@KELVO_PROGRAM@|../libexec/program|" -e "s|@KELVO_DATA@|../share/data|" \
+  "$source_dir/tools/kelvo-launcher.in" >"$scratch/tree/games/kelvo"
+chmod 755 "$scratch/tree/games/kelvo"
+ln -s "$scratch/tree/games/kelvo" "$scratch/links/kelvo"
+for command in "$scratch/tree/games/kelvo" "$scratch/links/kelvo"; do
+  rm -rf "$scratch/relative" "$log"
+  (cd "$scratch/here" && XDG_DATA_HOME="$scratch/relative" KELVO_TEST_LOG="$log" "$command" /V) ||
+    fail "$command failed"
+  expect_run "$scratch/relative/kelvo" /V
+  expect_seeded "$scratch/relative/kelvo"
+done
 
 # The player's own scenery under any case, or a link of that name, is never replaced; a
 # name that only holds "standard.ksz" on a line of its own is not the scenery.
