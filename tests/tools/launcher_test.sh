@@ -166,6 +166,119 @@ printf 'decoy' >"$scratch/decoy/kelvo/$(printf 'x\nstandard.ksz')"
 start "$scratch/here" "XDG_DATA_HOME=$scratch/decoy" --
 expect_seeded "$scratch/decoy/kelvo"
 
+# A new standard scenery takes the place of the player's copy while that is the copy
+# once made, apart from its high scores. The sceneries: a long name, the high-score area
+# of one byte repeated, rooms of ELEMENTS:BYTE (octal) each.
+bytes() { head -c "$1" /dev/zero | tr '\0' "\\$2"; }
+word() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8)))"; }
+make_ksz() {  # make_ksz FILE LONGNAME SCOREBYTE ROOM...
+  local file=$1 name=$2 scores=$3 room
+  shift 3
+  {
+    printf 'QX'
+    word 5180
+    printf "\\$(printf %03o ${#name})%s" "$name"
+    bytes 312 "$scores"
+    word 0
+    word $#
+    for room; do word "${room%%:*}"; done
+    for room; do bytes $((100 + 3 * ${room%%:*})) "${room#*:}"; done
+  } >"$file"
+}
+scores_of() {  # scores_of FILE: its high-score area
+  local n
+  n=$(od -An -tu1 -j4 -N1 "$1" | tr -d ' ')
+  tail -c +$((6 + n)) "$1" | head -c 312 | od -An -tx1 | tr -d ' \n'
+}
+mkdir -p "$scratch/v1" "$scratch/v2"
+make_ksz "$scratch/v1/STANDARD.KSZ" Standard 101 2:141 0:142
+make_ksz "$scratch/newdata" Standard 101 2:141 0:142
+make_launcher "$scratch/kelvo-v1" "$scratch/v1"
+make_launcher "$scratch/kelvo-v2" "$scratch/v2"
+update_start() {  # update_start VERSION FOLDER: the command of that version plays there
+  rm -f "$log"
+  (cd "$scratch/here" && XDG_DATA_HOME="$1" KELVO_TEST_LOG="$log" "$scratch/kelvo-$2") \
+    2>"$scratch/log/err.txt" || fail "the command failed: $(cat "$scratch/log/err.txt")"
+  [ -f "$log" ] || fail "the program did not start"
+}
+# Each case: what the player did to the copy (a command on FILE), the new standard
+# scenery, and whether the copy becomes the new one with the player's scores (scores),
+# with its own (own), or stays as the player left it (stays).
+while IFS='@' read -r case change new expected; do
+  [ -z "$case" ] && continue
+  folder="$scratch/update-$case"
+  mkdir -p "$folder"
+  rm -f "$scratch/v2/STANDARD.KSZ"
+  cp "$scratch/v1/STANDARD.KSZ" "$scratch/v2/STANDARD.KSZ"
+  update_start "$folder" v1
+  file="$folder/kelvo/STANDARD.KSZ"
+  cmp -s "$scratch/v1/STANDARD.KSZ" "$file" || fail "$case: not seeded"
+  eval "$change"
+  chmod 640 "$file"
+  cp "$file" "$scratch/before"
+  # shellcheck disable=SC2086
+  make_ksz "$scratch/v2/STANDARD.KSZ" $new
+  update_start "$folder" v2
+  case $expected in
+    stays) cmp -s "$scratch/before" "$file" || fail "$case: the player's copy was replaced" ;;
+    own) cmp -s "$scratch/v2/STANDARD.KSZ" "$file" || fail "$case: not the new scenery whole" ;;
+    scores)
+      [ "$(scores_of "$file")" = "$(scores_of "$scratch/before")" ] ||
+        fail "$case: the player's high scores were not kept"
+      cp "$scratch/v2/STANDARD.KSZ" "$scratch/expected"
+      scores_of "$scratch/before" | xxd -r -p |
+        dd of="$scratch/expected" bs=1 seek=$((5 + $(od -An -tu1 -j4 -N1 "$scratch/expected"))) \
+          conv=notrunc 2>/dev/null
+      cmp -s "$scratch/expected" "$file" || fail "$case: not the new scenery with the old scores" ;;
+  esac
+  [ "$expected" = stays ] || [ "$(stat -c %a "$file")" = 640 ] || fail "$case: the mode was not kept"
+  [ "$(cat "$log")" = "$folder/kelvo" ] || fail "$case: the program played elsewhere"
+  [ -z "$(find "$folder/kelvo" -name '.STANDARD.KSZ.*')" ] || fail "$case: a temporary copy stayed"
+  # The new copy is remembered: a third version reaches it too, an unchanged one does not.
+  if [ "$expected" != stays ]; then
+    cp "$file" "$scratch/after"
+    update_start "$folder" v2
+    cmp -s "$scratch/after" "$file" || fail "$case: the same standard scenery was copied again"
+    cp "$scratch/v2/STANDARD.KSZ" "$scratch/v1/STANDARD.KSZ"
+    make_ksz "$scratch/v2/STANDARD.KSZ" Standard 101 3:143
+    update_start "$folder" v2
+    cmp -s "$scratch/v2/STANDARD.KSZ" "$file" || fail "$case: the next version did not follow"
+    make_ksz "$scratch/v1/STANDARD.KSZ" Standard 101 2:141 0:142
+  fi
+done <<'CASES'
+scores-kept-rooms-added@printf 'S' | dd of="$file" bs=1 seek=20 conv=notrunc 2>/dev/null@Standard+ 101 2:141 0:142 1:144@scores
+no-scores-name-changed@@Kelvo 101 2:141 0:142@scores
+room-changed@printf 'S' | dd of="$file" bs=1 seek=20 conv=notrunc 2>/dev/null@Standard 101 2:141 0:145@own
+room-removed@@Standard 101 2:141@own
+element-count-changed@@Standard 101 3:141 0:142@own
+player-edited-a-room@printf 'E' >>"$file"@Standard 101 3:141@stays
+player-renamed-it@printf 'X' | dd of="$file" bs=1 seek=5 conv=notrunc 2>/dev/null@Standard 101 3:141@stays
+player-linked-it@mv "$file" "$file.real" && ln -s STANDARD.KSZ.real "$file"@Standard 101 3:141@stays
+CASES
+# A copy made before copies were remembered counts once it equals the standard scenery of
+# the start; while another Kelvo holds the folder's lock, the copy waits for a later start.
+folder="$scratch/update-old-copy/kelvo"
+mkdir -p "$folder"
+make_ksz "$scratch/v2/STANDARD.KSZ" Standard 101 2:141 0:142
+cp "$scratch/v2/STANDARD.KSZ" "$folder/STANDARD.KSZ"
+update_start "$scratch/update-old-copy" v2
+[ -f "$folder/.kelvo-standard-copy" ] || fail "the old copy was not recognised"
+make_ksz "$scratch/v2/STANDARD.KSZ" Standard 101 3:143
+cp "$folder/STANDARD.KSZ" "$scratch/before"
+flock -o "$folder" sleep 30 &
+holder=$!
+for _ in $(seq 1 100); do
+  flock -n "$folder" true || break
+  sleep 0.05
+done
+update_start "$scratch/update-old-copy" v2
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+cmp -s "$scratch/before" "$folder/STANDARD.KSZ" || fail "the copy was replaced under another's lock"
+grep -q "locked" "$scratch/log/err.txt" || fail "no word about the lock"
+update_start "$scratch/update-old-copy" v2
+cmp -s "$scratch/v2/STANDARD.KSZ" "$folder/STANDARD.KSZ" || fail "the copy did not follow later"
+
 # A folder that cannot be listed is not seeded: its STANDARD.KSZ may be there unseen. (As
 # root every folder can be listed, so the command then runs as an ordinary user.)
 mkdir -p "$scratch/closed/kelvo"
