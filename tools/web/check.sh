@@ -31,7 +31,9 @@ set +e
     /^ *\.\.\.$/ { if (failure) print; yaml = 0; failure = 0; fflush(); next }
     yaml { if (failure) print; next }
     /^ *(ok|not ok) [0-9]+ / { failure = 0; next }
-    /^# (tests|pass|fail|cancelled|skipped|todo) / { counts = counts " " substr($0, 3) ","; next }
+    /^# (tests|pass|fail) / { counts = counts " " substr($0, 3) ","; next }
+    /^# (cancelled|skipped|todo) [1-9]/ { counts = counts " " substr($0, 3) ","; next }
+    /^# (cancelled|skipped|todo) 0$/ { next }
     /^(TAP version|# Subtest:|# duration_ms|# suites|    # Subtest:)/ { next }
     /^ *# Subtest:/ { next }
     /^ *(1\.\.[0-9]+)$/ { next }
