@@ -1,10 +1,12 @@
 # Packages: `cpack --config BUILD/CPackConfig.cmake` (or `cmake --build BUILD --target
 # package`) builds
-#   kelvo_VERSION_ARCH.deb     installs into /usr (apt-get install ./kelvo_*.deb); its
-#                              run-time dependencies from the program's libraries
-#   kelvo-VERSION-Linux.tar.gz the /usr/local tree (tar -xzf ... -C /)
-# Both hold what cmake --install puts in place, plus the package's copyright and
-# changelog in share/doc/kelvo.
+#   kelvo_VERSION_ARCH.deb     installs into /usr (apt-get install ./kelvo_*.deb), the
+#                              commands in /usr/games; its run-time dependencies from the
+#                              program's libraries
+#   kelvo-VERSION-Linux.tar.gz one folder kelvo-VERSION-Linux/ holding the tree of a prefix,
+#                              which runs where it is unpacked (kelvo-VERSION-Linux/bin/kelvo)
+# Both hold what cmake --install puts in place (cmake/InstallLayout.cmake.in says what
+# differs), plus the package's copyright and changelog in share/doc/kelvo.
 set(CPACK_PACKAGE_NAME kelvo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kelvo developers")

@@ -1,7 +1,11 @@
-# Read by cpack for each generator: the archive holds the /usr/local tree from its root,
-# installed with DESTDIR so that the command names /usr/local, not the staging folder.
-if(CPACK_GENERATOR STREQUAL "TGZ")
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr/local)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  set(CPACK_SET_DESTDIR ON)
+# Read by cpack for each generator, before it installs: the kind of installation that
+# cmake/InstallLayout.cmake.in makes (cpack runs the installation in its own process).
+# The archive holds the tree in its one top folder, installed there as a prefix.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(ENV{KELVO_PACKAGE_LAYOUT} deb)
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+  set(ENV{KELVO_PACKAGE_LAYOUT} archive)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_SET_DESTDIR OFF)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /)
 endif()

@@ -396,9 +396,11 @@ int main(int argc, char** argv) {
   std::string out;
   std::printf("\n");
   std::fflush(stdout);
-  std::system((env + " '" + kBin + "/kelvo_bench_timing' --scale 1 window").c_str());
+  if (std::system((env + " '" + kBin + "/kelvo_bench_timing' --scale 1 window").c_str()) != 0)
+    std::printf("kelvo_bench_timing failed\n");
   std::printf("\n");
   std::fflush(stdout);
-  std::system((env + " '" + kBin + "/kelvo_game_bench' --window 150").c_str());
+  if (std::system((env + " '" + kBin + "/kelvo_game_bench' --window 150").c_str()) != 0)
+    std::printf("kelvo_game_bench failed\n");
   return 0;
 }

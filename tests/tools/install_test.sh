@@ -6,6 +6,9 @@
 # PREFIX/share/kelvo, seeded with STANDARD.KSZ once). Its screens must equal those of the
 # program in the build. A score written into the player's scenery must survive a second
 # installation, and the uninstall step must remove the installed files and nothing else.
+# Before that, --help, --version and refused options of the installed command write nothing.
+# The desktop entry validates and opens scenery files, whose type the installed MIME XML
+# gives by name and by content; the man pages name the prefix.
 #   install_test.sh BUILD_DIR [CMAKE]
 set -eu
 build=$(cd "$1" && pwd)
@@ -22,12 +25,14 @@ install() {
     cat "$scratch/install.log"; fail "cmake --install failed"; }
 }
 install
-installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo
+installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo games/kelvo games/kelvo-assets
   share/games/kelvo/KFONT.VGA share/games/kelvo/KFONT.EGA share/games/kelvo/KPICT.VGA
-  share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ share/games/kelvo/KELVO.TXT
+  share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ
   share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6.gz
-  share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop games/kelvo
-  share/icons/hicolor/scalable/apps/kelvo.svg share/metainfo/org.example.kelvo.metainfo.xml)
+  share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop
+  share/icons/hicolor/scalable/apps/kelvo.svg share/metainfo/org.example.kelvo.metainfo.xml
+  share/mime/packages/kelvo.xml share/icons/hicolor/48x48/mimetypes/application-x-kelvo-scenery.png
+  share/icons/hicolor/scalable/mimetypes/application-x-kelvo-scenery.svg)
 for file in "${installed[@]}"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -35,10 +40,55 @@ for file in bin/kelvo games/kelvo bin/kelvo-assets libexec/kelvo/kelvo; do
   [ -x "$prefix/$file" ] || fail "$file is not executable"
 done
 [ ! -e "$player" ] || fail "the installation wrote into the player's folder $player"
+[ -z "$(find "$prefix/share/games" -iname 'kelvo*.txt')" ] || fail "the manual is installed twice"
 cmp -s "$build/bin/data/STANDARD.KSZ" "$prefix/share/games/kelvo/STANDARD.KSZ" ||
   fail "the installed STANDARD.KSZ is not the built one"
-grep -qx "Exec=\"$prefix/bin/kelvo\"" "$prefix/share/applications/kelvo.desktop" ||
-  fail "the desktop entry does not start the installed command"
+entry="$prefix/share/applications/kelvo.desktop"
+grep -qx "Exec=\"$prefix/bin/kelvo\" %f" "$entry" ||
+  fail "the desktop entry does not start the installed command with a file: $(grep Exec "$entry")"
+grep -qx "MimeType=application/x-kelvo-scenery;" "$entry" || fail "the entry opens no sceneries"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+for page in man6/kelvo.6 man1/kelvo-assets.1; do
+  ! gzip -dc "$prefix/share/man/$page.gz" | grep -q PREFIX || fail "$page still names PREFIX"
+done
+gzip -dc "$prefix/share/man/man6/kelvo.6.gz" | grep -qF "$prefix/libexec/kelvo/kelvo" ||
+  fail "kelvo.6 does not name the installed program"
+
+# The type of a scenery by its name in any case and, without a name, by its header; a
+# text file is none (the database made from the installed XML alone).
+mime="$scratch/mime-home"
+mkdir -p "$mime/mime/packages" "$scratch/types"
+cp "$prefix/share/mime/packages/kelvo.xml" "$mime/mime/packages/"
+XDG_DATA_HOME="$mime" update-mime-database "$mime/mime" || fail "update-mime-database refused the MIME XML"
+cp "$build/bin/data/STANDARD.KSZ" "$scratch/types/STANDARD.KSZ"
+cp "$build/bin/data/STANDARD.KSZ" "$scratch/types/mine.ksz"
+cp "$build/bin/data/STANDARD.KSZ" "$scratch/types/noname"
+printf 'QX is not a scenery\n' >"$scratch/types/notes.txt"
+for case in STANDARD.KSZ mine.ksz noname; do
+  type=$(XDG_DATA_HOME="$mime" XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/types/$case")
+  [ "$type" = application/x-kelvo-scenery ] || fail "$case has the type '$type'"
+done
+type=$(XDG_DATA_HOME="$mime" XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/types/notes.txt")
+[ "$type" = text/plain ] || fail "a text file has the type '$type'"
+
+# --help, --version and a command line the program refuses write nothing.
+while IFS='|' read -r expected parameters; do
+  set +e
+  # shellcheck disable=SC2086
+  (cd "$scratch" && env -u XDG_DATA_HOME "HOME=$home" "$prefix/bin/kelvo" $parameters) \
+    >/dev/null 2>&1
+  status=$?
+  set -e
+  [ "$status" = "$expected" ] || fail "kelvo $parameters ended with $status, not $expected"
+  [ ! -e "$player" ] || fail "kelvo $parameters made the player's folder"
+done <<'RUNS'
+0|--help
+0|--seed 3 --version
+2|--no-such-option
+2|--seed nine
+2|--scale
+2|--headless --script missing.txt
+RUNS
 grep -qx "Icon=kelvo" "$prefix/share/applications/kelvo.desktop" || fail "no icon in the entry"
 for size in 32 48 64 128; do
   head -c 24 "$prefix/share/icons/hicolor/${size}x$size/apps/kelvo.png" | od -An -tx1 |
@@ -100,6 +150,7 @@ cmp -s "$scratch/scored.ksz" "$player/STANDARD.KSZ" || fail "kelvo replaced the 
 "$cmake" --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 || {
   cat "$scratch/uninstall.log"; fail "the uninstall step failed"; }
 left=$(cd "$prefix" && find . ! -type d | sort)
-[ "$left" = "./share/kelvo/STANDARD.KSZ" ] || fail "after the uninstall step: $left"
+[ "$left" = "$(printf './share/kelvo/.kelvo-standard-copy\n./share/kelvo/STANDARD.KSZ')" ] ||
+  fail "after the uninstall step: $left"
 cmp -s "$scratch/scored.ksz" "$player/STANDARD.KSZ" || fail "uninstalling touched the player's scenery"
 echo "install test: passed"

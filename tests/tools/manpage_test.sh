@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The man page documents what the program says of itself: every host option and every
-# script line of `kelvo --help`, and the exit status of a table of runs.
+# script line of `kelvo --help`, every environment variable its sources read, and the
+# exit status of a table of runs.
 #   manpage_test.sh PROGRAM MANPAGE
 set -eu
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -26,6 +27,18 @@ script_item=$(printf '%s\n' "$options" | sed -n '/--script " FILE"/,/^\.TP/p')
 for line in $lines; do
   printf '%s\n' "$script_item" | grep -qE "(^|[^a-z])$line([^a-z]|\$)" ||
     fail "--help names the script line '$line', the man page's --script does not"
+done
+
+# Environment: every variable the program's sources read has an item of its own (the
+# tagged lines of ENVIRONMENT), and so have those the player's command reads.
+environment=$(section ENVIRONMENT | grep -A1 '^\.TP' | grep -E '^\.B[IR]* ')
+sources=$(cd "$(dirname "$page")/.." && pwd)
+read_variables=$(grep -rhoE '(getenv|Variable)\("[A-Z_]+"\)' "$sources/src" --include='*.cpp' |
+  sed -E 's/.*\("([A-Z_]+)"\)/\1/' | sort -u)
+[ -n "$read_variables" ] || fail "found no variable the program reads"
+for variable in $read_variables XDG_DATA_HOME HOME; do
+  printf '%s\n' "$environment" | grep -qE "(^|[ \"])$variable([ \",]|\$)" ||
+    fail "the program reads $variable, the man page's ENVIRONMENT does not name it"
 done
 
 # Exit statuses: each one observed is described; 1 (the fatal stops) too.

@@ -252,6 +252,29 @@ TEST(SceneryMap, AnElementListOverridesTheMapOrderAndMustAgreeWithTheMap) {
   EXPECT_EQ(failure.line, 2 + 1 + 4);  // the map row of row 4
 }
 
+// A warning about an element names the line the element stands on (its line of the list,
+// its row of the map), not the room's header.
+TEST(SceneryText, AWarningAboutAnElementNamesTheElementsLine) {
+  const struct {
+    std::string text;
+    std::string warning;
+  } cases[] = {
+      {"room\nelements\n3 4 wall 2\n34 38 wall 1\n",
+       "s.txt:4: an element lies on the worm's start (column 34, row 38)"},
+      {"room\n" + MapText({{3, 4, '#'}, {34, 39, '#'}}),  // map row 39 is line 2 + 1 + 39
+       "s.txt:42: an element lies on the worm's start (column 34, row 39)"},
+      {"room\nelements\n3 4 wall 2\n10 10 teleporter 3\n",
+       "s.txt:4: the teleporter at (10, 10) targets a position outside the list"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    Compile(c.text, &warnings);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end())
+        << c.text << "\n"
+        << ::testing::PrintToString(warnings);
+  }
+}
+
 TEST(SceneryText, RoomSettingsAndHeaderLandOnTheirBytes) {
   const std::string text =
       "formatVersion 4711\n"

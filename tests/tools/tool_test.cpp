@@ -40,6 +40,33 @@ TEST(AssetTool, ABrokenSourceStopsWithFileLineAndMessageAndWritesNothing) {
   EXPECT_NE(output.find("usage:"), std::string::npos);
 }
 
+// Asked for its usage or version, the tool writes it to standard output and ends with 0;
+// a command line it does not take gets the usage on the error stream and 2.
+TEST(AssetTool, HelpAndVersionGoToStandardOutputAndABadCommandLineToTheErrors) {
+  const struct {
+    std::string arguments;
+    int status;
+    std::string standardOutput;
+  } cases[] = {
+      {"--help", 0, "usage: kelvo-assets font SRC OUT\n"},
+      {"--version", 0, "kelvo-assets 1.01\n"},
+      {"--help extra", 2, ""},
+      {"--version --help", 2, ""},
+      {"", 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::string output;
+    EXPECT_EQ(kelvo_test::RunCommand(Quote(KELVO_ASSETS_TOOL) + " " + c.arguments + " 2>/dev/null",
+                                     output),
+              c.status)
+        << c.arguments;
+    EXPECT_EQ(output.substr(0, c.standardOutput.size()), c.standardOutput) << c.arguments;
+    if (c.standardOutput.empty()) {
+      EXPECT_EQ(output, "") << c.arguments;
+    }
+  }
+}
+
 TEST(AssetTool, AHeightThatDoesNotFitTheFileNameIsRefused) {
   ScratchDirectory dir;
   std::string output;

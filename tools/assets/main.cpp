@@ -32,17 +32,20 @@ int Fail(const Failure& failure) {
   return 1;
 }
 
+constexpr const char* kUsage =
+    "usage: kelvo-assets font SRC OUT\n"
+    "       kelvo-assets pictures SRC OUT\n"
+    "       kelvo-assets scenery SRC OUT\n"
+    "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
+    "       kelvo-assets check FILE.KSZ|FILE.txt\n"
+    "       kelvo-assets text SRC.txt OUT.TXT\n"
+    "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n"
+    "       kelvo-assets icon KPICT.VGA OUT.png|OUT.svg SIZE   (32 to 256 pixels)\n"
+    "       kelvo-assets --help | --version\n";
+
+// A command line the tool does not take: the usage on the error stream, status 2.
 int Usage() {
-  std::fputs(
-      "usage: kelvo-assets font SRC OUT\n"
-      "       kelvo-assets pictures SRC OUT\n"
-      "       kelvo-assets scenery SRC OUT\n"
-      "       kelvo-assets unscenery IN.KSZ OUT.txt\n"
-      "       kelvo-assets check FILE.KSZ|FILE.txt\n"
-      "       kelvo-assets text SRC.txt OUT.TXT\n"
-      "       kelvo-assets gallery FONT PICT OUT.png [--scale N]\n"
-      "       kelvo-assets icon KPICT.VGA OUT.png|OUT.svg SIZE   (32 to 256 pixels)\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -166,6 +169,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string_view command = args[0];
+  // Asked for: standard output, status 0.
+  if ((command == "--help" || command == "--version") && args.size() == 1) {
+    if (command == "--help")
+      std::fputs(kUsage, stdout);
+    else
+      std::printf("kelvo-assets %s\n", KELVO_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   if (command == "font" && args.size() == 3) return CompileGrid(true, args[1], args[2]);
   if (command == "pictures" && args.size() == 3) return CompileGrid(false, args[1], args[2]);
   if (command == "scenery" && args.size() == 3) return CompileScenery(args[1], args[2]);

@@ -495,6 +495,7 @@ struct RoomSource {
   bool hasList = false;
   int listLine = 0;
   std::vector<WallElement> list;
+  std::vector<int> listLines;  // the source line of each element of the list
 };
 
 struct Compiler {
@@ -889,6 +890,7 @@ bool Compiler::ElementLine(RoomSource& room, int line, const std::vector<Token>&
     Warn(line, "the element lies outside the field; the editor drops it when it saves");
   room.list.push_back({static_cast<std::uint8_t>(*column), static_cast<std::uint8_t>(*row),
                        static_cast<std::uint8_t>(*kind)});
+  room.listLines.push_back(line);
   return true;
 }
 
@@ -927,17 +929,24 @@ bool Compiler::FinishRoom(RoomSource& room, std::vector<WallElement>& elements) 
     if (BallKindWeight(room.info, k) != 0 &&
         (BallKindColourSet(room.info, k) == 0 || BallKindLookSet(room.info, k) == 0))
       Warn(room.line, "ball " + std::to_string(k) + " has a weight but no colours or no looks");
+  // An element's warning names the line it was given on: its line of the list, else its
+  // row of the map.
+  const auto lineOf = [&room](std::size_t i, const WallElement& e) {
+    if (room.hasList) return i < room.listLines.size() ? room.listLines[i] : room.listLine;
+    return e.row < room.mapLines.size() ? room.mapLines[e.row] : room.mapLine;
+  };
   const std::int64_t count = static_cast<std::int64_t>(elements.size());
   for (std::int64_t i = 0; i < count; ++i) {
     const WallElement& e = elements[static_cast<std::size_t>(i)];
+    const int elementLine = lineOf(static_cast<std::size_t>(i), e);
     if (e.column == kStartColumn && e.row >= kStartRowsFrom && e.row < kPlayfieldRows)
-      Warn(room.line,
+      Warn(elementLine,
            "an element lies on the worm's start (column 34, row " + std::to_string(e.row) + ")");
     if (ElementClassOf(e.kind) == ElementClass::Teleporter) {
       const std::int64_t target = i + TeleporterOffset(e.kind);
       if (target < 0 || target >= count)
-        Warn(room.line, "the teleporter at (" + std::to_string(e.column) + ", " +
-                            std::to_string(e.row) + ") targets a position outside the list");
+        Warn(elementLine, "the teleporter at (" + std::to_string(e.column) + ", " +
+                              std::to_string(e.row) + ") targets a position outside the list");
     }
   }
   return true;
