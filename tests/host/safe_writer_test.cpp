@@ -69,7 +69,9 @@ bool PlantAtTheUniqueNames(FileStep step) {
   if (step != FileStep::kUniqueCreate || stage.acted) return false;
   stage.acted = true;
   Plant(".NAME.XXX-000001", "planted");
-  symlink((stage.folder + "/outside").c_str(), (stage.folder + "/.NAME.XXX-000002").c_str());
+  EXPECT_EQ(
+      symlink((stage.folder + "/outside").c_str(), (stage.folder + "/.NAME.XXX-000002").c_str()),
+      0);
   return false;
 }
 

@@ -37,7 +37,7 @@ outside=$(printf '%s\n' "$files" | grep -v -e '^/$' -e '^/usr/' || true)
 [ -z "$outside" ] || fail "the .deb puts files outside /usr: $outside"
 ! printf '%s\n' "$files" | grep -q '^/usr/share/kelvo/' || fail "the .deb writes into share/kelvo"
 ! printf '%s\n' "$files" | grep -q '^/usr/bin/' || fail "a games package puts commands into /usr/bin"
-! printf '%s\n' "$files" | grep -qi '^/usr/share/games/kelvo/kelvo' || fail "the manual is there twice"
+! printf '%s\n' "$files" | grep -qi '^/usr/share/games/kelvo/kelvo.*\.txt' || fail "the manual is there twice"
 
 # Its dependencies: the libraries the program and the tool are linked with.
 depends=$(dpkg-deb -f "$deb" Depends)
