@@ -360,7 +360,15 @@ test('uploads that are no scenery are refused with a clear line and change nothi
     { file: 'empty.ksz', bytes: Buffer.alloc(0), says: /Not added: empty\.ksz is not a scenery/ },
     { file: 'huge.ksz', bytes: Buffer.concat([standard, Buffer.alloc(3 << 20)]), says: /Not added: huge\.ksz is not a scenery \(3\d+ bytes/ },
     { file: 'standard.ksz', bytes: standard, says: /Not added: a scenery named STANDARD\.KSZ is already there/ },
-    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\.$/, adds: 'MYOWNWOR.KSZ' },
+    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\. Kulissar lists it the next time it is opened\.$/, adds: 'MYOWNWOR.KSZ' },
+    // Umlauts are spelt out, so that two names with umlauts stay two names.
+    { file: 'ä.ksz', bytes: standard, says: /^Added AE\.KSZ\./, adds: 'AE.KSZ' },
+    { file: 'ÄÖÜ.ksz', bytes: standard, says: /^Added AEOEUE\.KSZ\./, adds: 'AEOEUE.KSZ' },
+    { file: 'Große Straße.KSZ', bytes: standard, says: /^Added GROSSEST\.KSZ\./, adds: 'GROSSEST.KSZ' },
+    { file: 'Café.ksz', bytes: standard, says: /^Added CAFE\.KSZ\./, adds: 'CAFE.KSZ' },
+    // Names no DOS or Windows player could save.
+    ...['con.ksz', 'NUL.KSZ', 'Aux.ksz', 'prn.ksz', 'com1.ksz', 'LPT9.ksz'].map((file) => (
+      { file, bytes: standard, says: /^Not added: [A-Z0-9]+\.KSZ is a name DOS and Windows keep for a device/ })),
   ];
   try {
     const input = await page.$('#upload');

@@ -14,7 +14,7 @@ const chromium = process.env.KELVO_CHROMIUM || '/usr/bin/chromium';
 if (!site || !bin) throw new Error('KELVO_SITE (the page) and KELVO_BIN (the native program) must be set');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 
 // Serves the page from the site folder and, under /native/, the given folder.
 function serve(nativeDir) {

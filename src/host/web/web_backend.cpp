@@ -9,6 +9,7 @@
 
 #include "host/backend.h"
 #include "host/clock.h"
+#include "host/host.h"
 #include "host/machine_state.h"
 #include "host/present.h"
 #include "host/recorder.h"
@@ -198,3 +199,9 @@ const Backend& WebBackend() {
 }
 
 }  // namespace host::machine
+
+// The page asks this before it is left (a reload, a closed tab): whether the program holds
+// edits that are not saved, as a closed window would ask.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvo_holds_unsaved_edits() {
+  return host::CloseDropsEdits() ? 1 : 0;
+}
