@@ -25,22 +25,25 @@
   if (query.get('mouse') === 'off') args.push('--no-mouse');
   query.getAll('arg').forEach(function (a) { args.push(a); });
 
-  function say(text) { statusLine.textContent = text; }
+  function say(text) {
+    statusLine.textContent = text;
+    if (k.fitted) fit();
+  }
 
   // The picture fits the window at any size, 4:3 (the 350 lines of the EGA screen are
   // stretched): at the largest whole scale in device pixels that fits, so that every
-  // pixel of the program is as wide as the next; where none does (below 1x, or where the
-  // whole scale would leave a third of the room empty) at the largest size that fits, drawn
+  // pixel of the program is as wide as the next. Below 1x, and at a pixel ratio of 2 or
+  // more (where a device pixel more or less in a column is not seen) when the whole scale
+  // would leave a third of the room empty, at the largest size that fits, drawn
   // nearest-neighbour. The page's buttons and lines stay above it, its keys below.
   var bar = document.getElementById('bar');
   var keysRow = document.getElementById('touchkeys');
   k.fitted = function (roomW, roomH, ratio, chosen) {
     var fits = Math.min(roomW * ratio / 640, roomH * ratio / 480);
     var whole = chosen > 0 ? Math.max(1, Math.round(chosen * ratio)) : Math.floor(fits);
-    var w;
-    if (chosen > 0 || (whole >= 1 && whole * 3 >= fits * 2)) w = 640 * whole / ratio;
-    else w = Math.max(640 * fits, 64) / ratio;
-    return { width: w, height: w * 3 / 4, whole: chosen > 0 || (whole >= 1 && whole * 3 >= fits * 2) };
+    var isWhole = chosen > 0 || (whole >= 1 && (ratio < 2 || whole * 3 >= fits * 2));
+    var w = isWhole ? 640 * whole / ratio : Math.max(640 * fits, 64) / ratio;
+    return { width: w, height: w * 3 / 4, whole: isWhole };
   };
   function fit() {
     var chosen = Number(document.getElementById('scale').value);

@@ -202,38 +202,7 @@ test('the mouse steers the worm', async () => {
   await page.close();
 });
 
-// The folder's files as names and sizes with a digest each.
-function folder(page) {
-  return page.evaluate(async () => {
-    const out = {};
-    for (const n of FS.readdir('/kelvo').filter((f) => f !== '.' && f !== '..').sort()) {
-      const hash = await crypto.subtle.digest('SHA-256', FS.readFile('/kelvo/' + n));
-      out[n] = Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
-    }
-    return out;
-  });
-}
-
-async function waitFor(page, condition, what, arg) {
-  try {
-    await page.waitForFunction(condition, { timeout: 15000 }, arg);
-  } catch (e) {
-    assert.fail(`${what}: ${e.message}`);
-  }
-}
-
-// Runs body with a browser of its own whose profile (and so the page's stored folder) is
-// kept across the pages it opens, and removed afterwards.
-async function withKeptProfile(body) {
-  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
-  const own = await s.launch(profile);
-  try {
-    await body(own);
-  } finally {
-    await own.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-}
+const { folder, waitFor, withKeptProfile } = s;
 
 test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
   await withKeptProfile(async (own) => {
