@@ -42,7 +42,7 @@
     var fits = Math.min(roomW * ratio / 640, roomH * ratio / 480);
     var whole = chosen > 0 ? Math.max(1, Math.round(chosen * ratio)) : Math.floor(fits);
     var isWhole = chosen > 0 || (whole >= 1 && (ratio < 2 || whole * 3 >= fits * 2));
-    var w = isWhole ? 640 * whole / ratio : Math.max(640 * fits, 64) / ratio;
+    var w = isWhole ? 640 * whole / ratio : Math.max(Math.floor(640 * fits), 64) / ratio;
     return { width: w, height: w * 3 / 4, whole: isWhole };
   };
   function fit() {
@@ -50,7 +50,7 @@
     var full = document.fullscreenElement;
     var roomW = document.documentElement.clientWidth;
     var roomH = innerHeight;
-    if (!full) roomH -= bar.offsetHeight + (keysRow.hidden ? 0 : keysRow.offsetHeight) + 4;
+    if (!full) roomH -= bar.getBoundingClientRect().height + (keysRow.hidden ? 0 : keysRow.getBoundingClientRect().height);
     var size = k.fitted(Math.max(roomW, 64), Math.max(roomH, 48), devicePixelRatio || 1, chosen);
     canvas.style.width = size.width + 'px';
     canvas.style.height = size.height + 'px';
@@ -161,6 +161,9 @@
   }
   function touchDown(e) {
     showKeys();
+    // A touch screen steers by swipes: a held pointer would freeze the touch's place.
+    k.touched = true;
+    if (locked()) document.exitPointerLock();
     if (touch) return;  // one finger at a time
     if (k.pointerShown) {
       touch = { id: e.pointerId, mouse: true };
@@ -213,7 +216,7 @@
     if (asked && asked.catch) asked.catch(function () {});
   }
   k.steeringChanged = function (on) {
-    if (on) hold();
+    if (on && !k.touched) hold();
     else if (locked()) document.exitPointerLock();
   };
 
@@ -319,6 +322,9 @@
     refresh();
     return 'Added ' + target + '. Kulissar lists it the next time it is opened.';
   };
+  document.getElementById('add').addEventListener('click', function () {
+    document.getElementById('upload').click();
+  });
   document.getElementById('upload').addEventListener('change', function (e) {
     var file = e.target.files[0];
     e.target.value = '';

@@ -87,38 +87,7 @@ async function rowsMatch(page, shot, y0, y1, what, x0 = 0, x1 = 640) {
   assert.fail(`rows ${y0}..${y1} never showed the headless ${shot}: ${what}`);
 }
 
-// The worm's extent: the green pixels connected (within 2 pixels) to the lowest green one
-// in the start column, the end of its tail in the first seconds of a game.
-function wormBox(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-    const green = (x, y) => {
-      if (x < 36 || x >= 604 || y < 36 || y >= 354) return false;
-      const i = 4 * (640 * y + x);
-      return (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
-             (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
-    };
-    let start = null;
-    for (let y = 353; y >= 36 && !start; --y)
-      for (let x = 304; x < 322 && !start; ++x) if (green(x, y)) start = [x, y];
-    if (!start) return { x0: 640, x1: -1, width: 0 };
-    const seen = new Set([start[1] * 640 + start[0]]);
-    const todo = [start];
-    let x0 = start[0], x1 = start[0];
-    while (todo.length) {
-      const [x, y] = todo.pop();
-      x0 = Math.min(x0, x);
-      x1 = Math.max(x1, x);
-      for (let dy = -2; dy <= 2; ++dy)
-        for (let dx = -2; dx <= 2; ++dx) {
-          const key = (y + dy) * 640 + x + dx;
-          if (!seen.has(key) && green(x + dx, y + dy)) { seen.add(key); todo.push([x + dx, y + dy]); }
-        }
-    }
-    return { x0, x1, width: x1 - x0 + 1 };
-  });
-}
+const { wormBox } = s;
 
 // A key on the focused canvas ends the title screen; the menu's picture's digest.
 async function leaveTitle(page) {
