@@ -501,6 +501,26 @@ test('the idle menu takes a turn at each tick of the clock and presents what it 
   await page.close();
 });
 
+test('the menu puts on the canvas only the rows that changed, and no picture where nothing did', async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  await sleep(300);
+  await page.evaluate(() => { kelvo.presentLog = []; });
+  // The logo's spark alone, then the selection moved down and back, then the spark again.
+  await page.waitForFunction(() => kelvo.presentLog.length >= 12, { timeout: 30000 });
+  await page.keyboard.press('ArrowDown');
+  await sleep(150);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => kelvo.presentLog.length >= 30, { timeout: 30000 });
+  const presents = await page.evaluate(() => kelvo.presentLog);
+  // Each entry: the rows the program presented and the rows of them that differ from the canvas.
+  const wasted = presents.filter(([, first, last, changedFirst, changedLast]) => changedFirst !== first || changedLast !== last);
+  assert.deepStrictEqual(wasted, [], 'pictures with rows (or all rows) that were already on the canvas');
+  assert.ok(presents.some(([, , last]) => last >= 360), 'the selection was presented');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('a key pressed while the menu sleeps wakes it at once', async () => {
   const page = await s.open(browser, s.address(server));
   await leaveTitle(page);

@@ -112,17 +112,31 @@ mergeInto(LibraryManager.library, {
       if (k.resized) k.resized(height);
     }
     // The colours as the canvas's words (little-endian RGBA).
-    var colours = new Uint32Array(16);
+    var colours = k.colours || (k.colours = new Uint32Array(16));
     for (var i = 0; i < 16; ++i)
       colours[i] = (0xff000000 | (HEAPU8[rgb + 3 * i + 2] << 16) |
                     (HEAPU8[rgb + 3 * i + 1] << 8) | HEAPU8[rgb + 3 * i]) >>> 0;
+    // Only the rows that differ from the canvas go to it: each picture costs the browser
+    // a frame, however few rows it holds, and none is needed when nothing changed.
     var words = k.words;
-    for (var p = first * 640, end = (last + 1) * 640; p < end; ++p)
-      words[p] = colours[HEAPU8[indices + p] & 15];
-    ctx.putImageData(k.image, 0, 0, 0, first, 640, last - first + 1);
-    k.presents = (k.presents || 0) + 1;
-    if (!k.firstPictureMs) k.firstPictureMs = performance.now();
-    if (k.presentLog) k.presentLog.push([performance.now(), first, last]);
+    var changedFirst = -1, changedLast = -1;
+    for (var y = first; y <= last; ++y) {
+      var changed = false;
+      for (var p = y * 640, end = p + 640; p < end; ++p) {
+        var c = colours[HEAPU8[indices + p] & 15];
+        if (words[p] !== c) { words[p] = c; changed = true; }
+      }
+      if (!changed) continue;
+      if (changedFirst < 0) changedFirst = y;
+      changedLast = y;
+    }
+    // For tests: when each picture came, the rows asked for and the rows that changed.
+    if (k.presentLog) k.presentLog.push([performance.now(), first, last, changedFirst, changedLast]);
+    if (changedFirst >= 0) {
+      ctx.putImageData(k.image, 0, 0, 0, changedFirst, 640, changedLast - changedFirst + 1);
+      k.presents = (k.presents || 0) + 1;
+      if (!k.firstPictureMs) k.firstPictureMs = performance.now();
+    }
     if (k.pointerShown !== !!pointerShown) {
       k.pointerShown = !!pointerShown;
       if (k.pointerChanged) k.pointerChanged(k.pointerShown);
