@@ -5,6 +5,7 @@
 // and the frame period of a game. Chromium runs headless with --disable-gpu, as in the
 // browser tests: this machine has no GPU, so its pictures are composited in software.
 //   KELVO_SITE=build/check/web-site node bench/web/bench.js     (tools/web/bench.sh)
+// KELVO_IDLE_SECONDS sets the idle measurement's length (10 s; the CPU times count in 10 ms).
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -45,7 +46,7 @@ const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.fl
   await menu.focus('#canvas');
   await menu.keyboard.press('Space');
   await sleep(2000);
-  const seconds = 10;
+  const seconds = Number(process.env.KELVO_IDLE_SECONDS || 10);
   const all = [{ name: 'Kelvo', browser }, ...others];
   const before = all.map((o) => treeCpu(o.browser.process().pid));
   await sleep(seconds * 1000);
@@ -54,6 +55,9 @@ const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.fl
   const kinds = (a, b) => ['renderer', 'gpu-process', 'browser', 'utility']
     .filter((k) => b[k] - (a[k] || 0) > 0).map((k) => `${k} ${share(b[k] - (a[k] || 0))}`).join(', ');
   console.log(`idle menu, ${seconds} s, % of one core: ${all.map((o, i) => `${o.name} ${share(after[i].all - before[i].all)} (${kinds(before[i], after[i])})`).join('; ')}`);
+  // The figure the page is held to: renderer and GPU process together, above the blank page.
+  const drawing = (i) => ['renderer', 'gpu-process'].reduce((a, k) => a + (after[i][k] || 0) - (before[i][k] || 0), 0);
+  console.log(`idle menu above the blank page, renderer and GPU process: ${share(drawing(0) - drawing(1))} (pictures page ${share(drawing(2) - drawing(1))})`);
   for (const o of others) await o.browser.close();
 
   // Frame period: an automatic game at level 0 (3 in the menu); the intervals between the pictures

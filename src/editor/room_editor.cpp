@@ -270,7 +270,7 @@ void OpenRoomEditor(RoomEditorState& e, std::string_view fileName, int fieldPatt
   }
   if (MouseDriverFound) MovePointerToCursor(e);
   // Closing the window first asks whether the edits are saved.
-  host::SetCloseAsks(true);
+  host::SetCloseAsks(true, StoreHasEdits);
 }
 
 void RunEditorPass(RoomEditorState& e) {

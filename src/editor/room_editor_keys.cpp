@@ -334,7 +334,7 @@ void AskEnd(RoomEditorState& e) {
     e.pendingFlags |= kLeaveEditorFlag;
   }
   // Still editing: the next close asks again.
-  if ((e.pendingFlags & kLeaveEditorFlag) == 0) host::SetCloseAsks(true);
+  if ((e.pendingFlags & kLeaveEditorFlag) == 0) host::SetCloseAsks(true, StoreHasEdits);
 }
 
 }  // namespace

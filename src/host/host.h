@@ -35,8 +35,11 @@ const std::vector<std::string>& ProgramArgs();
 // Closing the window. With asks on (the program holds work the user has not saved), the
 // first close does not end the program: it waits as a request until the program takes it
 // (TakeCloseRequest, which also tells whether one waits) and answers it; any further close
-// ends the program as usual. SetCloseAsks starts afresh, with no close come.
-void SetCloseAsks(bool asks);
+// ends the program as usual. SetCloseAsks starts afresh, with no close come. holdsEdits,
+// when given, tells whether the work is unsaved right now: a host that cannot hold a close
+// back (the browser's page) asks its user first only when CloseDropsEdits says so.
+void SetCloseAsks(bool asks, bool (*holdsEdits)() = nullptr);
+bool CloseDropsEdits();
 bool CloseRequested();
 bool TakeCloseRequest();
 

@@ -156,11 +156,17 @@ void Exit(int code) {
   std::exit(code);
 }
 
-void SetCloseAsks(bool asks) {
+void SetCloseAsks(bool asks, bool (*holdsEdits)()) {
   machine::State& m = Machine();
   m.closeAsks = asks;
+  m.closeHoldsEdits = asks ? holdsEdits : nullptr;
   m.closeCame = false;
   m.closeWaiting = false;
+}
+
+bool CloseDropsEdits() {
+  const machine::State& m = Machine();
+  return m.closeAsks && (m.closeHoldsEdits == nullptr || m.closeHoldsEdits());
 }
 
 bool CloseRequested() {

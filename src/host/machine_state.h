@@ -91,6 +91,7 @@ struct State {
   bool closeAsks = false;
   bool closeWaiting = false;
   bool closeCame = false;
+  bool (*closeHoldsEdits)() = nullptr;  // whether the work is unsaved now (none: always)
 
   // Mouse
   Mouse mouse;

@@ -87,38 +87,7 @@ async function rowsMatch(page, shot, y0, y1, what, x0 = 0, x1 = 640) {
   assert.fail(`rows ${y0}..${y1} never showed the headless ${shot}: ${what}`);
 }
 
-// The worm's extent: the green pixels connected (within 2 pixels) to the lowest green one
-// in the start column, the end of its tail in the first seconds of a game.
-function wormBox(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
-    const green = (x, y) => {
-      if (x < 36 || x >= 604 || y < 36 || y >= 354) return false;
-      const i = 4 * (640 * y + x);
-      return (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
-             (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
-    };
-    let start = null;
-    for (let y = 353; y >= 36 && !start; --y)
-      for (let x = 304; x < 322 && !start; ++x) if (green(x, y)) start = [x, y];
-    if (!start) return { x0: 640, x1: -1, width: 0 };
-    const seen = new Set([start[1] * 640 + start[0]]);
-    const todo = [start];
-    let x0 = start[0], x1 = start[0];
-    while (todo.length) {
-      const [x, y] = todo.pop();
-      x0 = Math.min(x0, x);
-      x1 = Math.max(x1, x);
-      for (let dy = -2; dy <= 2; ++dy)
-        for (let dx = -2; dx <= 2; ++dx) {
-          const key = (y + dy) * 640 + x + dx;
-          if (!seen.has(key) && green(x + dx, y + dy)) { seen.add(key); todo.push([x + dx, y + dy]); }
-        }
-    }
-    return { x0, x1, width: x1 - x0 + 1 };
-  });
-}
+const { wormBox } = s;
 
 // A key on the focused canvas ends the title screen; the menu's picture's digest.
 async function leaveTitle(page) {
@@ -202,38 +171,7 @@ test('the mouse steers the worm', async () => {
   await page.close();
 });
 
-// The folder's files as names and sizes with a digest each.
-function folder(page) {
-  return page.evaluate(async () => {
-    const out = {};
-    for (const n of FS.readdir('/kelvo').filter((f) => f !== '.' && f !== '..').sort()) {
-      const hash = await crypto.subtle.digest('SHA-256', FS.readFile('/kelvo/' + n));
-      out[n] = Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
-    }
-    return out;
-  });
-}
-
-async function waitFor(page, condition, what, arg) {
-  try {
-    await page.waitForFunction(condition, { timeout: 15000 }, arg);
-  } catch (e) {
-    assert.fail(`${what}: ${e.message}`);
-  }
-}
-
-// Runs body with a browser of its own whose profile (and so the page's stored folder) is
-// kept across the pages it opens, and removed afterwards.
-async function withKeptProfile(body) {
-  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kelvo-profile-'));
-  const own = await s.launch(profile);
-  try {
-    await body(own);
-  } finally {
-    await own.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-}
+const { folder, waitFor, withKeptProfile } = s;
 
 test('a scenery made in Kulissar and a cleared high-score list survive a reload', async () => {
   await withKeptProfile(async (own) => {
@@ -360,7 +298,15 @@ test('uploads that are no scenery are refused with a clear line and change nothi
     { file: 'empty.ksz', bytes: Buffer.alloc(0), says: /Not added: empty\.ksz is not a scenery/ },
     { file: 'huge.ksz', bytes: Buffer.concat([standard, Buffer.alloc(3 << 20)]), says: /Not added: huge\.ksz is not a scenery \(3\d+ bytes/ },
     { file: 'standard.ksz', bytes: standard, says: /Not added: a scenery named STANDARD\.KSZ is already there/ },
-    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\.$/, adds: 'MYOWNWOR.KSZ' },
+    { file: 'my own world.ksz', bytes: standard, says: /^Added MYOWNWOR\.KSZ\. Kulissar lists it the next time it is opened\.$/, adds: 'MYOWNWOR.KSZ' },
+    // Umlauts are spelt out, so that two names with umlauts stay two names.
+    { file: 'ä.ksz', bytes: standard, says: /^Added AE\.KSZ\./, adds: 'AE.KSZ' },
+    { file: 'ÄÖÜ.ksz', bytes: standard, says: /^Added AEOEUE\.KSZ\./, adds: 'AEOEUE.KSZ' },
+    { file: 'Große Straße.KSZ', bytes: standard, says: /^Added GROSSEST\.KSZ\./, adds: 'GROSSEST.KSZ' },
+    { file: 'Café.ksz', bytes: standard, says: /^Added CAFE\.KSZ\./, adds: 'CAFE.KSZ' },
+    // Names no DOS or Windows player could save.
+    ...['con.ksz', 'NUL.KSZ', 'Aux.ksz', 'prn.ksz', 'com1.ksz', 'LPT9.ksz'].map((file) => (
+      { file, bytes: standard, says: /^Not added: [A-Z0-9]+\.KSZ is a name DOS and Windows keep for a device/ })),
   ];
   try {
     const input = await page.$('#upload');
@@ -551,6 +497,26 @@ test('the idle menu takes a turn at each tick of the clock and presents what it 
   // What the program draws after a tick is presented at once, not in a turn of its own.
   const late = presents.filter(([t]) => { const turn = turnAt(turns, t); return !turn || t - turn[2] > 5; });
   assert.deepStrictEqual(late, [], 'pictures presented later than the turn that drew them began');
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
+test('the menu puts on the canvas only the rows that changed, and no picture where nothing did', async () => {
+  const page = await s.open(browser, s.address(server));
+  await leaveTitle(page);
+  await sleep(300);
+  await page.evaluate(() => { kelvo.presentLog = []; });
+  // The logo's spark alone, then the selection moved down and back, then the spark again.
+  await page.waitForFunction(() => kelvo.presentLog.length >= 12, { timeout: 30000 });
+  await page.keyboard.press('ArrowDown');
+  await sleep(150);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => kelvo.presentLog.length >= 30, { timeout: 30000 });
+  const presents = await page.evaluate(() => kelvo.presentLog);
+  // Each entry: the rows the program presented and the rows of them that differ from the canvas.
+  const wasted = presents.filter(([, first, last, changedFirst, changedLast]) => changedFirst !== first || changedLast !== last);
+  assert.deepStrictEqual(wasted, [], 'pictures with rows (or all rows) that were already on the canvas');
+  assert.ok(presents.some(([, , last]) => last >= 360), 'the selection was presented');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -14,10 +14,11 @@ const chromium = process.env.KELVO_CHROMIUM || '/usr/bin/chromium';
 if (!site || !bin) throw new Error('KELVO_SITE (the page) and KELVO_BIN (the native program) must be set');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 
-// Serves the page from the site folder and, under /native/, the given folder.
-function serve(nativeDir) {
+// Serves the page from the site folder and, under /native/, the given folder; replaced
+// maps a path to the bytes served instead (null: none, a 404).
+function serve(nativeDir, replaced = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     let file = decodeURIComponent(url.pathname);
@@ -25,7 +26,9 @@ function serve(nativeDir) {
     if (file.startsWith('/native/')) file = file.slice('/native'.length);
     if (file === '/') file = '/index.html';
     const full = path.join(root, path.normalize(file));
-    fs.readFile(full, (error, data) => {
+    const read = file in replaced ? (done) => done(replaced[file] === null ? new Error('none') : null, replaced[file])
+                                  : (done) => fs.readFile(full, done);
+    read((error, data) => {
       if (error) { response.writeHead(404); response.end(); return; }
       response.writeHead(200, { 'Content-Type': types[path.extname(full)] || 'application/octet-stream',
                                 'Cache-Control': 'no-store' });
@@ -59,12 +62,12 @@ async function launch(profile) {
 }
 
 // A new tab; errors on the page fail the test that reads page.errors.
-async function open(browser, url) {
+async function open(browser, url, viewport = { width: 1400, height: 1100 }) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error' && !/favicon|404/.test(m.text())) page.errors.push(m.text()); });
-  await page.setViewport({ width: 1400, height: 1100 });
+  await page.setViewport(viewport);
   await page.goto(url);
   return page;
 }
@@ -107,4 +110,70 @@ function headless(script, options) {
   return dir;
 }
 
-module.exports = { serve, address, launch, open, started, canvasDigest, canvasChanges, headless, site, bin };
+// The folder's files as names and sizes with a digest each.
+function folder(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const n of FS.readdir('/kelvo').filter((f) => f !== '.' && f !== '..').sort()) {
+      const hash = await crypto.subtle.digest('SHA-256', FS.readFile('/kelvo/' + n));
+      out[n] = Array.from(new Uint8Array(hash)).map((b) => b.toString(16).padStart(2, '0')).join('');
+    }
+    return out;
+  });
+}
+
+async function waitFor(page, condition, what, arg) {
+  try {
+    await page.waitForFunction(condition, { timeout: 15000 }, arg);
+  } catch (e) {
+    throw new Error(`${what}: ${e.message}`);
+  }
+}
+
+// Runs body with a browser of its own whose profile (and so the page's stored folder) is
+// kept across the pages it opens, and removed afterwards.
+async function withKeptProfile(body) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-'));
+  const own = await launch(profile);
+  try {
+    await body(own);
+  } finally {
+    await own.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The worm's extent: the green pixels connected (within 2 pixels) to the lowest green one
+// in the start column, the end of its tail in the first seconds of a game.
+function wormBox(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, 640, 480).data;
+    const green = (x, y) => {
+      if (x < 36 || x >= 604 || y < 36 || y >= 354) return false;
+      const i = 4 * (640 * y + x);
+      return (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) ||
+             (d[i] === 85 && d[i + 1] === 255 && d[i + 2] === 85);
+    };
+    let start = null;
+    for (let y = 353; y >= 36 && !start; --y)
+      for (let x = 304; x < 322 && !start; ++x) if (green(x, y)) start = [x, y];
+    if (!start) return { x0: 640, x1: -1, width: 0 };
+    const seen = new Set([start[1] * 640 + start[0]]);
+    const todo = [start];
+    let x0 = start[0], x1 = start[0];
+    while (todo.length) {
+      const [x, y] = todo.pop();
+      x0 = Math.min(x0, x);
+      x1 = Math.max(x1, x);
+      for (let dy = -2; dy <= 2; ++dy)
+        for (let dx = -2; dx <= 2; ++dx) {
+          const key = (y + dy) * 640 + x + dx;
+          if (!seen.has(key) && green(x + dx, y + dy)) { seen.add(key); todo.push([x + dx, y + dy]); }
+        }
+    }
+    return { x0, x1, width: x1 - x0 + 1 };
+  });
+}
+
+module.exports = { wormBox, folder, waitFor, withKeptProfile, serve, address, launch, open, started, canvasDigest, canvasChanges, headless, site, bin };

@@ -4,10 +4,11 @@
 // in the rest.
 mergeInto(LibraryManager.library, {
   $kelvoPage__postset: 'kelvoPage.init();',
-  $kelvoPage__deps: ['$FS', '$IDBFS'],
+  $kelvoPage__deps: ['$FS'],
   $kelvoPage: {
-    // The game folder: in the browser's database (IndexedDB) when the page keeps files,
-    // otherwise in memory only (a script's run starts from the program's own files).
+    // The game folder: in memory, its files kept in the browser's database by the page
+    // (web/kelvo-store.js) when the page keeps files; a script's run starts from the
+    // program's own files and keeps none.
     folder: '/kelvo',
     contextKind: { alpha: false, desynchronized: true },
     init: function () {
@@ -16,11 +17,20 @@ mergeInto(LibraryManager.library, {
       k.shots = k.shots || {};
       k.dirty = false;
       k.wake = null;
+      k.folderFiles = kelvoPage.files;
+      // Stores the folder's changes, file by file, while this tab keeps the files
+      // (k.folderStore; the page drops it when another tab takes them over).
       k.flush = function (done) {
         k.dirty = false;
-        FS.syncfs(false, function (error) {
-          if (error) k.storeError = String(error);
+        var store = k.folderStore;
+        if (!store) return done();
+        store.save(kelvoPage.files()).then(function (result) {
           k.flushes = (k.flushes || 0) + 1;
+          if (result.kept.length && k.keptElsewhere) k.keptElsewhere(result.kept);
+          done();
+        }, function (error) {
+          k.storeError = String(error);
+          if (k.storeFailed) k.storeFailed(k.storeError);
           done();
         });
       };
@@ -29,14 +39,26 @@ mergeInto(LibraryManager.library, {
       Module.preRun.push(kelvoPage.mount);
       addOnPreMain(kelvoPage.seed);
     },
+    // The folder's files now: { NAME: bytes }.
+    files: function () {
+      var out = {};
+      FS.readdir(kelvoPage.folder).forEach(function (name) {
+        var path = kelvoPage.folder + '/' + name;
+        if (name !== '.' && name !== '..' && FS.isFile(FS.stat(path).mode)) out[name] = FS.readFile(path);
+      });
+      return out;
+    },
+    // The program starts when the page has the stored files (k.claimFolder: the page
+    // first waits to be the one tab that keeps them).
     mount: function () {
       var k = Module.kelvo;
       FS.mkdir(kelvoPage.folder);
-      if (!k.persist) return;
-      FS.mount(IDBFS, {}, kelvoPage.folder);
+      if (!k.persist || !k.claimFolder) return;
       addRunDependency('kelvo-folder');
-      FS.syncfs(true, function (error) {
-        if (error) k.storeError = String(error);
+      k.claimFolder(function (files) {
+        Object.keys(files || {}).forEach(function (name) {
+          FS.writeFile(kelvoPage.folder + '/' + name, files[name]);
+        });
         removeRunDependency('kelvo-folder');
       });
     },
@@ -90,17 +112,31 @@ mergeInto(LibraryManager.library, {
       if (k.resized) k.resized(height);
     }
     // The colours as the canvas's words (little-endian RGBA).
-    var colours = new Uint32Array(16);
+    var colours = k.colours || (k.colours = new Uint32Array(16));
     for (var i = 0; i < 16; ++i)
       colours[i] = (0xff000000 | (HEAPU8[rgb + 3 * i + 2] << 16) |
                     (HEAPU8[rgb + 3 * i + 1] << 8) | HEAPU8[rgb + 3 * i]) >>> 0;
+    // Only the rows that differ from the canvas go to it: each picture costs the browser
+    // a frame, however few rows it holds, and none is needed when nothing changed.
     var words = k.words;
-    for (var p = first * 640, end = (last + 1) * 640; p < end; ++p)
-      words[p] = colours[HEAPU8[indices + p] & 15];
-    ctx.putImageData(k.image, 0, 0, 0, first, 640, last - first + 1);
-    k.presents = (k.presents || 0) + 1;
-    if (!k.firstPictureMs) k.firstPictureMs = performance.now();
-    if (k.presentLog) k.presentLog.push([performance.now(), first, last]);
+    var changedFirst = -1, changedLast = -1;
+    for (var y = first; y <= last; ++y) {
+      var changed = false;
+      for (var p = y * 640, end = p + 640; p < end; ++p) {
+        var c = colours[HEAPU8[indices + p] & 15];
+        if (words[p] !== c) { words[p] = c; changed = true; }
+      }
+      if (!changed) continue;
+      if (changedFirst < 0) changedFirst = y;
+      changedLast = y;
+    }
+    // For tests: when each picture came, the rows asked for and the rows that changed.
+    if (k.presentLog) k.presentLog.push([performance.now(), first, last, changedFirst, changedLast]);
+    if (changedFirst >= 0) {
+      ctx.putImageData(k.image, 0, 0, 0, changedFirst, 640, changedLast - changedFirst + 1);
+      k.presents = (k.presents || 0) + 1;
+      if (!k.firstPictureMs) k.firstPictureMs = performance.now();
+    }
     if (k.pointerShown !== !!pointerShown) {
       k.pointerShown = !!pointerShown;
       if (k.pointerChanged) k.pointerChanged(k.pointerShown);

@@ -9,6 +9,7 @@
 
 #include "host/backend.h"
 #include "host/clock.h"
+#include "host/host.h"
 #include "host/machine_state.h"
 #include "host/present.h"
 #include "host/recorder.h"
@@ -26,19 +27,26 @@ namespace {
 double startMs = 0;
 double lastMs = 0;  // the last reading
 bool holding = false;
-// Tick reads served from the last reading since it was taken.
-int tickReads = 0;
-constexpr int kTickReadsPerReading = 16;
+// Uses of the last reading since it was taken: tick reads, and polls of a loop that runs
+// ahead of its pace. Each reading costs the page a call and a number to collect, and
+// the idle menu's loop polls twice in each of its 4000 passes a second, all of them in a
+// few bursts; a burst's polls see no time pass that the program could notice.
+int readingUses = 0;
+constexpr int kUsesPerReading = 16;
+// The last charged poll found its loop ahead of its pace (and it has not slept since).
+bool runningAhead = false;
 
 double ReadClock() {
   lastMs = emscripten_get_now() - startMs;
-  tickReads = 0;
+  readingUses = 0;
   return lastMs;
 }
 
-// The machine time a poll or a turn reads once for everything it does.
-double Hold() {
+// The machine time a poll or a turn reads once for everything it does; a poll of a loop
+// that runs ahead takes the last reading a few times before it reads the clock again.
+double Hold(bool reuse = false) {
   holding = true;
+  if (reuse && runningAhead && ++readingUses <= kUsesPerReading) return lastMs;
   return ReadClock();
 }
 
@@ -55,7 +63,7 @@ double NowMs() {
 // by the time since then, and a loop that reads them without polling reads the clock
 // again every few reads.
 double TickMs() {
-  return ++tickReads > kTickReadsPerReading ? ReadClock() : lastMs;
+  return ++readingUses > kUsesPerReading ? ReadClock() : lastMs;
 }
 
 // The next moment (machine time) at which the BIOS tick count or the time of day moves on,
@@ -103,6 +111,7 @@ std::size_t TakeInput() {
 void Sleep(double deadlineMs, bool untilInput) {
   const State& m = Machine();
   const std::size_t before = inputsTaken;
+  runningAhead = false;
   for (;;) {
     double now = Hold();
     TakeInput();
@@ -132,12 +141,13 @@ void Sleep(double deadlineMs, bool untilInput) {
 
 void Poll(bool charge) {
   State& m = Machine();
-  const double now = Hold();
+  const double now = Hold(true);
   TakeInput();
   ApplyDueEvents(true);
   Release();
   if (charge) {
     m.paceDeadlineMs = NextPaceDeadline(m.paceDeadlineMs, now);
+    runningAhead = m.paceDeadlineMs > now + kPollQuantumMs;
     // A loop that polls faster than the quantum runs ahead of its pace. While it runs
     // ahead, what it can see of the time is the tick count and the time of day, so it
     // may run on until its next pass is due after they move on, and sleeps until then:
@@ -183,7 +193,8 @@ void Reset() {
   startMs = emscripten_get_now();
   lastMs = 0;
   holding = false;
-  tickReads = 0;
+  readingUses = 0;
+  runningAhead = false;
   inputsTaken = 0;
   steering = false;
 }
@@ -198,3 +209,9 @@ const Backend& WebBackend() {
 }
 
 }  // namespace host::machine
+
+// The page asks this before it is left (a reload, a closed tab): whether the program holds
+// edits that are not saved, as a closed window would ask.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvo_holds_unsaved_edits() {
+  return host::CloseDropsEdits() ? 1 : 0;
+}
