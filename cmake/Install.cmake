@@ -33,6 +33,7 @@ install(FILES ${kelvo_data_files} DESTINATION ${kelvo_share})
 
 install(FILES ${KELVO_DATA_DIR}/KELVO.TXT DESTINATION ${kelvo_doc})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/kelvo.txt DESTINATION ${kelvo_doc} RENAME KELVO.utf8.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/sceneries/README.md DESTINATION ${kelvo_doc} RENAME scenery-text.md)
 # The man pages compressed, as man and the packaging rules expect them (no time stamp).
 foreach(page kelvo.6 kelvo-assets.1)
   add_custom_command(
