@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -145,6 +146,8 @@ void DrawLockButton(const RoomEditorState& e);
 inline constexpr std::size_t kMessageLength = 23;
 void DrawFileNameLine();
 void ShowEditorMessage(RoomEditorState& e, std::string_view text);
+// The message taken away and its place left blank (for a screen without the file name).
+void HideEditorMessage(RoomEditorState& e);
 
 // The field's frame with the gate marks; each open border of the current room has gaps.
 void DrawFieldFrame();
@@ -152,6 +155,10 @@ void DrawFieldFrame();
 // Undo and redo. RememberForUndo keeps the state before an edit (and forgets what redo
 // held); UndoEdit and RedoEdit go one step and say whether there was one.
 void RememberForUndo(RoomEditorState& e);
+// A change of room `settingsRoom`'s settings made in the room-info form, whose settings were
+// `before` (kRoomInfoSize bytes) until then: one step back puts them back and shows the room.
+void RememberSettingForUndo(RoomEditorState& e, std::uint16_t settingsRoom,
+                            std::span<const std::uint8_t> before);
 void ForgetUndo(RoomEditorState& e);
 bool UndoEdit(RoomEditorState& e);
 bool RedoEdit(RoomEditorState& e);

@@ -408,13 +408,9 @@ void ReloadAll(RoomEditorState& e) {
   if (roomStore.currentRoom > roomStore.roomCount) e.requestedRoom = roomStore.roomCount;
 }
 
+// Each change the form makes is a step of its own to undo (EditRoomInfo keeps them).
 void EditSettings(RoomEditorState& e) {
-  RememberForUndo(e);
   EditRoomInfo(e);
-  // Looking at the settings (and at other rooms) without a change is no step to undo.
-  if (e.undoSteps.back().slots == roomStore.slots &&
-      e.undoSteps.back().roomCount == roomStore.roomCount)
-    e.undoSteps.pop_back();
   e.statusFlags = kAllStatus;
   e.continuousMode = kContinuousOff;
   RebuildScreen(e);

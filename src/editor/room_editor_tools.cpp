@@ -74,6 +74,11 @@ void ShowEditorMessage(RoomEditorState& e, std::string_view text) {
   e.messageShown = true;
 }
 
+void HideEditorMessage(RoomEditorState& e) {
+  DrawTitleLine("", 0);
+  e.messageShown = false;
+}
+
 void DrawFieldFrame() {
   DrawFrame(-1, -1, kPlayfieldColumns, kPlayfieldRows, 3);
   DrawWallPicture(34, -1, 6, 4);
@@ -98,10 +103,29 @@ void DrawFieldFrame() {
   }
 }
 
-void RememberForUndo(RoomEditorState& e) {
+namespace {
+
+void KeepStep(RoomEditorState& e, RoomEditSnapshot&& s) {
   if (e.undoSteps.size() >= kUndoSteps) e.undoSteps.erase(e.undoSteps.begin());
-  e.undoSteps.push_back(TakeSnapshot());
+  e.undoSteps.push_back(std::move(s));
   e.redoSteps.clear();
+}
+
+}  // namespace
+
+void RememberForUndo(RoomEditorState& e) {
+  KeepStep(e, TakeSnapshot());
+}
+
+void RememberSettingForUndo(RoomEditorState& e, std::uint16_t settingsRoom,
+                            std::span<const std::uint8_t> before) {
+  if (settingsRoom == 0 || settingsRoom > kMaxEditorRooms) return;
+  RoomEditSnapshot s = TakeSnapshot();
+  std::vector<std::uint8_t>& buffer = s.slots[settingsRoom].buffer;
+  if (buffer.size() < before.size()) return;
+  std::copy(before.begin(), before.end(), buffer.begin());
+  s.currentRoom = settingsRoom;
+  KeepStep(e, std::move(s));
 }
 
 void ForgetUndo(RoomEditorState& e) {

@@ -58,6 +58,8 @@ constexpr std::uint8_t kMaxWeight = 255, kMaxSpeed = 15;
 enum class Action { LeftButton, RightButton, LeftKey, RightKey, Space };
 
 constexpr auto kWeightLabel = "Häufigkeit:"_cp;
+// On the title line when the Left key will not take the room's last ball weight to 0.
+constexpr auto kLastBallLine = "Sonst keine Kugel mehr!"_cp;
 
 // ---------------------------------------------------------------------------------------
 // The form's rows: where each stands, what it offers and where the pointer picks it
@@ -267,6 +269,14 @@ bool WeightAction(const RoomInfoForm& f, std::span<std::uint8_t> info, Action ac
   WriteByte(info, at, changed);
   WriteWord(info, kWeightSumOffset, SumOfBallKindWeights(info));
   return true;
+}
+
+// The Left key on the weight row keeps the room's last ball: the weight is above 0 and the
+// room's sum is 1.
+bool KeepsLastBall(const RoomInfoForm& f) {
+  const std::span<std::uint8_t> info = Info();
+  return !info.empty() && f.selectedRow == WeightRow &&
+         ReadByte(info, KindField(f, kWeightOffsetInSpec)) > 0 && RoomWeightSum(info) <= 1;
 }
 
 // The speed range of the selected kind: the lower speed never above the upper one.
@@ -580,6 +590,7 @@ void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std:
       const bool left = scan == Scan::kLeft;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
+        if (left && KeepsLastBall(f)) ShowEditorMessage(editor, kLastBallLine.view());
         changed = ValueAction(f, editor, f.selectedRow, left ? Action::LeftKey : Action::RightKey);
         if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }
@@ -610,6 +621,26 @@ void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std:
     RowAction(f, editor, Action::Space);
     if (f.selectedRow == startRow && f.selectedOption == startOption)
       f.previousRow = f.previousOption = kNoSelection;
+  }
+}
+
+// After the actions of a pass on room `formRoom`, whose settings were `before`: a change is a
+// step to undo, unless it continues the changes of a mouse button held on the same value.
+void KeepSettingStep(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t formRoom,
+                     const std::array<std::uint8_t, kRoomInfoSize>& before, bool byHeldButton) {
+  const std::span<std::uint8_t> now = Info();
+  const bool changed = !now.empty() && roomStore.currentRoom == formRoom &&
+                       !std::equal(now.begin(), now.end(), before.begin());
+  const bool sameValue = f.heldRow == f.selectedRow && f.heldOption == f.selectedOption &&
+                         f.heldKind == f.selectedKind && f.heldRoom == formRoom;
+  if (changed && !(byHeldButton && sameValue)) RememberSettingForUndo(editor, formRoom, before);
+  if (changed && byHeldButton) {
+    f.heldRow = f.selectedRow;
+    f.heldOption = f.selectedOption;
+    f.heldKind = f.selectedKind;
+    f.heldRoom = formRoom;
+  } else if (changed || !byHeldButton) {
+    f.heldRow = f.heldOption = kNoSelection;
   }
 }
 
@@ -686,6 +717,9 @@ bool RunRoomInfoPass(RoomInfoForm& f, RoomEditorState& editor) {
   f.previousOption = f.selectedOption;
   key = NoCode;
   const std::uint8_t startRow = f.selectedRow, startOption = f.selectedOption;
+  const std::uint16_t formRoom = roomStore.currentRoom;
+  const std::array<std::uint8_t, kRoomInfoSize> before = ShownInfo();
+  bool buttonDown = false;
 
   if (MousePresent) {
     MouseButtonInfo left{}, right{};
@@ -700,6 +734,7 @@ bool RunRoomInfoPass(RoomInfoForm& f, RoomEditorState& editor) {
     const bool moved = state.X != f.pointerX || state.Y != f.pointerY;
     f.pointerX = state.X;
     f.pointerY = state.Y;
+    buttonDown = (state.Buttons & 3) != 0;
     if (moved || state.Buttons != 0) SelectUnderPointer(f, state);
     bool acted = false;
     if ((state.Buttons & 1) != 0 && f.holdCountdown == 0) {
@@ -715,7 +750,9 @@ bool RunRoomInfoPass(RoomInfoForm& f, RoomEditorState& editor) {
     if (key == NoCode) key = HitTestButtons(state);
   }
   if (KeyPressed()) key = ReadKey();
+  if (key != NoCode && editor.messageShown) HideEditorMessage(editor);
   if (key != NoCode) HandleKey(f, editor, key, startRow, startOption);
+  KeepSettingStep(f, editor, formRoom, before, key == NoCode && buttonDown);
 
   if (editor.requestedRoom != roomStore.currentRoom) {
     SelectEditRoom(editor.requestedRoom);

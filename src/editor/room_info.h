@@ -34,6 +34,11 @@ struct RoomInfoForm {
   // Where the pointer was seen last: it chooses the row only when it moves or a button
   // is down, so that the keys move the selection while the pointer rests.
   int pointerX = -1, pointerY = -1;
+  // Each change of a setting is a step to undo in the room editor; the changes of a mouse
+  // button held on one value of one room make one step together. The value the held button
+  // changed last: its row, option, ball kind and room (heldRow kNoSelection: none).
+  std::uint8_t heldRow = kNoSelection, heldOption = kNoSelection, heldKind = 0;
+  std::uint16_t heldRoom = 0;
 };
 
 // Runs the form on the store's current room until Esc or "Ende". Tab, Shift-Tab and the

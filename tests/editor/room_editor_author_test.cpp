@@ -125,6 +125,52 @@ TEST_F(RoomEditorAuthor, ReloadingForgetsTheStepsAndUndoingASettingPutsItBack) {
   EXPECT_FALSE(frameCellBlack(1, -1));
 }
 
+TEST_F(RoomEditorAuthor, EachChangeOfARoomSettingIsAStepOfItsOwn) {
+  Open({{}, {}});
+  const std::vector<std::uint8_t> original = Saved();
+  // The file with the start balls of rooms 1 and 2.
+  auto withStartBalls = [&](std::uint8_t first, std::uint8_t second) {
+    std::vector<std::uint8_t> file = original;
+    const std::size_t room1 = FirstRoomOffset(file[kNameLengthOffset], 2);
+    file[room1 + kStartBallsOffset] = first;
+    file[room1 + kRoomInfoSize + kStartBallsOffset] = second;
+    return file;
+  };
+  // Looking at the settings of both rooms changes nothing and leaves nothing to undo.
+  Keys({Key::kLowerO, Key::kTab, Key::kTab, Key::kEscape});
+  Press(kLowerR);
+  EXPECT_TRUE(TitleLineShows("Nichts mehr rückgängig."_cp.view(), 4));
+
+  // Room 1's start balls 10 -> 12 in two changes, then room 2's 10 -> 11.
+  std::vector<std::uint16_t> keys(9, Key::kDown);
+  keys.insert(keys.begin(), Key::kLowerO);
+  for (std::uint16_t key : {Key::kRight, Key::kRight, Key::kTab, Key::kRight, Key::kEscape})
+    keys.push_back(key);
+  for (std::uint16_t key : keys) ht::PushKey(key);
+  Pass(2);
+  ASSERT_EQ(roomStore.currentRoom, 2);
+  // Each step back takes one change and shows its room (both rooms are in memory now).
+  auto startBalls = [](std::uint16_t room) {
+    return int{roomStore.slots[room].buffer.at(kStartBallsOffset)};
+  };
+  const struct {
+    int first, second;
+    std::uint16_t shown;
+  } steps[] = {{12, 10, 2}, {11, 10, 1}, {10, 10, 1}};
+  for (const auto& step : steps) {
+    Press(kLowerR);
+    EXPECT_EQ(roomStore.currentRoom, step.shown);
+    EXPECT_EQ(startBalls(1), step.first);
+    EXPECT_EQ(startBalls(2), step.second);
+  }
+  Press(kLowerR);
+  EXPECT_TRUE(TitleLineShows("Nichts mehr rückgängig."_cp.view(), 4));
+  Press(kLowerW);
+  Press(kLowerW);
+  Press(Key::kLowerS);
+  EXPECT_EQ(Saved(), withStartBalls(12, 10));
+}
+
 TEST_F(RoomEditorAuthor, ACopiedRoomIsByteIdenticalInTheSavedFile) {
   Open({{{1, 1, kWall}, {5, 6, 0x12}, {7, 8, 0x92}}, {{3, 3, kWall}}});
   // Settings of its own, and an element shifted out of the field, which the save drops

@@ -114,7 +114,7 @@ std::string RoomText() {
     if (row == 5) line.replace(20, 10, std::string(10, '#'));
     if (row == 10) line.replace(40, 2, ">>");
     if (row == 20) line[50] = '*';
-    if (row == 30) line[10] = line[34] = '@';
+    if (row == 30) line[10] = line[34] = 'a';  // the linked pair, after every other element
     map += line + "\n";
   }
   return "room 1\n"

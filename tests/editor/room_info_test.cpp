@@ -212,6 +212,46 @@ TEST_F(RoomInfoTest, HoldingAMouseButtonOnAValueRepeatsFasterAndFaster) {
   EXPECT_TRUE(ShowsText(22, 14, 2, " " + std::to_string(bar())));
 }
 
+TEST_F(RoomInfoTest, AHeldButtonIsOneStepToUndoAndEveryOtherChangeOneMore) {
+  Open();
+  const auto bar = [] { return RoomBarDuration(Info()); };
+  // The bar's value in undo step i, and the room it shows.
+  const auto stepBar = [&](std::size_t i) {
+    return RoomBarDuration(editor_.undoSteps.at(i).slots[1].buffer);
+  };
+  Pointer(kBarX, kBarY, 2);
+  for (int pass = 0; pass < 1400; ++pass) Pass();  // rises at once, after 750 and 561 passes
+  ASSERT_EQ(bar(), 153);
+  ASSERT_EQ(editor_.undoSteps.size(), 1u);
+  // Released and pressed again, then the left button, then the Right key: three more.
+  Pointer(kBarX, kBarY, 0);
+  Pointer(kBarX, kBarY, 2);
+  Pointer(kBarX, kBarY, 0);
+  Pointer(kBarX, kBarY, 1);
+  Pointer(kBarX, kBarY, 0);
+  ht::SetMouse(kBesideX + 5, kBesideY, 0);
+  MousePresent = false;
+  Press({Key::kRight});
+  ASSERT_EQ(bar(), 154);
+  ASSERT_EQ(editor_.undoSteps.size(), 4u);
+  const std::uint16_t expected[] = {150, 153, 154, 153};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(stepBar(i), expected[i]) << i;
+    EXPECT_EQ(editor_.undoSteps[i].currentRoom, 1) << i;
+  }
+  // A move of the selection, a room change and a value at its bound change nothing.
+  Press({Key::kUp, Key::kDown, Key::kTab});
+  EXPECT_EQ(editor_.undoSteps.size(), 4u);
+  RoomInfoBytes full = defaultRoomInfo;
+  WriteWord(full, kBarDurationOffset, 2000);
+  form_ = RoomInfoForm{};
+  editor_.undoSteps.clear();
+  Open({full});
+  SelectRow(11);
+  Press({Key::kRight});
+  EXPECT_TRUE(editor_.undoSteps.empty());
+}
+
 TEST_F(RoomInfoTest, BarDurationStaysInsideTenTo2000) {
   struct Case {
     std::uint16_t start;
@@ -456,6 +496,35 @@ TEST_F(RoomInfoTest, WeightActions) {
     EXPECT_TRUE(ShowsText(23, 9, 2, std::string(c.share) + " Prozent"));
     MousePresent = false;
   }
+}
+
+TEST_F(RoomInfoTest, TheLastBallWeightThatStaysSaysWhy) {
+  // The title line right of "Kulissar 1.01S" shows the text in colour 4.
+  const auto titleShows = [](std::string_view text) {
+    const int x = TextOriginX, y = TextOriginY;
+    TextOriginX = TextOriginY = 0;
+    const ::testing::AssertionResult shown = ShowsText(17, 0, 4, text);
+    TextOriginX = x;
+    TextOriginY = y;
+    return shown;
+  };
+  const std::string line = "Sonst keine Kugel mehr!";
+  Open({OnlyKind0(1)});
+  SelectRow(6);
+  EXPECT_FALSE(titleShows(line));
+  Press({Key::kLeft});
+  EXPECT_EQ(KindByte(0, kWeightOffsetInSpec), 1);
+  EXPECT_TRUE(titleShows(line));
+  // The next key takes it away; a weight that can go lower says nothing.
+  Press({Key::kRight, Key::kLeft});
+  EXPECT_EQ(KindByte(0, kWeightOffsetInSpec), 1);
+  EXPECT_FALSE(titleShows(line));
+  EXPECT_TRUE(titleShows(std::string(23, ' ')));
+  // A kind of weight 0 beside the last ball is at its bound without a word.
+  Press(
+      {Key::kUp, Key::kUp, Key::kUp, Key::kRight, Key::kDown, Key::kDown, Key::kDown, Key::kLeft});
+  EXPECT_EQ(Form().selectedKind, 1);
+  EXPECT_FALSE(titleShows(line));
 }
 
 TEST_F(RoomInfoTest, SpeedRangeStaysOrdered) {

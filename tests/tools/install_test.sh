@@ -97,6 +97,13 @@ for size in 32 48 64 128; do
 done
 "$prefix/bin/kelvo-assets" check "$prefix/share/games/kelvo/STANDARD.KSZ" >/dev/null ||
   fail "the installed kelvo-assets does not check the installed scenery"
+# The scenery text format lies where the man page and the text unscenery writes say.
+description=share/doc/kelvo/scenery-text.md
+[ -s "$prefix/$description" ] || fail "$description is not installed"
+gzip -dc "$prefix/share/man/man1/kelvo-assets.1.gz" | sed 's/\\-/-/g' | grep -qF "$description" ||
+  fail "the man page of kelvo-assets does not name $description"
+"$prefix/bin/kelvo-assets" unscenery "$prefix/share/games/kelvo/STANDARD.KSZ" "$scratch/standard.txt" &&
+  grep -qF "$description" "$scratch/standard.txt" || fail "unscenery's text does not name $description"
 
 # The same script for the build's program and the installed one.
 script="$scratch/menu.txt"

@@ -225,7 +225,7 @@ TEST(SceneryMap, OrdersTeleporterGroupsFirstThenEverythingInMapOrder) {
   }
 }
 
-TEST(SceneryMap, AnElementListOverridesTheMapOrderAndMustAgreeWithTheMap) {
+TEST(SceneryMap, AnElementListKeepsItsOrderWhereTheMapShowsWhatItHas) {
   const std::string list =
       "elements\n"
       "3 4 wall 2\n"
@@ -240,16 +240,132 @@ TEST(SceneryMap, AnElementListOverridesTheMapOrderAndMustAgreeWithTheMap) {
   EXPECT_EQ(elements[2].column, 80);
   EXPECT_EQ(elements[3].kind, MakeTeleporterKind(-1));
   EXPECT_EQ(warnings.size(), 1u);  // the element outside the field
+}
 
-  std::vector<std::uint8_t> out;
-  Failure failure;
-  EXPECT_FALSE(assets::CompileScenery(
-      assets::SourceFromText("s.txt", "room\n" + MapText({{3, 4, '#'}}) + list), out, warnings,
-      failure));
-  EXPECT_NE(failure.message.find("the map shows '#' but the element list has '2'"),
-            std::string::npos)
-      << Describe(failure);
-  EXPECT_EQ(failure.line, 2 + 1 + 4);  // the map row of row 4
+// A room as unscenery writes it when a map cannot give its list: the map as a picture of
+// the list, and the list. The pair at (10, 10) and (20, 20) has the wall between them in
+// the list; (30, 5) leads to itself; (0, 39) leads past the end of the list.
+struct ListRoom {
+  std::vector<std::tuple<int, int, char>> cells = {
+      {10, 10, 'a'}, {3, 4, '2'}, {20, 20, 'a'}, {30, 5, '@'}, {0, 39, 'b'}};
+  std::string list =
+      "elements\n10 10 teleporter 2\n3 4 wall 2\n20 20 teleporter -2\n30 5 teleporter 0\n"
+      "80 2 kind 0x36\n0 39 teleporter 1\n";
+  std::string Text() const { return "room\n" + MapText(cells) + list; }
+};
+
+TEST(SceneryMap, ARoomWithAnElementListIsEditedThroughItsMap) {
+  const WallElement wall2{3, 4, MakeElementKind(ElementClass::Wall, 2)};
+  const WallElement outside{80, 2, 0x36}, self{30, 5, MakeTeleporterKind(0)};
+  const WallElement pastTheEnd{0, 39, MakeTeleporterKind(1)};
+  auto teleporter = [](int column, int row, int offset) {
+    return WallElement{static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row),
+                       MakeTeleporterKind(offset)};
+  };
+  const WallElement a1 = teleporter(10, 10, 2), a2 = teleporter(20, 20, -2);
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<int, int, char>> changes;  // map cells drawn anew
+    std::vector<WallElement> expected;
+    bool leadsToAdded;  // the teleporter past the end now leads to an added element
+  } cases[] = {
+      {"as written", {}, {a1, wall2, a2, self, outside, pastTheEnd}, false},
+      {"any letter or '?' keeps a listed element",
+       {{10, 10, 'q'}, {3, 4, '?'}, {20, 20, '@'}},
+       {a1, wall2, a2, self, outside, pastTheEnd},
+       false},
+      {"the wall taken away: the pair still leads to each other",
+       {{3, 4, '.'}},
+       {teleporter(10, 10, 1), teleporter(20, 20, -1), self, outside, pastTheEnd},
+       false},
+      {"the wall in another look and a teleporter made a shortener, in their places",
+       {{3, 4, '#'}, {0, 39, '*'}},
+       {a1,
+        {3, 4, MakeElementKind(ElementClass::Wall, 0)},
+        a2,
+        self,
+        outside,
+        {0, 39, MakeElementKind(ElementClass::Shortener, 0)}},
+       false},
+      {"'@' on the wall: a teleporter to itself",
+       {{3, 4, '@'}},
+       {a1, {3, 4, MakeTeleporterKind(0)}, a2, self, outside, pastTheEnd},
+       false},
+      {"new cells after the list, a new pair first",
+       {{1, 1, '5'}, {60, 30, 'c'}, {2, 2, 'c'}},
+       {a1,
+        wall2,
+        a2,
+        self,
+        outside,
+        pastTheEnd,
+        teleporter(2, 2, 1),
+        teleporter(60, 30, -1),
+        {1, 1, MakeElementKind(ElementClass::Wall, 5)}},
+       true},  // to (2, 2)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListRoom room;
+    room.cells.insert(room.cells.end(), c.changes.begin(), c.changes.end());
+    std::vector<std::string> warnings;
+    const auto elements = RoomElements(Compile(room.Text(), &warnings), 1);
+    ASSERT_EQ(elements.size(), c.expected.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      EXPECT_EQ(elements[i].column, c.expected[i].column) << i;
+      EXPECT_EQ(elements[i].row, c.expected[i].row) << i;
+      EXPECT_EQ(elements[i].kind, c.expected[i].kind) << i;
+    }
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) {
+                              return w.find(
+                                         "(0, 39) led outside the list and now leads to an "
+                                         "element the map adds") != std::string::npos;
+                            }),
+              c.leadsToAdded ? 1 : 0);
+  }
+}
+
+TEST(SceneryMap, AMapEditThatWouldBreakTheListIsRefusedNamingTheRow) {
+  const struct {
+    std::tuple<int, int, char> change;
+    const char* message;
+  } cases[] = {
+      {{20, 20, '.'},
+       "the teleporter at (10, 10) leads to the element at (20, 20), which the "
+       "map takes away"},
+      {{3, 4, 'x'}, "column 3: 'x' lies on an element of the list that is no teleporter"},
+      {{1, 1, 'a'}, "column 1: 'a' marks teleporters of the list"},
+      {{1, 1, '?'}, "column 1: '?' stands only on an element of the list"},
+      {{3, 4, '%'}, "column 3: '%' is not a map symbol"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ListRoom room;
+    room.cells.push_back(c.change);
+    std::vector<std::uint8_t> out;
+    std::vector<std::string> warnings;
+    Failure failure;
+    EXPECT_FALSE(assets::CompileScenery(assets::SourceFromText("s.txt", room.Text()), out, warnings,
+                                        failure));
+    EXPECT_NE(failure.message.find(c.message), std::string::npos) << Describe(failure);
+    EXPECT_EQ(failure.line, 2 + 1 + std::get<1>(c.change));  // the map row of the cell
+  }
+}
+
+TEST(SceneryRoundTrip, TheMapOfAListRoomGivesLinkedTeleportersLettersAndKeepsAtForItself) {
+  // Group one: a pair with a wall between; group two: three in a ring after a wall; a
+  // teleporter to itself; one onto a wall; one outside the list.
+  const std::string text =
+      "room\nelements\n1 1 teleporter 2\n2 1 wall 0\n3 1 teleporter -2\n4 1 wall 0\n"
+      "5 1 teleporter 1\n6 1 teleporter 1\n7 1 teleporter -2\n8 1 teleporter 0\n9 1 wall 0\n"
+      "10 1 teleporter -1\n11 1 teleporter 7\n";
+  const auto file = Compile(text);
+  const std::string back = Decompile(file);
+  EXPECT_NE(back.find("\nmap\n"), std::string::npos) << back;
+  const std::size_t row1 = back.find("\n", back.find("\nmap\n") + 5) + 1;
+  EXPECT_EQ(back.substr(row1, 13), ".a#a#bbb@#cd.") << back;
+  EXPECT_EQ(Compile(back), file);
 }
 
 // A warning about an element names the line the element stands on (its line of the list,

@@ -428,13 +428,64 @@ bool ElementsFromMap(const Map& map, std::vector<WallElement>& elements, std::st
   return true;
 }
 
+// The teleporters of an element list that belong together: element i's group number
+// (first group 0, numbered in list order), -1 for an element that is no teleporter, -2 for
+// a teleporter that leads to itself and that no other one leads to. Two teleporters are in
+// one group when one leads to the other, directly or through others of the group.
+std::vector<int> TeleporterGroups(const std::vector<WallElement>& elements) {
+  const std::size_t n = elements.size();
+  std::vector<std::size_t> parent(n);
+  for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+  const auto root = [&parent](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  const auto isTeleporter = [&](std::size_t i) {
+    return ElementClassOf(elements[i].kind) == ElementClass::Teleporter;
+  };
+  std::vector<bool> linked(n, false);  // leads to another one or is led to
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isTeleporter(i)) continue;
+    const std::int64_t target = static_cast<std::int64_t>(i) + TeleporterOffset(elements[i].kind);
+    if (target == static_cast<std::int64_t>(i)) continue;
+    linked[i] = true;
+    if (target < 0 || target >= static_cast<std::int64_t>(n)) continue;
+    const auto t = static_cast<std::size_t>(target);
+    if (!isTeleporter(t)) continue;
+    linked[t] = true;
+    parent[root(i)] = root(t);
+  }
+  std::vector<int> group(n, -1);
+  std::map<std::size_t, int> numbers;  // by root
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isTeleporter(i)) continue;
+    if (!linked[i]) {
+      group[i] = -2;
+      continue;
+    }
+    const auto [at, added] = numbers.emplace(root(i), static_cast<int>(numbers.size()));
+    group[i] = at->second;
+  }
+  return group;
+}
+
 // The map picture of an element list: the first element of each cell, elements outside
-// the field left out.
+// the field left out. Each group of teleporters that lead to each other shows a letter of
+// its own (after the 25th group the letters start again); '@' is a teleporter that leads
+// to itself.
 Map MapOfElements(const std::vector<WallElement>& elements) {
+  std::string letters;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (IsTeleporterLetter(c)) letters += c;
+  const std::vector<int> groups = TeleporterGroups(elements);
   Map map(kPlayfieldRows, std::string(kPlayfieldColumns, '.'));
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-    if (it->column < kPlayfieldColumns && it->row < kPlayfieldRows)
-      map[it->row][it->column] = SymbolOfKind(it->kind);
+  for (std::size_t k = elements.size(); k-- > 0;) {
+    const WallElement& e = elements[k];
+    if (e.column >= kPlayfieldColumns || e.row >= kPlayfieldRows) continue;
+    char symbol = SymbolOfKind(e.kind);
+    if (groups[k] >= 0) symbol = letters[static_cast<std::size_t>(groups[k]) % letters.size()];
+    map[e.row][e.column] = symbol;
+  }
   return map;
 }
 
@@ -529,6 +580,7 @@ struct Compiler {
   bool ReadMap(RoomSource& room, int line);
   bool ElementLine(RoomSource& room, int line, const std::vector<Token>& t);
   bool FinishRoom(RoomSource& room, std::vector<WallElement>& elements);
+  bool MapIntoList(const RoomSource& room, std::vector<WallElement>& elements);
 };
 
 bool Compiler::Run(std::vector<std::uint8_t>& out) {
@@ -894,23 +946,119 @@ bool Compiler::ElementLine(RoomSource& room, int line, const std::vector<Token>&
   return true;
 }
 
+// A room with an element list and a map: the list keeps its order and its teleporters'
+// targets, the map says what lies on each cell of the field. On a cell where the list has
+// an element, the map's '.' takes away every listed element of the cell, another symbol
+// gives the first one its kind ('?' keeps it; a letter or '@' keeps a listed teleporter as
+// the list has it, '@' makes another element a teleporter that leads to itself). Cells
+// where the list has nothing add elements after the list, in the order a map alone gives
+// them; their teleporter letters must be ones the listed teleporters do not show. A
+// teleporter whose target moves up the list because elements before it were taken away
+// leads to the same element still.
+bool Compiler::MapIntoList(const RoomSource& room, std::vector<WallElement>& elements) {
+  const std::size_t n = elements.size();
+  // The first listed element of each cell, n for none.
+  std::vector<std::vector<std::size_t>> first(kPlayfieldRows,
+                                              std::vector<std::size_t>(kPlayfieldColumns, n));
+  for (std::size_t i = n; i-- > 0;)
+    if (elements[i].column < kPlayfieldColumns && elements[i].row < kPlayfieldRows)
+      first[elements[i].row][elements[i].column] = i;
+  std::vector<bool> removed(n, false);
+  std::set<char> listedLetters;
+  Map added(kPlayfieldRows, std::string(kPlayfieldColumns, '.'));
+  for (int r = 0; r < kPlayfieldRows; ++r) {
+    const int line = room.mapLines[static_cast<std::size_t>(r)];
+    for (int c = 0; c < kPlayfieldColumns; ++c) {
+      const char symbol = room.map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const std::size_t i = first[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const std::string at = "column " + std::to_string(c) + ": ";
+      if (i == n) {
+        if (symbol == '?')
+          return Fail(line, at + "'?' stands only on an element of the list (it keeps it)");
+        added[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = symbol;
+        continue;
+      }
+      WallElement& e = elements[i];
+      const bool teleporter = ElementClassOf(e.kind) == ElementClass::Teleporter;
+      if (symbol == '.') {
+        for (std::size_t k = i; k < n; ++k)
+          if (elements[k].column == c && elements[k].row == r) removed[k] = true;
+      } else if (symbol == '?' || SameSymbol(symbol, SymbolOfKind(e.kind))) {
+        if (teleporter && symbol != '@' && symbol != '?') listedLetters.insert(symbol);
+      } else if (IsTeleporterLetter(symbol)) {
+        return Fail(line, at + "'" + std::string(1, symbol) +
+                              "' lies on an element of the list that is no teleporter; a linked "
+                              "teleporter there goes into the list");
+      } else if (symbol == '@') {
+        e.kind = MakeTeleporterKind(0);
+      } else if (const int kind = KindOfSymbol(symbol); kind >= 0) {
+        e.kind = static_cast<std::uint8_t>(kind);
+      } else {
+        return Fail(line, at + "'" + std::string(1, symbol) + "' is not a map symbol");
+      }
+    }
+  }
+  for (int r = 0; r < kPlayfieldRows; ++r)
+    for (int c = 0; c < kPlayfieldColumns; ++c) {
+      const char symbol = added[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (listedLetters.count(symbol) != 0)
+        return Fail(room.mapLines[static_cast<std::size_t>(r)],
+                    "column " + std::to_string(c) + ": '" + std::string(1, symbol) +
+                        "' marks teleporters of the list; a new teleporter group needs a "
+                        "letter of its own");
+    }
+  std::vector<WallElement> more;
+  std::string error;
+  int errorRow = 0;
+  if (!ElementsFromMap(added, more, error, errorRow))
+    return Fail(errorRow >= 0 ? room.mapLines[static_cast<std::size_t>(errorRow)] : room.mapLine,
+                error);
+
+  // Every teleporter that stays leads to the element it led to.
+  std::vector<std::int64_t> newIndex(n, -1);
+  std::int64_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!removed[i]) newIndex[i] = kept++;
+  std::vector<WallElement> result;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (removed[i]) continue;
+    WallElement e = elements[i];
+    if (ElementClassOf(e.kind) == ElementClass::Teleporter) {
+      const int offset = TeleporterOffset(e.kind);
+      const std::int64_t target = static_cast<std::int64_t>(i) + offset;
+      if (target >= 0 && target < static_cast<std::int64_t>(n)) {
+        const auto t = static_cast<std::size_t>(target);
+        const WallElement& to = elements[t];
+        if (removed[t])
+          return Fail(room.mapLines[to.row],
+                      "the teleporter at (" + std::to_string(e.column) + ", " +
+                          std::to_string(e.row) + ") leads to the element at (" +
+                          std::to_string(to.column) + ", " + std::to_string(to.row) +
+                          "), which the map takes away");
+        const std::int64_t moved = newIndex[t] - newIndex[i];
+        if (moved != offset) {
+          const auto size = static_cast<std::uint8_t>(moved < 0 ? -moved : moved);
+          e.kind = static_cast<std::uint8_t>((e.kind & 0x0F) | (moved < 0 ? 0x80 : 0) | size << 4);
+        }
+      } else if (const std::int64_t now = newIndex[i] + offset;
+                 target >= 0 && now < kept + static_cast<std::int64_t>(more.size())) {
+        Warn(room.mapLine, "the teleporter at (" + std::to_string(e.column) + ", " +
+                               std::to_string(e.row) +
+                               ") led outside the list and now leads to an element the map adds");
+      }
+    }
+    result.push_back(e);
+  }
+  result.insert(result.end(), more.begin(), more.end());
+  elements = std::move(result);
+  return true;
+}
+
 bool Compiler::FinishRoom(RoomSource& room, std::vector<WallElement>& elements) {
   std::string error;
   if (room.hasList) {
     elements = room.list;
-    if (room.hasMap) {
-      const Map expected = MapOfElements(elements);
-      for (int r = 0; r < kPlayfieldRows; ++r)
-        for (int c = 0; c < kPlayfieldColumns; ++c) {
-          const char inMap = room.map[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-          const char wanted = expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-          if (!SameSymbol(inMap, wanted))
-            return Fail(room.mapLines[static_cast<std::size_t>(r)],
-                        "column " + std::to_string(c) + ": the map shows '" +
-                            std::string(1, inMap) + "' but the element list has '" +
-                            std::string(1, wanted) + "' there");
-        }
-    }
+    if (room.hasMap && !MapIntoList(room, elements)) return false;
   } else if (room.hasMap) {
     int row = 0;
     if (!ElementsFromMap(room.map, elements, error, row))
@@ -1079,8 +1227,9 @@ bool DecompileScenery(const std::vector<std::uint8_t>& scenery, const std::strin
     return false;
   }
   std::string out =
-      "; Kelvo scenery, written by kelvo-assets unscenery; the format is described in\n"
-      "; assets/sceneries/README.md.\n";
+      "; Kelvo scenery, written by kelvo-assets unscenery. The format is described in\n"
+      "; share/doc/kelvo/scenery-text.md of the prefix kelvo-assets is installed in\n"
+      "; (/usr/share/doc/kelvo/scenery-text.md from the package; man kelvo-assets).\n";
   out += "formatVersion " + std::to_string(ReadWord(file, kFormatVersionOffset)) + "\n";
   out += "name \"" +
          EncodeText(
