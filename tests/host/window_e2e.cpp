@@ -258,17 +258,21 @@ TEST_F(WindowBackend, FullscreenShowsAWholeScaleCentred) {
 TEST_F(WindowBackend, AScreenshotGoesToThePicturesFolderAndTheTitleSaysSo) {
   ScratchDirectory dir;
   ASSERT_EQ(std::system(("mkdir " + Quote(dir.path() + "/Bilder")).c_str()), 0);
+  ASSERT_EQ(std::system(("mkdir " + Quote(dir.path() + "/Hier")).c_str()), 0);
   struct Case {
     std::string pictures, title;  // the title starts so
   };
+  // Without a pictures folder the picture goes to the current folder, named whole.
   const Case cases[] = {
       {dir.path() + "/Bilder", "Kelvo - screenshot " + dir.path() + "/Bilder/kelvo-"},
       {"/proc", "Kelvo - no screenshot: No such file or directory"},
+      {"", "Kelvo - screenshot " + dir.path() + "/Hier/kelvo-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pictures);
-    probe = server.Start({HOST_PROBE, "--scale", "1"}, dir.path() + "/out.txt",
-                         {"XDG_PICTURES_DIR=" + c.pictures});
+    probe = server.Start(
+        {"sh", "-c", "cd " + Quote(dir.path() + "/Hier") + " && exec " + HOST_PROBE + " --scale 1"},
+        dir.path() + "/out.txt", {"XDG_PICTURES_DIR=" + c.pictures});
     const unsigned long window = server.FindWindow("Kelvo");
     ASSERT_NE(window, 0u) << "no window appeared; the program wrote: " << dir.Read("out.txt");
     ASSERT_TRUE(server.Focus(window));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,14 +115,20 @@ int TitleNoteMsLeft() {
 }
 
 // F12: the shown picture into the player's pictures folder (the current folder without
-// one), under a name no file has yet; the console and the title say where or why not.
+// one), under a name no file has yet; the console and the title say where (the whole path)
+// or why not.
 void Screenshot() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string folder = machine::PicturesFolder();
+  // Without a pictures folder the current one, named whole so that the player finds it.
+  std::string folder = machine::PicturesFolder();
+  if (folder.empty()) {
+    std::error_code error;
+    folder = std::filesystem::current_path(error).string();
+  }
   const std::string base = std::string("kelvo-") + stamp;
   std::string name = base + ".png";
   auto inFolder = [&](const std::string& file) {
