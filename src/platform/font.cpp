@@ -7,6 +7,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/data_file.h"
 #include "platform/mini_font.h"
 #include "platform/screen_pixels.h"
@@ -26,9 +27,9 @@ std::vector<std::uint8_t> fontFile;
 int glyphHeight = 16;  // 16 lines on VGA, 11 on EGA
 
 [[noreturn]] void StopForFont(int result) {
-  std::string line(std::string_view("Fehler beim Laden der Font-Datei !!! "_cp));
+  std::string line(texts::T("console.font_error"));
   if (result == host::kFileNotFound) {
-    line += "- Datei nicht gefunden.";
+    line += texts::T("console.not_found");
   } else {
     line += "[" + std::to_string(result) + "]";
   }

@@ -8,6 +8,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/data_file.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
@@ -37,7 +38,7 @@ std::vector<std::uint8_t> wallPictures;
 std::vector<std::uint8_t> patterns;
 
 [[noreturn]] void StopForPictures(std::string_view detail) {
-  std::string line(std::string_view("Fehler beim Laden der Bilder-Datei !!! "_cp));
+  std::string line(texts::T("console.pictures_error"));
   line += detail;
   FatalStop(line, false);
 }
@@ -163,7 +164,7 @@ void LoadPictures() {
   const std::size_t lines = TileHeight;
   int handle = 0;
   int result = OpenDataFile(name, handle);
-  if (result == host::kFileNotFound) StopForPictures("- Datei nicht gefunden.");
+  if (result == host::kFileNotFound) StopForPictures(std::string(texts::T("console.not_found")));
   if (result != host::kOk) StopForPictures(result);
   std::uint32_t size = 0;
   host::FileSize(handle, size);

@@ -5,6 +5,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/screen_pixels.h"
 #include "program/program.h"
 
@@ -27,8 +28,8 @@ void DetectAdapter() {
   }
   if (AdapterKind != 0) return;
   if (HasSwitch('?') || HasSwitch('H')) return;
-  host::ConsoleWriteLine("Keine Ega- oder Vgakarte installiert !!!"_cp);
-  FatalStop("Mit KELVO /H oder /? erhalten sie Hilfe."_cp, false);
+  host::ConsoleWriteLine(texts::T("console.no_adapter"));
+  FatalStop(texts::T("console.ask_help"), false);
 }
 
 std::uint8_t ProbeAdapter() {
