@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "host/texts.h"
 #include "platform/data_file.h"
+#include "platform/layout_hooks.h"
 #include "platform/mini_font.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
@@ -98,6 +99,11 @@ void DrawChar(int column, int row, std::uint8_t colour, std::uint8_t ch) {
 }
 
 void DrawText(int column, int row, std::uint8_t colour, std::string_view text) {
+  if (layout::TextDrawn != nullptr && !text.empty()) {
+    const int left = 8 * (TextOriginX + 2 * column), top = TextOriginY + row * TextRowHeight;
+    layout::TextDrawn(
+        {left, top, left + 16 * static_cast<int>(text.size()) - 1, top + glyphHeight - 1}, text);
+  }
   for (std::size_t i = 0; i < text.size(); ++i)
     DrawChar(column + static_cast<int>(i), row, colour, static_cast<std::uint8_t>(text[i]));
 }

@@ -6,6 +6,7 @@
 #include "host/cp437.h"
 #include "host/host.h"
 #include "host/texts.h"
+#include "platform/layout_hooks.h"
 #include "platform/screen_pixels.h"
 #include "program/program.h"
 
@@ -39,6 +40,7 @@ std::uint8_t ProbeAdapter() {
 
 void SetVideoMode(std::uint8_t mode) {
   host::SetVideoMode(mode);
+  if (layout::AreaFilled != nullptr) layout::AreaFilled({0, 0, 639, 479});
 }
 
 std::uint8_t GetVideoMode() {
@@ -96,6 +98,7 @@ void HLine(int x1, int y, int x2, std::uint8_t colour) {
 }
 
 void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (layout::AreaFilled != nullptr) layout::AreaFilled({x1, y1, x2, y2});
   // A box one pixel wide draws nothing; one-pixel bars are drawn with VLine.
   if (x1 == x2) return;
   ScreenPixels screen = VisibleScreen();

@@ -4,6 +4,7 @@
 #include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "platform/layout_hooks.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 
@@ -86,6 +87,7 @@ void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
                     static_cast<std::uint8_t>(caption[static_cast<std::size_t>(hotIndex - 1)]));
   }
   if (ButtonCount >= kMaxButtons) return;
+  if (layout::ButtonDrawn != nullptr) layout::ButtonDrawn({x, y, right, y + h + 6});
   ++ButtonCount;
   ButtonTable[static_cast<std::size_t>(ButtonCount)] =
       Button{x, right, y, y + h + 6, leftCode, rightCode, faceColour};
