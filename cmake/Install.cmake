@@ -4,14 +4,16 @@
 #   PREFIX/bin/kelvo                                 a link to it, for the PATH
 #   PREFIX/libexec/kelvo/kelvo                       the program (plays in the current folder)
 #   PREFIX/share/games/kelvo/                        its data: font, pictures, STANDARD.KSZ,
-#                                                    KELVO.TXT (found by the program there)
+#                                                    KELVO.TXT, KELVOEN.TXT (the manual in German
+#                                                    and in English)
 #   PREFIX/bin/kelvo-assets                          the scenery tool for authors
 #   PREFIX/share/applications/kelvo.desktop          the desktop entry (starts PREFIX/bin/kelvo)
 #   PREFIX/share/icons/hicolor/NxN/apps/kelvo.png    the icon, N = 32, 48, 64, 128
 #   PREFIX/share/icons/hicolor/scalable/apps/kelvo.svg
 #   PREFIX/share/metainfo/org.example.kelvo.metainfo.xml  the AppStream metadata
 #   PREFIX/share/man/man6/kelvo.6.gz, man1/kelvo-assets.1.gz  the man pages
-#   PREFIX/share/doc/kelvo/                          KELVO.TXT (code page 437) and KELVO.utf8.txt
+#   PREFIX/share/doc/kelvo/                          KELVO.TXT (code page 437) and KELVO.utf8.txt,
+#                                                    KELVOEN.TXT and KELVOEN.utf8.txt
 # The program's data lies apart from every player's folder ($XDG_DATA_HOME/kelvo, also
 # PREFIX/share/kelvo for the prefix ~/.local), so installing again never touches a
 # player's sceneries and scores.
@@ -24,7 +26,7 @@ set(kelvo_libexec ${CMAKE_INSTALL_LIBEXECDIR}/kelvo)
 install(TARGETS kelvo RUNTIME DESTINATION ${kelvo_libexec})
 install(TARGETS kelvo-assets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(kelvo_data_files KPICT.VGA KPICT.EGA STANDARD.KSZ KELVO.TXT)
+set(kelvo_data_files KPICT.VGA KPICT.EGA STANDARD.KSZ KELVO.TXT KELVOEN.TXT)
 if(KELVO_HAVE_FONT)
   list(APPEND kelvo_data_files KFONT.VGA KFONT.EGA)
 endif()
@@ -33,6 +35,8 @@ install(FILES ${kelvo_data_files} DESTINATION ${kelvo_share})
 
 install(FILES ${KELVO_DATA_DIR}/KELVO.TXT DESTINATION ${kelvo_doc})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/kelvo.txt DESTINATION ${kelvo_doc} RENAME KELVO.utf8.txt)
+install(FILES ${KELVO_DATA_DIR}/KELVOEN.TXT DESTINATION ${kelvo_doc})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/kelvo.en.txt DESTINATION ${kelvo_doc} RENAME KELVOEN.utf8.txt)
 # The man pages compressed, as man and the packaging rules expect them (no time stamp).
 foreach(page kelvo.6 kelvo-assets.1)
   add_custom_command(

@@ -25,6 +25,7 @@ install
 installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo
   share/games/kelvo/KFONT.VGA share/games/kelvo/KFONT.EGA share/games/kelvo/KPICT.VGA
   share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ share/games/kelvo/KELVO.TXT
+  share/games/kelvo/KELVOEN.TXT share/doc/kelvo/KELVOEN.TXT share/doc/kelvo/KELVOEN.utf8.txt
   share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6.gz
   share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop games/kelvo
   share/icons/hicolor/scalable/apps/kelvo.svg share/metainfo/org.example.kelvo.metainfo.xml)
