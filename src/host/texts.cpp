@@ -10,6 +10,7 @@ struct FaultyEntry {
   static constexpr bool kNone = true;
 };
 static_assert(FaultyEntry<FirstFaultyEntry(kTable)>::kNone);
+static_assert(FaultyEntry<SecondUseOfAName(kTable)>::kNone);
 
 consteval std::size_t TotalBytes() {
   std::size_t n = 0;

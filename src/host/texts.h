@@ -8,12 +8,14 @@
 // the room its German one leaves.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/cp437.h"
 
@@ -37,22 +39,43 @@ struct Entry {
 
 namespace texts {
 
-// The first entry of table that breaks a rule, or table.size(): a name twice or empty, a
-// text in one language only, an English text wider than its room. The table's check.
+// The first entry of table that breaks a rule, or table.size(): an empty name, a text in
+// one language only, an English text wider than its room. The table's check, with
+// SecondUseOfAName.
 constexpr std::size_t FirstFaultyEntry(std::span<const Entry> table) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const Entry& e = table[i];
     if (e.name.empty() || e.german.empty() != e.english.empty()) return i;
     const std::size_t room = e.room != 0 ? e.room : cp437::EncodedLength(e.german);
     if (cp437::EncodedLength(e.english) > room) return i;
-    for (std::size_t k = 0; k < i; ++k)
-      if (table[k].name == e.name) return i;
   }
   return table.size();
 }
 
+// An entry whose name an entry before it has already, or N. (By the names' hashes in
+// order, so that a table of hundreds of texts stays within the compilers' step limits.)
+template <std::size_t N>
+constexpr std::size_t SecondUseOfAName(const std::array<Entry, N>& table) {
+  std::array<std::pair<std::uint64_t, std::size_t>, N> hashes{};
+  for (std::size_t i = 0; i < N; ++i) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : table[i].name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    hashes[i] = {h, i};
+  }
+  std::sort(hashes.begin(), hashes.end());
+  std::size_t found = N;
+  for (std::size_t i = 1; i < N; ++i) {
+    if (hashes[i].first != hashes[i - 1].first) continue;
+    // Equal hashes: the same name, or (unlikely) two names that meet.
+    for (std::size_t k = i; k-- > 0 && hashes[k].first == hashes[i].first;)
+      if (table[hashes[k].second].name == table[hashes[i].second].name)
+        found = std::min(found, std::max(hashes[k].second, hashes[i].second));
+  }
+  return found;
+}
+
 consteval std::size_t IndexOf(std::string_view name) {
-  for (std::size_t i = 0; i < std::size(kTable); ++i)
+  for (std::size_t i = 0; i < kTable.size(); ++i)
     if (kTable[i].name == name) return i;
   throw "no text of that name in the table";  // stops the compilation
 }
@@ -84,7 +107,7 @@ struct Named {
 
 // A text by its place in the table (for the checks that walk the whole table).
 std::string_view TextAt(std::size_t index, Language language);
-inline constexpr std::size_t kTextCount = std::size(kTable);
+inline constexpr std::size_t kTextCount = kTable.size();
 
 // The language a locale asks for: English when the first of LC_ALL, LC_MESSAGES and LANG
 // that is set and not empty begins with "en"; German otherwise. Null stands for unset.

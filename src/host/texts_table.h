@@ -16,7 +16,7 @@ inline constexpr std::size_t kHelpLine = 38;
 // A console line: an 80-column screen.
 inline constexpr std::size_t kConsoleLine = 79;
 
-inline constexpr Entry kTable[] = {
+inline constexpr auto kTable = std::to_array<Entry>({
     // --- The main menu
     {"menu.start", "Start", "Start"},
     {"menu.end", "/Ende", "/End"},
@@ -405,6 +405,6 @@ inline constexpr Entry kTable[] = {
     {"info.number", "Nr:", "No:"},
     {"info.pulsating", "Pulsierende", "Pulsating"},
     {"info.percent", " Prozent", " percent"},
-};
+});
 
 }  // namespace texts

@@ -83,8 +83,11 @@ TEST(TextTable, TheCheckFindsTheFirstFaultyEntry) {
   constexpr std::array<Entry, 3> widths = {
       {{"a", "Zurück", "Return"}, {"b", "Ja", "Yes"}, {"c", "Nein", "No"}}};
   static_assert(texts::FirstFaultyEntry(widths) == 1);
-  constexpr std::array<Entry, 2> twice = {{{"a", "Ja", "Yes", 3}, {"a", "Nein", "No"}}};
-  static_assert(texts::FirstFaultyEntry(twice) == 1);
+  // A name twice: the later entry is the faulty one, wherever the two stand.
+  constexpr std::array<Entry, 4> twice = {
+      {{"b", "Ja", "Yes", 3}, {"a", "Nein", "No"}, {"c", "Ende", "End"}, {"a", "Nein", "No"}}};
+  static_assert(texts::SecondUseOfAName(twice) == 3);
+  static_assert(texts::SecondUseOfAName(good) == good.size());
   constexpr std::array<Entry, 1> nameless = {{{"", "Ja", "Ja"}}};
   static_assert(texts::FirstFaultyEntry(nameless) == 0);
   SUCCEED();
