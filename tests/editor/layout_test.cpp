@@ -17,6 +17,7 @@
 #include "program/program.h"
 #include "scenery/scenery.h"
 #include "screens/buttons.h"
+#include "screens/high_scores.h"
 #include "screens/main_menu.h"
 #include "screens/menu_fixture.h"
 #include "screens/title.h"
@@ -231,6 +232,16 @@ TEST_P(LayoutTest, NoTextLeavesItsFrameAndNoButtonAnother) {
   layout::ButtonDrawn = OnButton;
   ShowTitleScreen();
   RunMenu(kTour);
+  // The name entry after a game that reached a place, with its buttons; and the line of a
+  // result that reached none.
+  SetVideoMode(VideoMode);
+  TextOriginX = TextOriginY = 0;
+  place = 3;
+  points = 12345;
+  menu_test::ht::Feed("wait 10\ntype Abc\nkey Enter");
+  EnterHighScoreName(points, place);
+  place = kPlaceMissed;
+  for (int line = 0; line <= 12; ++line) DrawScoreLine(line);
   std::sort(drawn.faults.begin(), drawn.faults.end());
   drawn.faults.erase(std::unique(drawn.faults.begin(), drawn.faults.end()), drawn.faults.end());
   for (const std::string& fault : drawn.faults) ADD_FAILURE() << fault;
