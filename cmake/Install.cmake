@@ -17,6 +17,7 @@
 #   PREFIX/share/metainfo/org.example.kelvo.metainfo.xml  the AppStream metadata
 #   PREFIX/share/man/man6/kelvo.6.gz, man1/kelvo-assets.1.gz  the man pages, naming PREFIX
 #   PREFIX/share/doc/kelvo/                          KELVO.TXT (code page 437) and KELVO.utf8.txt,
+#                                                    the English KELVOEN.TXT and KELVOEN.utf8.txt,
 #                                                    scenery-text.md (the scenery text format)
 # The Debian package (cmake/Package.cmake) installs the same into /usr with the commands
 # in /usr/games only and the manuals compressed; the archive is such a tree in one folder

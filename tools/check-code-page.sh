@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a string or character literal in src/ holds a character beyond ASCII without
 # going through the code page conversion ("..."_cp): such a literal would reach the screen
-# as UTF-8 bytes. Comments are left out; a literal may hold escaped quotes.
+# as UTF-8 bytes. Comments are left out; a literal may hold escaped quotes. The table of
+# texts (src/host/texts_table.h) is left out too: all of it is turned into the code page
+# at compile time by src/host/texts.cpp.
 set -eu
 cd "$1"
-mapfile -t files < <(find src -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t files < <(find src \( -name '*.cpp' -o -name '*.h' \) ! -path src/host/texts_table.h | sort)
 exec perl -e '
   my $status = 0;
   for my $file (@ARGV) {

@@ -1,4 +1,4 @@
-// The page around the program: its settings from the address (?adapter=ega&mouse=off,
+// The page around the program: its settings from the address (?adapter=ega&mouse=off&lang=en,
 // and for tests ?script=...&seed=...&clock=... which runs an input script on the virtual
 // clock), the canvas's scale, the input events handed to the program, the buttons.
 'use strict';
@@ -23,6 +23,20 @@
     if (query.get(name)) args.push('--' + name, query.get(name));
   });
   if (query.get('mouse') === 'off') args.push('--no-mouse');
+  // The language: ?lang=de|en, else the one chosen on this page before, else the
+  // browser's (German when it begins with "de", English otherwise); a script's run is
+  // German unless its address says otherwise.
+  var lang = query.get('lang');
+  if (lang !== 'de' && lang !== 'en') {
+    var stored = null;
+    try { stored = localStorage.getItem('kelvo-lang'); } catch (e) { /* no storage */ }
+    if (script !== null) lang = 'de';
+    else if (stored === 'de' || stored === 'en') lang = stored;
+    else lang = /^de/i.test(navigator.language || '') ? 'de' : 'en';
+  }
+  args.push('--lang', lang);
+  k.lang = lang;
+  k.args = args;
   query.getAll('arg').forEach(function (a) { args.push(a); });
 
   function say(text) {
@@ -259,6 +273,17 @@
   }
   adapter.addEventListener('change', restart);
   mouse.addEventListener('change', restart);
+  // The language chosen is remembered for the next visits.
+  var language = document.getElementById('lang');
+  language.value = lang;
+  language.addEventListener('change', function () {
+    try { localStorage.setItem('kelvo-lang', language.value); } catch (e) { /* no storage */ }
+    var q = new URLSearchParams(location.search);
+    q.delete('lang');
+    var search = q.toString();
+    if (search === location.search.replace(/^\?/, '')) location.reload();
+    else location.search = search;
+  });
 
   // The game folder's sceneries: download one, add one.
   var folder = '/kelvo';

@@ -10,6 +10,7 @@
 #include "editor/editor_common.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -24,30 +25,26 @@ namespace {
 constexpr std::size_t kShownDirectoryLength = 36;
 constexpr int kMouseReadsWhileHeld = 1500;
 
-constexpr auto kHelp02 = "wählen Sie ein Verzeichnis aus."_cp;
-constexpr auto kHelp04 = "wechseln Sie in das angewählte "_cp;
-
-const std::array<std::string_view, 11> kHelpRows = {"Mit den Cursortasten oder der Maus",
-                                                    kHelp02,
-                                                    "Mit Enter oder der linken Maustaste",
-                                                    kHelp04,
-                                                    "Verzeichnis.",
-                                                    "",
-                                                    "Mit OK akzeptieren Sie das aktuelle",
-                                                    "Verzeichnis. ",
-                                                    "",
-                                                    "Genauere Hilfen erhalten Sie in der",
-                                                    "Datei \"Kelvo.TXT\"."};
+std::array<std::string_view, 11> HelpRows() {
+  using texts::T;
+  return {T("dir.help.1"),  T("dir.help.2"), T("dir.help.3"),
+          T("dir.help.4"),  T("dir.help.5"), "",
+          T("dir.help.7"),  T("dir.help.8"), "",
+          T("dir.help.10"), T("dir.help.11")};
+}
 
 // "OK" answers with O's scan code (and a "d" as its character), which is what accepts.
 constexpr std::uint16_t kAcceptCode = Key::Word(Scan::kO, 'd');
 
-constexpr std::array<ListButton, 4> kButtons = {{
-    {0, "Hilfe", Key::kLowerH, NoCode, 1},
-    {40, "OK", kAcceptCode, NoCode, 1},
-    {70, "Abbrechen", Key::kEscape, NoCode, 0},
-    {130, "AnfangsVerzeichnis", Key::kLowerA, NoCode, 1},
-}};
+std::array<ListButton, 4> Buttons() {
+  using texts::T;
+  return {{
+      {0, T("kul.b.help"), Key::kLowerH, NoCode, 1},
+      {40, "OK", kAcceptCode, NoCode, 1},
+      {70, T("edit.cancel"), Key::kEscape, NoCode, 0},
+      {130, T("dir.b.start"), Key::kLowerA, NoCode, 1},
+  }};
+}
 
 // Makes directory an absolute path without "." or ".." through the host's current
 // directory, which is put back afterwards. A directory that cannot be entered gives way to
@@ -104,7 +101,7 @@ void BuildDirectoryScreen(DirectoryChooser& chooser) {
 
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 5;
-  AddListButtons(kButtons, y);
+  AddListButtons(Buttons(), y);
   if (MousePresent) ShowMouse();
   list.marked = 1;
   list.drawn = 0;
@@ -165,7 +162,7 @@ void ChooseDirectory() {
       list.names.clear();
       BuildDirectoryScreen(chooser);
     } else if (scan == Scan::kH || key == Key::kF1) {
-      ShowEditorHelpPanel(list, kHelpRows, 31);
+      ShowEditorHelpPanel(list, HelpRows(), 31);
       list.names.clear();
       BuildDirectoryScreen(chooser);
     } else if (Key::Char(key) == 0 && ListEntryCount(list) > 0) {

@@ -18,13 +18,6 @@
 
 namespace {
 
-constexpr auto kDetail = "die Datei ist unverändert."_cp;
-constexpr auto kCreateFailed = "Anlegen fehlgeschlagen -"_cp;
-constexpr auto kCannotEdit = "Bearbeiten nicht möglich -"_cp;
-constexpr auto kUnknownDirectory = "Verzeichnis unbekannt!"_cp;
-constexpr auto kMovedDirectory = "Verzeichnis verschoben!"_cp;
-constexpr auto kTitle = "Kulissar 1.01S (für Kelvo 1.01)"_cp;
-
 // Whether the scenery directory could be told; kept, like the directory, from one run of the
 // selection screen to the next.
 bool directoryKnown = true;
@@ -36,11 +29,6 @@ bool directoryHeld = false;
 constexpr int kOriginX = 10, kOriginY = 120, kLastColumn = 53;
 
 }  // namespace
-
-const std::string_view kSaveFailedDetail = kDetail.view();
-const std::string_view kCreateFailedLine = kCreateFailed.view();
-const std::string_view kCannotEditLine = kCannotEdit.view();
-const std::string_view kUnknownDirectoryLine = kUnknownDirectory.view();
 
 void InitEditorDirectory() {
   std::string current;
@@ -67,7 +55,7 @@ bool EditorDirectoryUsable() {
 }
 
 std::string_view EditorDirectoryProblem() {
-  return directoryKnown && directoryHeld ? kMovedDirectory.view() : kUnknownDirectory.view();
+  return directoryKnown && directoryHeld ? texts::T("dir.moved") : texts::T("dir.unknown");
 }
 
 void WaitForKeyOrClick() {
@@ -88,50 +76,52 @@ MessageRows SaveFailureRows(SaveFailure why, std::uint16_t room, std::string_vie
   auto say = [&rows](std::string_view first, std::string_view second = {}) {
     rows.detail = {std::string(first), std::string(second)};
   };
+  using texts::T;
   switch (why) {
     case SaveFailure::DiskFull:
-      say("der Datenträger ist voll."_cp);
+      say(T("save.disk_full"));
       break;
     case SaveFailure::NotWritable:
-      say("keine Schreibrechte für"_cp, "Datei oder Verzeichnis.");
+      say(T("save.not_writable.1"), T("save.not_writable.2"));
       break;
     case SaveFailure::ChangedElsewhere:
-      say("die Datei wurde von einem", "anderen Programm geändert."_cp);
+      say(T("save.changed.1"), T("save.changed.2"));
       break;
     case SaveFailure::FileTooLarge:
-      say("die Datei ist zu groß"_cp, "(64 KB oder mehr).");
+      say(T("save.file_too_large.1"), T("save.file_too_large.2"));
       break;
     case SaveFailure::NoRooms:
-      say("die Szenerie hat keinen", "einzigen Raum.");
+      say(T("save.no_rooms.1"), T("save.no_rooms.2"));
       break;
     case SaveFailure::Busy:
-      say("ein anderes Programm", "schreibt gerade.");
+      say(T("save.busy.1"), T("save.busy.2"));
       break;
     case SaveFailure::TooLarge:
-      say("die Szenerie wäre zu groß"_cp, "(64 KB oder mehr).");
+      say(T("save.too_large.1"), T("save.too_large.2"));
       break;
     case SaveFailure::DamagedRoom:
-      say("Raum " + std::to_string(room) + " ist unlesbar -", "löschen oder nachladen."_cp);
+      say(std::string(T("save.damaged.1")) + std::to_string(room) +
+              std::string(T("save.damaged.2")),
+          T("save.damaged.3"));
       break;
     case SaveFailure::TooManyRooms:
-      say("mehr als 200 Räume kann"_cp, "Kulissar nicht bearbeiten.");
+      say(T("save.too_many.1"), T("save.too_many.2"));
       break;
     case SaveFailure::LongNameTooLong:
-      say("der lange Name ist länger"_cp, "als 50 Zeichen.");
+      say(T("save.long_name.1"), T("save.long_name.2"));
       break;
     case SaveFailure::Unreadable:
-      say("die Datei ist unlesbar.");
+      say(T("save.unreadable"));
       break;
     case SaveFailure::NameTaken:
-      say("der Dateiname ist schon", "vergeben.");
+      say(T("save.name_taken.1"), T("save.name_taken.2"));
       break;
     case SaveFailure::BadName:
-      say("ungültiger Dateiname."_cp);
+      say(T("save.bad_name"));
       break;
     case SaveFailure::None:
     case SaveFailure::Failed:
-      say(title == kCreateFailedLine ? std::string_view("es wurde nichts angelegt.")
-                                     : kSaveFailedDetail);
+      say(title == kCreateFailedLine.view() ? T("save.nothing_created") : T("save.unchanged"));
       break;
   }
   return rows;
@@ -175,7 +165,7 @@ int DrawEditorBackground() {
   DrawFrame(2, 1, 74, 6, 3);
   FillPattern(3, 2, 73, 5, 1, 0);
   TextOriginY = 2;
-  DrawText(5, 1, 7, kTitle);
+  DrawText(5, 1, 7, texts::T("kul.title"));
   TextOriginY = 0;
   return pattern;
 }
@@ -364,7 +354,7 @@ void ShowEditorHelpPanel(const EditorList& list, std::span<const std::string_vie
     FillPattern(-1, 0, 73, lastRow, 1, 0);
     DrawFrame(-2, -1, 74, lastRow + 1, 3);
     ButtonCount = 0;
-    DrawText(0, 0, 7, "Online-Hilfe:");
+    DrawText(0, 0, 7, texts::T("help.online"));
     int row = 1;
     for (std::string_view text : rows) DrawText(0, row++, 2, text);
   }

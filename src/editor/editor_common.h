@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/texts.h"
 #include "platform/mouse.h"
 #include "scenery/room_store.h"
 
@@ -23,7 +24,7 @@ bool EditorDirectoryKnown();
 // A directory the user chose (or one the program can name) makes it known.
 void SetEditorDirectory(std::string_view directory);
 // The line the selection screen shows while the directory is unknown.
-extern const std::string_view kUnknownDirectoryLine;
+inline constexpr texts::Named kUnknownDirectoryLine{"dir.unknown"};
 // The selection screen holds its directory by a handle from its start and from every change
 // of the directory on: every list, read, create, rename, delete and save goes to that very
 // folder. While the directory is unknown, could not be held, or its path no longer leads to
@@ -35,11 +36,11 @@ std::string_view EditorDirectoryProblem();
 
 // The first row every screen that saves shows when a save failed; the file on disk is
 // unchanged and every edit is still held. The rows below it say why.
-inline constexpr std::string_view kSaveFailedLine = "Speichern fehlgeschlagen -";
-extern const std::string_view kSaveFailedDetail;  // "die Datei ist unverändert." (cp437)
+inline constexpr texts::Named kSaveFailedLine{"save.failed"};
+inline constexpr texts::Named kSaveFailedDetail{"save.unchanged"};
 // The first row when a new scenery could not be created, and when E or A cannot open one.
-extern const std::string_view kCreateFailedLine;  // "Anlegen fehlgeschlagen -"
-extern const std::string_view kCannotEditLine;    // "Bearbeiten nicht möglich -" (cp437)
+inline constexpr texts::Named kCreateFailedLine{"save.create_failed"};
+inline constexpr texts::Named kCannotEditLine{"save.cannot_edit"};
 // The widest row the message box holds, in text cells.
 inline constexpr std::size_t kMessageColumns = 26;
 

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
 #include "platform/keyboard.h"
@@ -21,58 +23,75 @@ namespace {
 constexpr int kPageCount = 2;
 constexpr std::uint8_t kHeading = 7, kSubHeading = 3, kLine = 2;
 
-// The texts with letters beyond ASCII, in code page 437.
-constexpr auto kLeerOrDelete = "   leer ist,sonst löscht es das Feld."_cp;
-constexpr auto kDauerloeschen = " Entf(Del) schaltet Dauerlöschen ein."_cp;
-constexpr auto kRightDeletes = " rechte Maustaste - löschen"_cp;
-constexpr auto kPositionAndPress = " Positionieren,linke Taste drücken."_cp;
-constexpr auto kPress = " drücken."_cp;
-constexpr auto kFurtherHelp = "Für weitergehende Hilfe schauen sie "_cp;
-constexpr auto kDauerloeschenEnd = "  Dauerlöschen."_cp;
-constexpr auto kChooseWallType = " Mit /,x wählen sie den Mauertyp aus."_cp;
-constexpr auto kChangeWallType = "  Mit /,x verändern sie den Mauertyp."_cp;
-constexpr auto kToPage = " zum Blättern"_cp;
-constexpr auto kUndoRedo = " R nimmt zurück, W wiederholt."_cp;
+struct Line {
+  int row;
+  std::uint8_t colour;
+  std::string text;
+};
 
-constexpr std::array<EditorHelpLine, 18> kPage0 = {{
-    {1, kHeading, "Das Mauernsetzen:"},
-    {2, kSubHeading, "Tastatur:"},
-    {3, kLine, "(Rollen=Scroll-lock muss aus sein)"},
-    // The font's arrows left, right, up and down.
-    {4, kLine, " \x89\x87\x88\x8A zum Bewegen des Cursors."},
-    {5, kLine, " Leertaste setzt Stein,wenn das Feld"},
-    {6, kLine, kLeerOrDelete.view()},
-    {7, kLine, " Einfg(INS) schaltet Dauersetzen ein."},
-    {8, kLine, kDauerloeschen.view()},
-    {9, kLine, " Return deaktiviert Dauersetzen und "},
-    {10, kLine, kDauerloeschenEnd.view()},
-    {11, kLine, kChooseWallType.view()},
-    {13, kSubHeading, "Maus:"},
-    {14, kLine, " Durch Mausbewegung positionieren Sie"},
-    {15, kLine, " den Cursor."},
-    {16, kLine, " linke Maustaste - setzen"},
-    {17, kLine, kRightDeletes.view()},
-    {18, kLine, " T testet, K kopiert den Raum."},
-    {19, kLine, kUndoRedo.view()},
-}};
+std::vector<Line> PageLines(int page) {
+  using texts::T;
+  auto line = [](int row, std::uint8_t colour, std::string_view text) {
+    return Line{row, colour, std::string(text)};
+  };
+  if (page == 0)
+    return {
+        line(1, kHeading, T("rhelp.walls")),
+        line(2, kSubHeading, T("rhelp.keyboard")),
+        line(3, kLine, T("rhelp.0.3")),
+        // The font's arrows left, right, up and down.
+        line(4, kLine, " \x89\x87\x88\x8A" + std::string(T("rhelp.0.4"))),
+        line(5, kLine, T("rhelp.0.5")),
+        line(6, kLine, T("rhelp.0.6")),
+        line(7, kLine, T("rhelp.0.7")),
+        line(8, kLine, T("rhelp.0.8")),
+        line(9, kLine, T("rhelp.0.9")),
+        line(10, kLine, T("rhelp.0.10")),
+        line(11, kLine, T("rhelp.0.11")),
+        line(13, kSubHeading, T("rhelp.mouse")),
+        line(14, kLine, T("rhelp.0.14")),
+        line(15, kLine, T("rhelp.0.15")),
+        line(16, kLine, T("rhelp.0.16")),
+        line(17, kLine, T("rhelp.0.17")),
+        line(18, kLine, T("rhelp.0.18")),
+        line(19, kLine, T("rhelp.0.19")),
+    };
+  if (page == 1)
+    return {
+        line(1, kHeading, T("rhelp.choose")),
+        line(2, kSubHeading, T("rhelp.keyboard")),
+        line(3, kLine, T("rhelp.1.3")),
+        line(4, kSubHeading, T("rhelp.mouse")),
+        line(5, kLine, T("rhelp.1.5")),
+        line(7, kHeading, T("rhelp.change")),
+        line(8, kSubHeading, T("rhelp.keyboard")),
+        line(9, kLine, T("rhelp.1.9")),
+        line(10, kSubHeading, T("rhelp.mouse")),
+        line(11, kLine, T("rhelp.1.11")),
+        line(12, kLine, T("rhelp.1.12")),
+        line(13, kLine, T("rhelp.1.13")),
+        line(14, kLine, T("rhelp.1.14")),
+        line(16, kLine, T("rhelp.1.16")),
+        line(17, kLine, T("rhelp.1.17")),
+    };
+  return {};
+}
 
-constexpr std::array<EditorHelpLine, 15> kPage1 = {{
-    {1, kHeading, "Die Mauerauswahl:"},
-    {2, kSubHeading, "Tastatur:"},
-    {3, kLine, kChangeWallType.view()},
-    {4, kSubHeading, "Maus:"},
-    {5, kLine, kPositionAndPress.view()},
-    {7, kHeading, "Raum wechseln:"},
-    {8, kSubHeading, "Tastatur:"},
-    {9, kLine, "  Tab,Shift-Tab."},
-    {10, kSubHeading, "Maus:"},
-    {11, kLine, " Auf Button \"Raum wechseln\" oder"},
-    {12, kLine, " \"Raum:...\" in der Statuszeile gehen,"},
-    {13, kLine, " dort rechte oder linke Maustaste"},
-    {14, kLine, kPress.view()},
-    {16, kLine, kFurtherHelp.view()},
-    {17, kLine, "bitte in die Dokumentation KELVO.TXT."},
-}};
+// The lines of each page in each language, built at their first use.
+struct BuiltPage {
+  std::vector<Line> lines;
+  std::vector<EditorHelpLine> views;
+};
+
+const BuiltPage& Built(int page) {
+  static BuiltPage built[texts::kLanguageCount][kPageCount];
+  BuiltPage& b = built[static_cast<std::size_t>(texts::CurrentLanguage())][page];
+  if (b.views.empty()) {
+    b.lines = PageLines(page);
+    for (const Line& l : b.lines) b.views.push_back({l.row, l.colour, l.text});
+  }
+  return b;
+}
 
 // The origins of the help screen: picture grid at (2, 10), text grid at (3, 15).
 void SetHelpOrigins() {
@@ -93,9 +112,8 @@ bool IsPagingKey(std::uint16_t key) {
 }  // namespace
 
 std::span<const EditorHelpLine> EditorHelpLines(int page) {
-  if (page == 0) return kPage0;
-  if (page == 1) return kPage1;
-  return {};
+  if (page < 0 || page >= kPageCount) return {};
+  return Built(page).views;
 }
 
 void InitEditorHelp() {
@@ -121,15 +139,16 @@ void ShowEditorHelp() {
     SetMousePos(16 * TextOriginX + 5, 38 * TileHeight + TextOriginY);
     ButtonCount = 0;
     const int y = 20 * TextRowHeight + TextOriginY;
-    const std::string pageCaption =
-        FontCode::kSmallArrowLeft + std::string(" Seite wechseln ") + FontCode::kSmallArrowRight;
+    const std::string pageCaption = FontCode::kSmallArrowLeft +
+                                    (" " + std::string(texts::T("help.change_page")) + " ") +
+                                    FontCode::kSmallArrowRight;
     AddButton(16 * TextOriginX + 300, y, 3, 1, 4, Key::kUp, Key::kRight, 0, pageCaption);
-    AddButton(16 * TextOriginX + 430, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Hilfe beenden");
+    AddButton(16 * TextOriginX + 430, y, 3, 1, 4, Key::kEscape, NoCode, 0, texts::T("help.close"));
   }
-  DrawText(0, 0, 4, "Online-Hilfe:");
+  DrawText(0, 0, 4, texts::T("help.online"));
   const std::string arrows{FontCode::kArrowLeft, FontCode::kArrowRight, FontCode::kArrowUp,
                            FontCode::kArrowDown};
-  DrawText(0, 20, 2, arrows + std::string(kToPage.view()));
+  DrawText(0, 20, 2, arrows + std::string(texts::T("help.turn")));
 
   if (MousePresent) ShowMouse();
   if (EditorHelpPage != 1) EditorHelpPage = 0;

@@ -8,6 +8,7 @@
 #include "game/status.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -35,11 +36,8 @@ struct EditorButton {
 };
 
 // Captions with the mini font's arrows (0 right, 1 up, 2 left, 3 down).
-constexpr std::string_view kShiftLeftRight = "Verschiebe \x02\x00"sv;
-constexpr std::string_view kShiftDownUp = "Verschiebe \x03\x01"sv;
-constexpr std::string_view kPatternDownUp = "Muster \x03\x01"sv;
-constexpr std::string_view kRoomPosition = "Raumposition \x02\x00"sv;
-constexpr std::string_view kRoomChange = "Raum wechseln \x02\x00"sv;
+constexpr std::string_view kLeftRight = "\x02\x00"sv;
+constexpr std::string_view kDownUp = "\x03\x01"sv;
 constexpr std::uint16_t kReservedCode = 0x0000;
 constexpr int kLockButtonOffset = 315;
 
@@ -47,26 +45,51 @@ constexpr std::uint16_t ShiftCode(std::uint8_t scan) {
   return Key::Word(scan, EditorCode::kShiftChar);
 }
 
-constexpr std::array<EditorButton, 18> kButtons = {{
-    {1, 0, kShiftLeftRight, ShiftCode(Scan::kLeft), ShiftCode(Scan::kRight), 0},
-    {1, 80, kShiftDownUp, ShiftCode(Scan::kUp), ShiftCode(Scan::kDown), 0},
-    {1, 160, " --RESERVIERT-- ", kReservedCode, kReservedCode, 0},
-    {1, 255, kPatternDownUp, Key::kKeypadPlus, Key::kKeypadMinus, 0},
-    {1, kLockButtonOffset, "Sperre aus", EditorCode::kLockEngage, EditorCode::kLockRelease, 0},
-    {1, 380, "Raumoptionen", Key::kLowerO, NoCode, 5},
-    {1, 455, kRoomPosition, EditorCode::kRoomBack, EditorCode::kRoomOn, 0},
-    {2, 0, "Raum leeren  Clear", Key::kLowerC, NoCode, 14},
-    {2, 105, "Raum loeschen  Delete", Key::kLowerD, NoCode, 16},
-    {2, 225, "Neuen Raum einfuegen", Key::kLowerF, NoCode, 15},
-    {2, 340, "Neuen Raum anfuegen", Key::kLowerN, NoCode, 1},
-    {2, 450, kRoomChange, Key::kShiftTab, Key::kTab, 0},
-    {3, 0, "Hilfe", Key::kLowerH, NoCode, 1},
-    {3, 40, "Ende", Key::kEscape, NoCode, 0},
-    {3, 80, "Speichern", Key::kLowerS, NoCode, 1},
-    {3, 140, "Raum nachladen", Key::kLowerL, NoCode, 10},
-    {3, 225, "Alles nachladen", Key::kLowerA, NoCode, 1},
-    {3, 325, "Ziel fuer Teleporterfeld", Key::kLowerZ, NoCode, 1},
-}};
+// The buttons' captions, those with the mini font's arrows (0 right, 1 up, 2 left, 3 down)
+// built in the current language.
+struct Captions {
+  std::string shiftLeftRight, shiftDownUp, patternDownUp, roomPosition, roomChange;
+};
+
+const Captions& ArrowCaptions() {
+  static Captions captions[texts::kLanguageCount];
+  Captions& c = captions[static_cast<std::size_t>(texts::CurrentLanguage())];
+  if (c.shiftLeftRight.empty()) {
+    using texts::T;
+    const std::string shift(T("room.b.shift"));
+    c = {shift + std::string(kLeftRight), shift + std::string(kDownUp),
+         std::string(T("room.b.pattern")) + std::string(kDownUp),
+         std::string(T("room.b.position")) + std::string(kLeftRight),
+         std::string(T("room.b.change")) + std::string(kLeftRight)};
+  }
+  return c;
+}
+
+std::array<EditorButton, 18> Buttons() {
+  using texts::T;
+  const Captions& c = ArrowCaptions();
+  return {{
+      {1, 0, c.shiftLeftRight, ShiftCode(Scan::kLeft), ShiftCode(Scan::kRight), 0},
+      {1, 80, c.shiftDownUp, ShiftCode(Scan::kUp), ShiftCode(Scan::kDown), 0},
+      {1, 160, T("room.b.reserved"), kReservedCode, kReservedCode, 0},
+      {1, 255, c.patternDownUp, Key::kKeypadPlus, Key::kKeypadMinus, 0},
+      {1, kLockButtonOffset, T("room.b.lock_off"), EditorCode::kLockEngage,
+       EditorCode::kLockRelease, 0},
+      {1, 380, T("room.b.options"), Key::kLowerO, NoCode, 5},
+      {1, 455, c.roomPosition, EditorCode::kRoomBack, EditorCode::kRoomOn, 0},
+      {2, 0, T("room.b.clear"), Key::kLowerC, NoCode, 14},
+      {2, 105, T("room.b.delete"), Key::kLowerD, NoCode, 16},
+      {2, 225, T("room.b.insert"), Key::kLowerF, NoCode, 15},
+      {2, 340, T("room.b.append"), Key::kLowerN, NoCode, 1},
+      {2, 450, c.roomChange, Key::kShiftTab, Key::kTab, 0},
+      {3, 0, T("kul.b.help"), Key::kLowerH, NoCode, 1},
+      {3, 40, T("kul.b.end"), Key::kEscape, NoCode, 0},
+      {3, 80, T("room.b.save"), Key::kLowerS, NoCode, 1},
+      {3, 140, T("room.b.reload"), Key::kLowerL, NoCode, 10},
+      {3, 225, T("room.b.reload_all"), Key::kLowerA, NoCode, 1},
+      {3, 325, T("room.b.target"), Key::kLowerZ, NoCode, 1},
+  }};
+}
 
 int ButtonRowY(int row) {
   const int y1 = 3 * TextRowHeight + TextOriginY - 3 * AdapterKind + 8;
@@ -207,7 +230,7 @@ int PaletteSize() {
 void DrawLockButton(const RoomEditorState& e) {
   const int count = ButtonCount;
   AddButton(40 + kLockButtonOffset, ButtonRowY(1), 3, 1, 4, NoCode, NoCode, 0,
-            (e.lineLock & kLockOn) != 0 ? "Sperre an " : "Sperre aus");
+            (e.lineLock & kLockOn) != 0 ? texts::T("room.b.lock_on") : texts::T("room.b.lock_off"));
   ButtonCount = count;
 }
 
@@ -230,12 +253,12 @@ void DrawEditorScreen(RoomEditorState& e) {
 
   TextOriginX = 3;
   TextOriginY = 39 * TileHeight + PlayfieldY;
-  DrawText(1, 1, kStatusColour, "Raum:");
-  DrawText(12, 1, kStatusColour, "Mauerelemente:");
-  DrawText(1, 2, kStatusColour, "Anzahl Räume:"_cp);
+  DrawText(1, 1, kStatusColour, texts::T("status.room"));
+  DrawText(12, 1, kStatusColour, texts::T("room.walls"));
+  DrawText(1, 2, kStatusColour, texts::T("room.count"));
   DrawText(20, 2, kStatusColour, "x:   y:");
 
-  for (const EditorButton& b : kButtons)
+  for (const EditorButton& b : Buttons())
     AddButton(40 + b.offset, ButtonRowY(b.row), 3, b.leftCode == kReservedCode ? 0 : 1, 4,
               b.leftCode, b.rightCode, b.hotIndex, b.caption);
   if ((e.lineLock & kLockOn) != 0) DrawLockButton(e);

@@ -9,6 +9,7 @@
 #include "editor/room_info.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -22,16 +23,16 @@ namespace {
 constexpr std::uint8_t kBlinkOffColour = 4;
 
 // The editor's lines on the title line (code page 437).
-constexpr auto kSavedCleanLine = "Gesichert, alle lösbar."_cp;
-constexpr auto kSavedLine = "Gespeichert."_cp;
-constexpr auto kFullLine = "Schon 200 Räume: voll."_cp;
-constexpr auto kCopiedLine = "Raum kopiert."_cp;
-constexpr auto kUndoneLine = "Rückgängig gemacht."_cp;
-constexpr auto kNothingToUndoLine = "Nichts mehr rückgängig."_cp;
-constexpr auto kRedoneLine = "Wiederholt."_cp;
-constexpr auto kNothingToRedoLine = "Nichts zu wiederholen."_cp;
-constexpr auto kTargetOutsideLine = "Ziel liegt ausserhalb!"_cp;
-constexpr auto kSavedWarningTitle = "Gespeichert, aber:"_cp;
+constexpr texts::Named kSavedCleanLine{"room.saved_clean"};
+constexpr texts::Named kSavedLine{"room.saved"};
+constexpr texts::Named kFullLine{"room.full"};
+constexpr texts::Named kCopiedLine{"room.copied"};
+constexpr texts::Named kUndoneLine{"room.undone"};
+constexpr texts::Named kNothingToUndoLine{"room.nothing_to_undo"};
+constexpr texts::Named kRedoneLine{"room.redone"};
+constexpr texts::Named kNothingToRedoLine{"room.nothing_to_redo"};
+constexpr texts::Named kTargetOutsideLine{"room.target_outside"};
+constexpr texts::Named kSavedWarningTitle{"room.saved_but"};
 
 // The teleporter target's distance beside the status: "Ziel: +3", "Ziel: --" outside the
 // list; blanks take it away.
@@ -43,8 +44,8 @@ void DrawTargetStatus(const char* text) {
 }
 
 std::string TargetText(int distance, bool inside) {
-  if (!inside) return "Ziel: --";
-  return std::string("Ziel: ") +
+  if (!inside) return std::string(texts::T("room.target")) + "--";
+  return std::string(texts::T("room.target")) +
          (distance > 0   ? "+"
           : distance < 0 ? "-"
                          : " ") +
@@ -309,9 +310,10 @@ void SaveOrSayFailed(RoomEditorState& e, bool leaveAfter) {
 void AskEnd(RoomEditorState& e) {
   if (MousePresent) HideMouse();
   FillBox(8 * PlayfieldX, 41 * TileHeight + PlayfieldY, 640, 610 - 130 * AdapterKind, 0);
-  const QuestionText texts[] = {{0, 7, "Ende:"}, {5, 2, "Abspeichern ???"}};
-  const AnswerButton buttons[] = {
-      {192, Key::kLowerJ, "Ja"}, {222, Key::kLowerN, "Nein"}, {262, Key::kLowerZ, "Zuruek"}};
+  const QuestionText texts[] = {{0, 7, texts::T("ask.end")}, {5, 2, texts::T("ask.save")}};
+  const AnswerButton buttons[] = {{192, Key::kLowerJ, texts::T("ask.yes")},
+                                  {222, Key::kLowerN, texts::T("ask.no")},
+                                  {262, Key::kLowerZ, texts::T("ask.back")}};
   DrawQuestionBox({14, 150, 48, texts, buttons, 2});
   if (MousePresent) ShowMouse();
   const std::uint8_t scan = Key::Scan(WaitForAnswer(

@@ -14,6 +14,7 @@
 #include "game/worm.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -254,12 +255,9 @@ void PlayCurrentRoom(RoomEditorState& e) {
   e.key = NoCode;
   DrawEditorScreen(e);
   if (MousePresent) MovePointerToCursor(e);
-  constexpr auto kCleared = "Test: Raum geschafft!"_cp;
-  constexpr auto kDied = "Test: Wurm gestorben."_cp;
-  constexpr auto kLeft = "Test abgebrochen."_cp;
-  if (result == 1) ShowEditorMessage(e, kCleared.view());
-  if (result == 2) ShowEditorMessage(e, kDied.view());
-  if (result == 3) ShowEditorMessage(e, kLeft.view());
+  if (result == 1) ShowEditorMessage(e, texts::T("room.test_cleared"));
+  if (result == 2) ShowEditorMessage(e, texts::T("room.test_died"));
+  if (result == 3) ShowEditorMessage(e, texts::T("room.test_left"));
 }
 
 std::string SavedSceneryProblem() {
@@ -283,46 +281,48 @@ std::string SavedSceneryProblem() {
   const std::vector<SceneryProblem> problems = FindSceneryProblems(bytes);
   if (problems.empty()) return {};
   const SceneryProblem& p = problems.front();
-  std::string where = p.room == 0 ? std::string("Datei") : "Raum " + std::to_string(p.room);
+  std::string where = p.room == 0
+                          ? std::string(texts::T("room.check.file"))
+                          : std::string(texts::T("room.check.room")) + std::to_string(p.room);
   if (p.row >= 0) where += ", x " + std::to_string(p.column) + " y " + std::to_string(p.row);
   std::string what;
   switch (p.kind) {
     case ProblemKind::Damaged:
     case ProblemKind::NoRoom:
-      what = "ist beschädigt"_cp.view();
+      what = texts::T("room.check.damaged");
       break;
     case ProblemKind::TooManyRooms:
-      what = "hat über 200 Räume"_cp.view();
+      what = texts::T("room.check.too_many");
       break;
     case ProblemKind::BallSettings:
-      what = "Kugelarten unstimmig";
+      what = texts::T("room.check.kinds");
       break;
     case ProblemKind::BallNumbers:
-      what = "Kugel-/Balkenwerte falsch";
+      what = texts::T("room.check.values");
       break;
     case ProblemKind::ElementOutside:
-      what = "Element ausserhalb";
+      what = texts::T("room.check.outside");
       break;
     case ProblemKind::SharedCell:
-      what = "zwei Elemente auf 1 Feld";
+      what = texts::T("room.check.two");
       break;
     case ProblemKind::StartNotFree:
-      what = "Wurmstart ist belegt";
+      what = texts::T("room.check.start");
       break;
     case ProblemKind::TeleporterOutside:
-      what = "Teleporterziel fehlt";
+      what = texts::T("room.check.target");
       break;
     case ProblemKind::TeleporterOnWall:
-      what = "Teleporter in die Mauer";
+      what = texts::T("room.check.into_wall");
       break;
     case ProblemKind::GateUnreachable:
-      what = "Ausgang unerreichbar";
+      what = texts::T("room.check.exit");
       break;
     case ProblemKind::CellsUnreachable:
-      what = "Felder unerreichbar";
+      what = texts::T("room.check.cells");
       break;
     case ProblemKind::Trap:
-      what = "Einbahn-Falle";
+      what = texts::T("room.check.trap");
       break;
   }
   return where + ":\n" + what;

@@ -10,6 +10,7 @@
 #include "game/status.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -57,10 +58,6 @@ constexpr std::uint8_t kMaxWeight = 255, kMaxSpeed = 15;
 // The user's actions on a row.
 enum class Action { LeftButton, RightButton, LeftKey, RightKey, Space };
 
-constexpr auto kWeightLabel = "Häufigkeit:"_cp;
-// On the title line when the Left key will not take the room's last ball weight to 0.
-constexpr auto kLastBallLine = "Sonst keine Kugel mehr!"_cp;
-
 // ---------------------------------------------------------------------------------------
 // The form's rows: where each stands, what it offers and where the pointer picks it
 
@@ -91,7 +88,7 @@ struct PictureOptions {
 };
 
 struct FormRow {
-  std::string_view label;
+  texts::Name label;
   int labelColumn;
   int textRow;
   std::uint8_t options;
@@ -117,19 +114,19 @@ constexpr RowArea TextBand(int x1, int x2) {
 // By Row, in the order the pointer areas are tried (the wall mode's area, kWallModeArea,
 // comes right after the walls' own).
 constexpr std::array<FormRow, 13> kFormRows = {{
-    {"Muster:", 0, 2, 16, PictureBand(118, 497), 114, 24, {}, 0, {15, 24, 17}},
-    {"Mauern:", 0, 3, 17, PictureBand(118, 369), 115, 16, {}, 0, {15, 16, 9}},
-    {"offener Rand:", 0, 4, 4, {224, 576, false, -2, 0}, 192, 96, {}, 0, {}},
-    {"Kugeltyp:", 0, 6, 1, {142, 593, false, -2, -1}, 0, 0, {142, 593, false, -2, -1}, 9, {}},
-    {"Farben:", 0, 7, 8, PictureBand(118, 305), 110, 24, {}, 0, {15, 24, 9}},
-    {"Aussehen:", 0, 8, 8, PictureBand(150, 337), 142, 24, {}, 0, {19, 24, 9}},
-    {kWeightLabel, 0, 9, 1, {206, 593, false, -2, -2}, 0, 0, {206, 593, false, -2, -2}, 13, {}},
-    {"Geschwindigkeit: von", 0, 10, 1, TextBand(334, 401), 0, 0, TextBand(334, 401), 21, {}},
-    {"bis", 17, 11, 1, TextBand(334, 401), 0, 0, TextBand(335, 401), 21, {}},
-    {"Anfangskugeln:", 0, 12, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
-    {"Zusatzkugeln:", 0, 13, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
-    {"Balkengeschwindigkeit:", 0, 14, 1, TextBand(350, 417), 0, 0, TextBand(350, 417), 22, {}},
-    {"Aktueller Raum:", 18, 0, 1, TextBand(526, 577), 0, 0, {526, 577, false, -2, -1}, 33, {}},
+    {"info.pattern", 0, 2, 16, PictureBand(118, 497), 114, 24, {}, 0, {15, 24, 17}},
+    {"info.walls", 0, 3, 17, PictureBand(118, 369), 115, 16, {}, 0, {15, 16, 9}},
+    {"info.border", 0, 4, 4, {224, 576, false, -2, 0}, 192, 96, {}, 0, {}},
+    {"info.kind", 0, 6, 1, {142, 593, false, -2, -1}, 0, 0, {142, 593, false, -2, -1}, 9, {}},
+    {"info.colours", 0, 7, 8, PictureBand(118, 305), 110, 24, {}, 0, {15, 24, 9}},
+    {"info.looks", 0, 8, 8, PictureBand(150, 337), 142, 24, {}, 0, {19, 24, 9}},
+    {"info.weight", 0, 9, 1, {206, 593, false, -2, -2}, 0, 0, {206, 593, false, -2, -2}, 13, {}},
+    {"info.speed", 0, 10, 1, TextBand(334, 401), 0, 0, TextBand(334, 401), 21, {}},
+    {"info.speed_to", 17, 11, 1, TextBand(334, 401), 0, 0, TextBand(335, 401), 21, {}},
+    {"info.start_balls", 0, 12, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
+    {"info.extra_balls", 0, 13, 1, TextBand(238, 289), 0, 0, TextBand(238, 289), 15, {}},
+    {"info.bar_speed", 0, 14, 1, TextBand(350, 417), 0, 0, TextBand(350, 417), 22, {}},
+    {"info.current_room", 18, 0, 1, TextBand(526, 577), 0, 0, {526, 577, false, -2, -1}, 33, {}},
 }};
 constexpr int kRowCount = static_cast<int>(kFormRows.size());
 static_assert(kRowCount == RoomRow + 1);
@@ -439,7 +436,8 @@ void DrawWallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, i
                     bool selected) {
   if (i == kWallModeOption) {
     const bool random = (RoomWallMode(info) & kWallModeRandom) != 0;
-    DrawText(kWallModeColumn, TextRowOf(WallRow), kTextColour, random ? "Zufall" : " Fest ");
+    DrawText(kWallModeColumn, TextRowOf(WallRow), kTextColour,
+             random ? texts::T("info.random") : texts::T("info.fixed"));
     DrawFormBox(kWallModeFrame.On(TextRowOf(WallRow)), selected);
     return;
   }
@@ -451,13 +449,13 @@ void DrawWallOption(const RoomInfoForm& f, std::span<const std::uint8_t> info, i
 void DrawBorderRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, int selectedOption) {
   struct Border {
     int column;
-    const char* name;
+    std::string_view name;
     int x1, x2;
   };
-  static constexpr Border kBorders[] = {{14, "oben", 222, 289},
-                                        {19, "unten", 302, 385},
-                                        {25, "links", 398, 481},
-                                        {31, "rechts", 494, 593}};
+  const Border kBorders[] = {{14, texts::T("info.top"), 222, 289},
+                             {19, texts::T("info.bottom"), 302, 385},
+                             {25, texts::T("info.left"), 398, 481},
+                             {31, texts::T("info.right"), 494, 593}};
   const FormRow& row = RowOf(BorderRow);
   for (int i = 0; i < row.options; ++i) {
     const Border& b = kBorders[i];
@@ -487,14 +485,21 @@ void DrawValueFrame(int row, bool selected) {
   DrawFormBox(RowOf(row).frame.On(TextRowOf(row)), selected);
 }
 
+// A ball kind's name as the form shows it: the one German name among them in English.
+std::string_view BallKindName(int k) {
+  const std::string_view name = kBallKindNames[static_cast<std::size_t>(k)];
+  return k == 3 ? texts::T("info.pulsating") : name;
+}
+
 void DrawKindRow(const RoomInfoForm& f, bool selected) {
   const FormRow& row = RowOf(KindRow);
   const int k = f.selectedKind;
   // The name's place is cleared inside the frame.
   const FormBox inside = row.frame.On(row.textRow);
   FillBox(X0() + inside.x1 + 2, Y0() + inside.y1 + 2, X0() + inside.x2 - 1, Y0() + inside.y2, 0);
-  DrawText(row.valueColumn, row.textRow, kTextColour, kBallKindNames[static_cast<std::size_t>(k)]);
-  DrawText(32, row.textRow, kTextColour, "Nr:" + RightAligned(k + 1, 2));
+  DrawText(row.valueColumn, row.textRow, kTextColour, BallKindName(k));
+  DrawText(32, row.textRow, kTextColour,
+           std::string(texts::T("info.number")) + RightAligned(k + 1, 2));
   DrawValueFrame(KindRow, selected);
 }
 
@@ -505,7 +510,7 @@ void DrawWeightRow(const RoomInfoForm& f, std::span<const std::uint8_t> info, bo
   DrawText(column, k, kTextColour, RightAligned(weight, 3) + "/");
   DrawText(column + 4, k, kTextColour, RightAligned(sum, 4));
   const std::string share = sum == 0 ? std::string("   0") : RightAligned(weight * 100 / sum, 4);
-  DrawText(column + 10, k, kTextColour, share + " Prozent");
+  DrawText(column + 10, k, kTextColour, share + std::string(texts::T("info.percent")));
   DrawValueFrame(WeightRow, selected);
 }
 
@@ -561,13 +566,13 @@ void DrawFormLayout() {
   TextOriginX = 3;
   TextOriginY = PlayfieldY + 4;
 
-  DrawText(0, 0, kTitleColour, "Rauminfo-Edit");
+  DrawText(0, 0, kTitleColour, texts::T("info.title"));
   for (const FormRow& row : kFormRows)
-    DrawText(row.labelColumn, row.textRow, kTextColour, row.label);
+    DrawText(row.labelColumn, row.textRow, kTextColour, texts::T(row.label));
 
   const int y = 42 * TileHeight + PlayfieldY;
-  AddButton(24, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Ende");
-  AddButton(64, y, 3, 1, 4, Key::kLowerS, NoCode, 1, "Standardeinstellungen");
+  AddButton(24, y, 3, 1, 4, Key::kEscape, NoCode, 0, texts::T("kul.b.end"));
+  AddButton(64, y, 3, 1, 4, Key::kLowerS, NoCode, 1, texts::T("info.defaults"));
 
   if (MousePresent) {
     SetMousePointer(0, 0, kArrowPointer);
@@ -590,7 +595,7 @@ void HandleKey(RoomInfoForm& f, RoomEditorState& editor, std::uint16_t key, std:
       const bool left = scan == Scan::kLeft;
       bool changed = false;
       if (!IsBitRow(f.selectedRow)) {
-        if (left && KeepsLastBall(f)) ShowEditorMessage(editor, kLastBallLine.view());
+        if (left && KeepsLastBall(f)) ShowEditorMessage(editor, texts::T("info.last_ball"));
         changed = ValueAction(f, editor, f.selectedRow, left ? Action::LeftKey : Action::RightKey);
         if (changed && f.selectedRow != KindRow) f.previousRow = f.previousOption = kNoSelection;
       }

@@ -12,6 +12,7 @@
 #include "editor/room_editor.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
 #include "platform/keyboard.h"
@@ -29,42 +30,38 @@ namespace {
 
 constexpr std::string_view kSearchPattern = "*.KSZ";
 
-constexpr auto kChooseText = "Szenerie auswählen:"_cp;
-constexpr auto kDeleteQuestion = "Wirklich löschen ?"_cp;
-constexpr auto kLongNamePrompt = "Ausführlicher Szeneriename:"_cp;
-
-constexpr auto kHelp03 = "der Leertaste oder \"Ende\" wählen Sie"_cp;
-constexpr auto kHelp05 = "kehren ins Kelvo-Hauptmenü zurück."_cp;
-constexpr auto kHelp09 = "Sie den angewählten Button."_cp;
-
 // Rows 1..13 of the help panel (an empty text for an empty row).
 std::array<std::string, 13> HelpRows() {
   using std::string;
-  return {
-      string("Mit ") + FontCode::kArrowDown + FontCode::kArrowUp + " oder der Maus versetzen Sie",
-      "die rote Szeneriemarkierung. Mit",
-      kHelp03,
-      "die hervorgehobene Szenerie aus und",
-      kHelp05,
-      "",
-      string("Mit ") + FontCode::kArrowRight + FontCode::kArrowLeft + " versetzen Sie die Button-",
-      "markierung. Mit Return aktivieren",
-      kHelp09,
-      "",
-      "Weitere Hilfen erhalten Sie in der",
-      "Datei \"Kelvo.TXT\" und in den ",
-      "jeweiligen Programmteilen."};
+  using texts::T;
+  const string with(T("kul.help.with"));
+  return {with + FontCode::kArrowDown + FontCode::kArrowUp + string(T("kul.help.1")),
+          string(T("kul.help.2")),
+          string(T("kul.help.3")),
+          string(T("kul.help.4")),
+          string(T("kul.help.5")),
+          "",
+          with + FontCode::kArrowRight + FontCode::kArrowLeft + string(T("kul.help.7")),
+          string(T("kul.help.8")),
+          string(T("kul.help.9")),
+          "",
+          string(T("kul.help.11")),
+          string(T("kul.help.12")),
+          string(T("kul.help.13"))};
 }
 
-constexpr std::array<ListButton, 7> kButtons = {{
-    {0, "Hilfe", Key::kLowerH, NoCode, 1},
-    {40, "Ende", 0x0020, Key::kEscape, 0},
-    {75, "Verzeichnis wechseln", Key::kLowerV, NoCode, 1},
-    {190, "Editieren", Key::kLowerE, NoCode, 1},
-    {250, "Loeschen", Key::kLowerL, NoCode, 1},
-    {305, "Neue Szenerie", Key::kLowerN, NoCode, 1},
-    {385, "Namen aendern", Key::kLowerA, NoCode, 7},
-}};
+std::array<ListButton, 7> Buttons() {
+  using texts::T;
+  return {{
+      {0, T("kul.b.help"), Key::kLowerH, NoCode, 1},
+      {40, T("kul.b.end"), 0x0020, Key::kEscape, 0},
+      {75, T("kul.b.folder"), Key::kLowerV, NoCode, 1},
+      {190, T("kul.b.edit"), Key::kLowerE, NoCode, 1},
+      {250, T("kul.b.delete"), Key::kLowerL, NoCode, 1},
+      {305, T("kul.b.new"), Key::kLowerN, NoCode, 1},
+      {385, T("kul.b.rename"), Key::kLowerA, NoCode, 7},
+  }};
+}
 constexpr int kEndButton = 2;
 
 int EntryCount(const SelectionScreen& screen) {
@@ -150,7 +147,7 @@ void DrawSelectionScreen(SelectionScreen& screen) {
   const bool usable = EditorDirectoryUsable();
   const int rows = usable ? ListShownRows(screen.list) : 1;
   DrawEditorListBox(screen.list, rows + 3);
-  DrawText(2, 5, 7, kChooseText);
+  DrawText(2, 5, 7, texts::T("kul.choose"));
   if (!usable) DrawText(2, 6, 4, EditorDirectoryProblem());
   ScrollListTo(screen.list, screen.list.marked);
   DrawShownListEntries(screen.list);
@@ -159,7 +156,7 @@ void DrawSelectionScreen(SelectionScreen& screen) {
   ButtonCount = 0;
   const int y = (rows + 6) * TextRowHeight + 6;
   ButtonPenX = 32;
-  AddListButtons(kButtons, y);
+  AddListButtons(Buttons(), y);
   FocusedButton = kEndButton;
   PreviousFocusedButton = 0;
   RedrawFocus();
@@ -229,8 +226,9 @@ void EditMarked(SelectionScreen& screen) {
 }
 
 void AskDelete(SelectionScreen& screen) {
-  const QuestionText texts[] = {{0, 4, kDeleteQuestion}};
-  const AnswerButton buttons[] = {{80, Key::kLowerJ, "Ja"}, {110, Key::kLowerN, "Nein"}};
+  const QuestionText texts[] = {{0, 4, texts::T("ask.delete")}};
+  const AnswerButton buttons[] = {{80, Key::kLowerJ, texts::T("ask.yes")},
+                                  {110, Key::kLowerN, texts::T("ask.no")}};
   DrawQuestionBox({10, 120, 38, texts, buttons, 1});
   // Esc answers by its character here.
   const std::uint16_t key = WaitForAnswer(
@@ -326,8 +324,8 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
   DrawFormBox(screen, 6);
   {
     HiddenPointer hidden;
-    DrawText(2, 5, 7, "Neue Szenerie einrichten:");
-    DrawText(2, 6, 2, "Dateiname:");
+    DrawText(2, 5, 7, texts::T("kul.new"));
+    DrawText(2, 6, 2, texts::T("kul.file_name"));
   }
   AddFormButtons(8);
   if (MousePresent) SetMousePos(32, 8 * TextRowHeight + 4);
@@ -347,7 +345,7 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
   {
     HiddenPointer hidden;
     FillPattern(-1, 0, 73, (2 * TextRowHeight) / TileHeight + AdapterKind - 3, 1, 0);
-    DrawText(2, 6, 2, kLongNamePrompt);
+    DrawText(2, 6, 2, texts::T("kul.long_name"));
   }
   do {
     std::string line = longName;
@@ -357,11 +355,9 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
     if (Cancelled()) return true;
   } while (longName.empty());
   if (LongNameTaken(screen, longName)) {
-    constexpr auto kTakenTitle = "Achtung -"_cp;
-    constexpr auto kTakenDetail = "diesen Namen trägt schon"_cp;
-    MessageRows rows{kTakenTitle.view(), {}};
-    rows.detail[0] = kTakenDetail.view();
-    rows.detail[1] = "eine andere Szenerie.";
+    MessageRows rows{texts::T("kul.taken.1"), {}};
+    rows.detail[0] = texts::T("kul.taken.2");
+    rows.detail[1] = texts::T("kul.taken.3");
     ShowMessageBox(rows);
   }
 
@@ -408,7 +404,7 @@ void ChangeLongName(SelectionScreen& screen) {
   DrawFormBox(screen, 5);
   {
     HiddenPointer hidden;
-    DrawText(2, 5, 7, "Neuer Name:");
+    DrawText(2, 5, 7, texts::T("kul.new_name"));
   }
   AddFormButtons(7);
   if (MousePresent) SetMousePos(32, 5 * TextRowHeight + 4);

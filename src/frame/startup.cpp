@@ -9,6 +9,7 @@
 #include "editor/scenery_editor.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -26,38 +27,26 @@ namespace {
 
 constexpr auto kVersionLine = "Kelvo 1.01"_cp;
 
-constexpr auto kHelp03 = "Kelvo benötigt eine VGA- oder EGA-Karte !!!"_cp;
-constexpr auto kHelp04 =
-    "Kelvo erkennt normalerweise automatisch, welche Grafikkarte in ihrem System"_cp;
-constexpr auto kHelp05 = "installiert ist."_cp;
-constexpr auto kHelp07 = "Folgende Parameter können übergeben werden:"_cp;
-constexpr auto kHelp08 =
-    " <szenname> - Szenerie mit der gespielt werden soll (Standardeinstellung:"_cp;
-constexpr auto kHelp09 = "              STANDARD.KSZ). \".KSZ\" kann weggelassen werden."_cp;
-constexpr auto kHelp10 = " /E - Ega-Grafik erzwingen  ( Es wird nicht mehr geprüft, ob eine   )"_cp;
-constexpr auto kHelp11 = " /V - Vga-Grafik einstellen ( entsprechende Karte vorhanden ist !!! )"_cp;
-constexpr auto kHelp12 = " /X - Gibt Informationen über die Herkunft dieser Kelvo-Kopie."_cp;
-constexpr auto kHelp13 = " /?, /H - Zeigt diesen Hilfetext."_cp;
-constexpr auto kHelp15 = "z.B. KELVO  EXTRA /V"_cp;
-constexpr auto kHelp16 = " - Startet Kelvo mit der Szenerie EXTRA.KSZ und VGA-Grafik."_cp;
-
-constexpr std::array<std::string_view, 16> kHelpText = {
-    kVersionLine, "",      kHelp03, kHelp04, kHelp05, "", kHelp07, kHelp08,
-    kHelp09,      kHelp10, kHelp11, kHelp12, kHelp13, "", kHelp15, kHelp16};
-
-constexpr auto kMaker = " von Quillmark"_cp;
-
 constexpr int kMouseThreshold = 55;
 
 }  // namespace
 
 void PrintHelpText() {
-  for (std::string_view line : kHelpText) host::ConsoleWriteLine(line);
+  using texts::T;
+  const std::string_view lines[] = {kVersionLine,         "",
+                                    T("console.help.1"),  T("console.help.2"),
+                                    T("console.help.3"),  "",
+                                    T("console.help.4"),  T("console.help.5"),
+                                    T("console.help.6"),  T("console.help.7"),
+                                    T("console.help.8"),  T("console.help.9"),
+                                    T("console.help.10"), "",
+                                    T("console.help.11"), T("console.help.12")};
+  for (std::string_view line : lines) host::ConsoleWriteLine(line);
 }
 
 void PrintOriginLines() {
-  host::ConsoleWriteLine(std::string(kVersionLine.view()) + std::string(kMaker.view()));
-  host::ConsoleWriteLine(DistributorLine);
+  host::ConsoleWriteLine(std::string(kVersionLine.view()) + std::string(texts::T("console.maker")));
+  host::ConsoleWriteLine(texts::T("console.distributor"));
 }
 
 void StartUp() {

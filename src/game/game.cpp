@@ -8,6 +8,7 @@
 #include "game/worm.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -24,7 +25,6 @@ constexpr int kStartLives = 3;
 constexpr int kLeftButton = 1;
 constexpr int kBothButtons = 3;
 constexpr int kAllButtons = 7;
-constexpr auto kPauseText = "      Pause - Bitte Taste drücken   "_cp;
 
 // Keeps the machine's input flowing while the game waits for the mouse buttons.
 void PollKeyboard() {
@@ -262,7 +262,7 @@ void RunGame() {
 
 void PauseGame() {
   host::GameRunning(false);
-  DrawText(0, 0, StatusColour, kPauseText);
+  DrawText(0, 0, StatusColour, texts::T("status.pause"));
   if (MousePresent) WaitForMouseButtonsUp(PollKeyboard);
   FlushKeyboard();
   MouseState state{};

@@ -1,6 +1,7 @@
 #include "game/status.h"
 
 #include "host/cp437.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
@@ -50,12 +51,12 @@ void DrawCrossGlyph(int request, std::uint8_t colour) {
 
 void DrawStatusFrame() {
   DrawText(2, 28 - 5 * AdapterKind, kProductColour, "Kelvo 1.01");
-  DrawText(2, 19, StatusColour, "Punkte:");
-  DrawText(2, 20, StatusColour, "Kugeln:");
-  DrawText(2, 21, StatusColour, "Leben:");
-  DrawText(15, 19, StatusColour, "Raum:");
-  DrawText(15, 20, StatusColour, "Platz:");
-  DrawText(15, 21, StatusColour, "Best:");
+  DrawText(2, 19, StatusColour, texts::T("status.points"));
+  DrawText(2, 20, StatusColour, texts::T("status.balls"));
+  DrawText(2, 21, StatusColour, texts::T("status.lives"));
+  DrawText(15, 19, StatusColour, texts::T("status.room"));
+  DrawText(15, 20, StatusColour, texts::T("status.place"));
+  DrawText(15, 21, StatusColour, texts::T("status.best"));
   DrawText(20, 21, StatusColour, RightAligned(GetEntryPoints(1), 5));
   LogoOriginX = 480;
   LogoOriginY = AdapterKind == 1 ? 390 : 295;
@@ -95,14 +96,16 @@ void UpdateStatus() {
   auto time = static_cast<std::uint16_t>(t & 0xFFFF);
   auto date = static_cast<std::uint16_t>(t >> 16);
   if (((t & 0x1F) == 0 && t > lastShownTime) || (redrawFlags & kRedrawTime)) {
-    DrawText(5, 0, StatusColour, "Zeit:" + RightAligned(TimeHours(time), 2) + ":");
+    DrawText(5, 0, StatusColour,
+             std::string(texts::T("status.time")) + RightAligned(TimeHours(time), 2) + ":");
     DrawText(13, 0, StatusColour, TwoDigits(TimeMinutes(time)));
     lastShownTime = t;
     redrawFlags &= ~kRedrawTime;
     if (time == 0) redrawFlags |= kRedrawDate;
   }
   if (redrawFlags & kRedrawDate) {
-    DrawText(18, 0, StatusColour, "Datum:" + RightAligned(DateDay(date), 2) + ".");
+    DrawText(18, 0, StatusColour,
+             std::string(texts::T("status.date")) + RightAligned(DateDay(date), 2) + ".");
     DrawText(27, 0, StatusColour, TwoDigits(DateMonth(date)) + ".");
     DrawText(30, 0, StatusColour, std::to_string(DateYear(date) + 1980));
     redrawFlags &= ~kRedrawDate;
@@ -124,17 +127,14 @@ void DrawSteeringCross() {
 }
 
 void DrawLevelName() {
-  DrawText(2, 22, StatusColour, "Stufe:               ");
+  DrawText(2, 22, StatusColour, texts::T("status.level"));
   DrawText(kLevelNameColumn, 22, StatusColour, LevelName(level));
 }
 
 std::string LevelName(int gameLevel) {
-  static constexpr auto kBeginner = "Anfänger"_cp;
-  static constexpr auto kNormal = "Normal"_cp;
-  static constexpr auto kExpert = "Experte"_cp;
-  if (gameLevel <= 0) return std::string(kBeginner.view());
-  if (gameLevel == 1) return std::string(kNormal.view());
-  std::string name(kExpert.view());
+  if (gameLevel <= 0) return std::string(texts::T("level.0"));
+  if (gameLevel == 1) return std::string(texts::T("level.1"));
+  std::string name(texts::T("level.2"));
   // One arrow per level above 2, as many as the status line has room for.
   int roomForArrows = kStatusColumns - kLevelNameColumn - static_cast<int>(name.size());
   int arrows = gameLevel - 2;

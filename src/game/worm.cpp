@@ -5,6 +5,7 @@
 #include "game/balls.h"
 #include "game/room.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/keyboard.h"
 #include "platform/pictures.h"
 #include "platform/tables.h"
@@ -59,9 +60,10 @@ void ResetWorm() {
 void Grow() {
   if (tailIndex >= kMaxTailIndex) {
     SetVideoMode(SavedVideoMode);
-    host::ConsoleWriteLine("Wurmgroesse hat den Maximalwert von " + std::to_string(kMaxTailIndex) +
-                           " ueberschritten");
-    FatalStop(kFarewellLine, false);
+    host::ConsoleWriteLine(std::string(texts::T("console.worm_size")) +
+                           std::to_string(kMaxTailIndex) +
+                           std::string(texts::T("console.worm_size_end")));
+    FatalStop(texts::T("console.farewell"), false);
   }
   MoveBackward(Columns(), Columns() + 1, tailIndex);
   MoveBackward(Rows(), Rows() + 1, tailIndex);

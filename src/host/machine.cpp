@@ -17,6 +17,7 @@
 #include "host/files/open_files.h"
 #include "host/present.h"
 #include "host/recorder.h"
+#include "host/texts.h"
 #include "host/window.h"
 
 namespace host::machine {
@@ -25,6 +26,7 @@ void Reset(const Options& options) {
   ClearMachine();
   State& m = Machine();
   m.options = options;
+  texts::SetLanguage(options.language);
 #ifdef __EMSCRIPTEN__
   const Backend& live = WebBackend();
 #else

@@ -14,6 +14,7 @@
 #include "host/backend.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "host/texts.h"
 
 namespace host::machine {
 
@@ -43,6 +44,7 @@ struct Options {
   bool fullscreen = false;
   bool stretch = false;    // --stretch: fullscreen fills the screen at any scale
   bool recording = false;  // --record: the input is written as a script to replay
+  texts::Language language = texts::Language::kGerman;  // --lang, else the locale
 };
 
 struct Mouse {

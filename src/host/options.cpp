@@ -17,6 +17,7 @@
 #include "host/machine.h"
 #include "host/recorder.h"
 #include "host/script.h"
+#include "host/texts.h"
 
 #ifndef KELVO_VERSION
 #define KELVO_VERSION "1.01"
@@ -43,6 +44,9 @@ constexpr std::string_view kUsage =
     "  --fullscreen          start in fullscreen (Alt+Enter toggles it)\n"
     "  --stretch             fullscreen fills the screen at 4:3 (default: the largest\n"
     "                        whole scale, with black borders)\n"
+    "  --lang de|en          the language of the game's texts (default: English when\n"
+    "                        LC_ALL, else LC_MESSAGES, else LANG begins with \"en\",\n"
+    "                        otherwise German; --headless: German)\n"
     "  --help, --version     this text / the version, then exit\n"
     "\n"
     "In the window F12 writes a screenshot PNG into the pictures folder (xdg-user-dir\n"
@@ -101,6 +105,7 @@ void Start(int argc, char** argv) {
   machine::Options options;
   std::vector<std::string> programArgs;
   std::string recordPath;
+  std::string language;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 2 || arg.substr(0, 2) != "--") {
@@ -118,7 +123,7 @@ void Start(int argc, char** argv) {
     }
     bool takesValue = option == "--script" || option == "--shots" || option == "--record" ||
                       option == "--seed" || option == "--clock" || option == "--adapter" ||
-                      option == "--scale";
+                      option == "--scale" || option == "--lang";
     const bool takesNoValue = option == "--help" || option == "--version" ||
                               option == "--headless" || option == "--no-mouse" ||
                               option == "--fullscreen" || option == "--stretch";
@@ -168,6 +173,9 @@ void Start(int argc, char** argv) {
       if (!ParseNumber(value, 1, 16, number))
         Fail("--scale expects a whole number from 1 to 16, not '" + value + "'");
       options.scale = static_cast<int>(number);
+    } else if (option == "--lang") {
+      if (value != "de" && value != "en") Fail("--lang expects de or en, not '" + value + "'");
+      language = value;
     } else if (option == "--fullscreen") {
       options.fullscreen = true;
     } else if (option == "--stretch") {
@@ -233,6 +241,13 @@ void Start(int argc, char** argv) {
     Fail("cannot write shots into " + options.shotsDirectory);
 
   options.recording = !recordPath.empty();
+  // A headless run is German unless told otherwise, whatever the locale: its shots and
+  // checks must not depend on the machine it runs on.
+  if (language.empty() && !options.headless)
+    options.language = texts::LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                               std::getenv("LANG"));
+  else
+    options.language = language == "en" ? texts::Language::kEnglish : texts::Language::kGerman;
   machine::Reset(options);
   machine::State& m = machine::Machine();
   m.programArgs = std::move(programArgs);

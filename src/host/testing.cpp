@@ -31,6 +31,7 @@ void StartHeadless(const Options& options) {
   o.haveSeed = options.haveSeed;
   o.seed = options.seed;
   o.shotsDirectory = options.shotsDirectory;
+  o.language = options.language;
   machine::Reset(o);
   machine::State& m = Machine();
   m.exitHook = ThrowExitCalled;

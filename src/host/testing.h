@@ -29,6 +29,7 @@
 #include "host/ega_palette.h"
 #include "host/files/fault_points.h"
 #include "host/host.h"
+#include "host/texts.h"
 
 namespace host::testing {
 
@@ -41,6 +42,7 @@ struct Options {
   std::vector<std::string> args;    // ProgramArgs(), code page 437
   std::string shotsDirectory;       // where fed 'shot' events write; empty: current directory
   double maxVirtualMs = 3'600'000;  // the machine stops (Exit(0)) after an hour of its time
+  texts::Language language = texts::Language::kGerman;
 };
 
 // Resets the whole machine: text mode, cleared screen, default palette, empty keyboard

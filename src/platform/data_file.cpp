@@ -5,6 +5,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "program/program.h"
 
 namespace {
@@ -31,7 +32,7 @@ int OpenDataFile(std::string_view name, int& handle) {
 }
 
 void StopForMemory() {
-  FatalStop("Zu wenig Speicher verfügbar !!!"_cp, false);
+  FatalStop(texts::T("console.no_memory"), false);
 }
 
 void ResetDataFileState() {

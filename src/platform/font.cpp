@@ -7,7 +7,9 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/data_file.h"
+#include "platform/layout_hooks.h"
 #include "platform/mini_font.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
@@ -26,9 +28,9 @@ std::vector<std::uint8_t> fontFile;
 int glyphHeight = 16;  // 16 lines on VGA, 11 on EGA
 
 [[noreturn]] void StopForFont(int result) {
-  std::string line(std::string_view("Fehler beim Laden der Font-Datei !!! "_cp));
+  std::string line(texts::T("console.font_error"));
   if (result == host::kFileNotFound) {
-    line += "- Datei nicht gefunden.";
+    line += texts::T("console.not_found");
   } else {
     line += "[" + std::to_string(result) + "]";
   }
@@ -97,6 +99,11 @@ void DrawChar(int column, int row, std::uint8_t colour, std::uint8_t ch) {
 }
 
 void DrawText(int column, int row, std::uint8_t colour, std::string_view text) {
+  if (layout::TextDrawn != nullptr && !text.empty()) {
+    const int left = 8 * (TextOriginX + 2 * column), top = TextOriginY + row * TextRowHeight;
+    layout::TextDrawn(
+        {left, top, left + 16 * static_cast<int>(text.size()) - 1, top + glyphHeight - 1}, text);
+  }
   for (std::size_t i = 0; i < text.size(); ++i)
     DrawChar(column + static_cast<int>(i), row, colour, static_cast<std::uint8_t>(text[i]));
 }

@@ -8,7 +8,9 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "platform/data_file.h"
+#include "platform/layout_hooks.h"
 #include "platform/screen_pixels.h"
 #include "platform/video.h"
 #include "program/program.h"
@@ -37,7 +39,7 @@ std::vector<std::uint8_t> wallPictures;
 std::vector<std::uint8_t> patterns;
 
 [[noreturn]] void StopForPictures(std::string_view detail) {
-  std::string line(std::string_view("Fehler beim Laden der Bilder-Datei !!! "_cp));
+  std::string line(texts::T("console.pictures_error"));
   line += detail;
   FatalStop(line, false);
 }
@@ -163,7 +165,7 @@ void LoadPictures() {
   const std::size_t lines = TileHeight;
   int handle = 0;
   int result = OpenDataFile(name, handle);
-  if (result == host::kFileNotFound) StopForPictures("- Datei nicht gefunden.");
+  if (result == host::kFileNotFound) StopForPictures(std::string(texts::T("console.not_found")));
   if (result != host::kOk) StopForPictures(result);
   std::uint32_t size = 0;
   host::FileSize(handle, size);
@@ -223,6 +225,9 @@ void DrawPattern(int column, int row, int picture, std::uint8_t colour) {
 }
 
 void FillPattern(int column, int row, int lastDx, int lastDy, int picture, std::uint8_t colour) {
+  if (layout::AreaFilled != nullptr)
+    layout::AreaFilled(
+        {CellX(column), CellY(row), CellX(column + lastDx + 1) - 1, CellY(row + lastDy + 1) - 1});
   const std::uint8_t* p = PictureOf(patterns, PatternCount, picture, kPatternSlot);
   if (p == nullptr) return;
   for (int dy = 0; dy <= lastDy; ++dy)
@@ -230,6 +235,9 @@ void FillPattern(int column, int row, int lastDx, int lastDy, int picture, std::
 }
 
 void DrawFrame(int column, int row, int innerWidth, int innerHeight, std::uint8_t colour) {
+  if (layout::FrameDrawn != nullptr)
+    layout::FrameDrawn({CellX(column + 1), CellY(row + 1), CellX(column + innerWidth + 1) - 1,
+                        CellY(row + innerHeight + 1) - 1});
   const int right = column + innerWidth + 1;
   const int bottom = row + innerHeight + 1;
   DrawWormPicture(column, row, 3, colour);

@@ -5,6 +5,8 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
+#include "platform/layout_hooks.h"
 #include "platform/screen_pixels.h"
 #include "program/program.h"
 
@@ -27,8 +29,8 @@ void DetectAdapter() {
   }
   if (AdapterKind != 0) return;
   if (HasSwitch('?') || HasSwitch('H')) return;
-  host::ConsoleWriteLine("Keine Ega- oder Vgakarte installiert !!!"_cp);
-  FatalStop("Mit KELVO /H oder /? erhalten sie Hilfe."_cp, false);
+  host::ConsoleWriteLine(texts::T("console.no_adapter"));
+  FatalStop(texts::T("console.ask_help"), false);
 }
 
 std::uint8_t ProbeAdapter() {
@@ -38,6 +40,7 @@ std::uint8_t ProbeAdapter() {
 
 void SetVideoMode(std::uint8_t mode) {
   host::SetVideoMode(mode);
+  if (layout::AreaFilled != nullptr) layout::AreaFilled({0, 0, 639, 479});
 }
 
 std::uint8_t GetVideoMode() {
@@ -95,6 +98,7 @@ void HLine(int x1, int y, int x2, std::uint8_t colour) {
 }
 
 void FillBox(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (layout::AreaFilled != nullptr) layout::AreaFilled({x1, y1, x2, y2});
   // A box one pixel wide draws nothing; one-pixel bars are drawn with VLine.
   if (x1 == x2) return;
   ScreenPixels screen = VisibleScreen();

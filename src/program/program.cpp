@@ -6,13 +6,10 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 
 std::string SceneryName = "STANDARD.KSZ";
 std::uint8_t SavedVideoMode = host::kTextMode;
-constinit const auto kDistributor = "Vertrieb: Lumadex"_cp;
-const std::string_view DistributorLine = kDistributor.view();
-constinit const auto kFarewell = "Oh wie öde DOS doch ist !!!"_cp;
-const std::string_view kFarewellLine = kFarewell.view();
 int MouseThresholdX = 0;
 int MouseThresholdY = 0;
 std::int32_t PlayfieldHeight = 0;
@@ -142,7 +139,7 @@ void FatalStop(std::string_view line, bool restoreMode) {
 }
 
 void Farewell() {
-  EndWith(kFarewellLine, true, 0);
+  EndWith(texts::T("console.farewell"), true, 0);
 }
 
 void ResetProgramState() {

@@ -12,7 +12,6 @@
 extern std::string SceneryName;
 // BIOS video mode in effect when the program started; restored at every end.
 extern std::uint8_t SavedVideoMode;
-extern const std::string_view DistributorLine;
 // Mouse steering thresholds in mickeys (horizontal, vertical); 55 and 55 with a mouse.
 extern int MouseThresholdX;
 extern int MouseThresholdY;
@@ -48,7 +47,6 @@ int Random(int n);
 // Sets the video mode back to SavedVideoMode, prints the farewell line, ends with code 0.
 [[noreturn]] void Farewell();
 // The farewell line (code page 437), also the last line of the worm-size stop.
-extern const std::string_view kFarewellLine;
 // Prints the last line of a fatal stop (after restoring the start mode when restoreMode)
 // and ends the program with code 1, so that a script or a launcher sees the failure.
 [[noreturn]] void FatalStop(std::string_view line, bool restoreMode);

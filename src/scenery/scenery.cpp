@@ -7,6 +7,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "program/program.h"
 
 bool sceneryLoaded = false;
@@ -57,7 +58,7 @@ bool ReadSceneryFile(std::string_view name) {
     block.assign(size, 0);
   } catch (const std::bad_alloc&) {
     host::FileClose(handle);
-    FatalStop("Zu wenig Speicher verfügbar !!!"_cp, true);
+    FatalStop(texts::T("console.no_memory"), true);
   }
 
   if (host::FileSeek(handle, 0) != host::kOk) return finish(false);

@@ -1,8 +1,10 @@
 #include "screens/buttons.h"
 
 #include "host/cp437.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "platform/layout_hooks.h"
 #include "platform/pictures.h"
 #include "platform/video.h"
 
@@ -23,8 +25,6 @@ constexpr int kPollMs = 5;
 constexpr int kKeyPressMs = 150;
 constexpr std::uint8_t kDarkGrey = 8;
 constexpr std::uint8_t kFocusColour = 14;
-constexpr auto kYesCaption = "Ja"_cp;
-constexpr auto kNoCaption = "Nein"_cp;
 
 bool Registered(int index) {
   return index >= 1 && index <= ButtonCount;
@@ -66,6 +66,7 @@ void InitButtons() {
 void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
                std::uint8_t hotColour, std::uint16_t leftCode, std::uint16_t rightCode,
                int hotIndex, std::string_view caption) {
+  if (hotIndex > 0 && texts::English()) hotIndex = HotIndexOf(caption, leftCode);
   const int h = CaptionHeight();
   const int right = x + 5 * static_cast<int>(caption.size()) + 6;
   const std::uint8_t bright = Bright(faceColour);
@@ -86,6 +87,7 @@ void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
                     static_cast<std::uint8_t>(caption[static_cast<std::size_t>(hotIndex - 1)]));
   }
   if (ButtonCount >= kMaxButtons) return;
+  if (layout::ButtonDrawn != nullptr) layout::ButtonDrawn({x, y, right, y + h + 6});
   ++ButtonCount;
   ButtonTable[static_cast<std::size_t>(ButtonCount)] =
       Button{x, right, y, y + h + 6, leftCode, rightCode, faceColour};
@@ -245,8 +247,41 @@ std::uint16_t WaitForAnswer(AnswerTest isAnswer, IdleStep idleStep, bool mouseAl
     if (Key::Scan(key) == Scan::kReturn) key = ActivateFocusedButton();
     if (key == Key::kRight) FocusNextButton();
     if (key == Key::kLeft) FocusPreviousButton();
+    key = AnswerKey(key);
     if (isAnswer(key)) return key;
   }
+}
+
+std::uint16_t AnswerKey(std::uint16_t key) {
+  if (texts::English() && Key::Scan(key) == Scan::kY) return Key::kYes;
+  return key;
+}
+
+char KeyLetterOf(std::uint16_t code) {
+  if (code == Key::kYes && texts::English()) return 'y';
+  // The letter rows of the German keyboard by scan code.
+  static constexpr std::string_view kRows[] = {"qwertzuiop", "asdfghjkl", "yxcvbnm"};
+  static constexpr std::uint8_t kFirst[] = {Scan::kQ, Scan::kA, Scan::kY};
+  const std::uint8_t scan = Key::Scan(code);
+  for (std::size_t r = 0; r < 3; ++r)
+    if (scan >= kFirst[r] && scan < kFirst[r] + kRows[r].size()) return kRows[r][scan - kFirst[r]];
+  return 0;
+}
+
+int HotIndexOf(std::string_view caption, std::uint16_t code) {
+  const char letter = KeyLetterOf(code);
+  if (letter == 0) return 0;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  int any = 0;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (lower(caption[i]) != letter) continue;
+    const bool wordStart = i == 0 || caption[i - 1] == ' ' || caption[i - 1] == '(';
+    if (wordStart) return static_cast<int>(i) + 1;
+    if (any == 0) any = static_cast<int>(i) + 1;
+  }
+  return any;
 }
 
 std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColour,
@@ -259,8 +294,8 @@ std::uint16_t AskYesNo(int originX, int boxLastColumn, std::uint8_t questionColo
     if (placePointer) SetMousePos(8 * originX + 5, 125);
   }
   const QuestionText texts[] = {{0, questionColour, question}};
-  const AnswerButton buttons[] = {{8 * originX, Key::kYes, kYesCaption},
-                                  {8 * originX + 30, Key::kNo, kNoCaption}};
+  const AnswerButton buttons[] = {{8 * originX, Key::kYes, texts::T("ask.yes")},
+                                  {8 * originX + 30, Key::kNo, texts::T("ask.no")}};
   DrawQuestionBox({originX, 120, boxLastColumn, texts, buttons, 1});
   if (MousePresent) ShowMouse();
   return WaitForAnswer(

@@ -40,7 +40,9 @@ inline constexpr std::uint8_t kPressLeftButton = 0, kPressRightButton = 1, kPres
 void InitButtons();
 // Draws a button with its top-left corner at (x, y) and registers it as the next index; a
 // 51st and later button is drawn but not registered. hotIndex (1-based, 0 = none) picks
-// the caption letter drawn again in hotColour.
+// the caption letter drawn again in hotColour. In English the letter is found in the
+// caption: the key of leftCode's letter where a word begins with it, else its first
+// place (see HotIndexOf).
 void AddButton(int x, int y, std::uint8_t faceColour, std::uint8_t textColour,
                std::uint8_t hotColour, std::uint16_t leftCode, std::uint16_t rightCode,
                int hotIndex, std::string_view caption);
@@ -93,6 +95,16 @@ using AnswerTest = bool (*)(std::uint16_t key);
 // mouseAlways, else only while the mouse is in use), then a key; Enter becomes the
 // focused button's code, Right and Left move the focus.
 std::uint16_t WaitForAnswer(AnswerTest isAnswer, IdleStep idleStep, bool mouseAlways);
+
+// A key as the answer to a question: in English the Y key says "Yes" as J does (and J
+// keeps working); every other key, and every key in German, stays as it is.
+std::uint16_t AnswerKey(std::uint16_t key);
+// The letter a button's code stands for (its key's letter on the German keyboard, 'y' for
+// the yes answer in English), or 0 for a code without one.
+char KeyLetterOf(std::uint16_t code);
+// The highlighted letter of an English caption for code: 1-based, 0 when the caption has
+// not the key's letter (which the text check reports).
+int HotIndexOf(std::string_view caption, std::uint16_t code);
 
 // The yes/no question at text origin (originX, 120) with the buttons "Ja" and "Nein";
 // returns the key word that answered (scan code 24h yes, 31h or 01h no).

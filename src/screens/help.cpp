@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
@@ -41,86 +42,89 @@ std::string Cp(std::string_view text) {
 
 std::vector<Page> BuildPages() {
   using namespace FontCode;
+  using texts::T;
   const std::string leftCentreRight{kArrowLeft, kCentreMark, kArrowRight};
   const std::string upDown{kArrowUp, kArrowDown};
   const std::string quotedH = "\"H\"";
+  const std::string withUpDown = Cp(T("help.with")) + upDown + Cp(T("help.with_keys"));
   std::vector<Page> pages(kPageCount);
-  pages[0] = {"Allgemeines:",
-              {{5, "Dieses Programm bräuchte eigentlich"_cp},
-               {6, "keine Hilfe,da die Namensgebungen ein-"},
-               {7, "deutig sind und die Bedienung kinder-"},
-               {8, "leicht ist.Haben sie dennoch Probleme,"},
-               {9, "die diese Hilfen nicht beantworten,"},
-               {10, "schauen sie erst einmal in die Text-"},
-               {11, "datei auf dieser Diskette."}}};
-  pages[1] = {"Menüpunkt Start/Ende:"_cp,
-              {{6, "Return,Leertaste,linke Maustaste: "},
-               {7, "  Startet das eigentliche Spiel. "},
-               {9, "ESC,rechte Maustaste: Beendet Kelvo."},
-               {11, "Vergeht eine gewisse Zeit ohne Tasten-"},
-               {12, "druck,wird auf Demo umgeschaltet."}}};
-  pages[2] = {"Menüpunkt Stufe:"_cp,
-              {{6, "Mit den Tasten Leertaste,Return," + std::string{kArrowLeft, kArrowRight}},
-               {7, "oder den Maustasten ändert man den "_cp},
-               {8, "Schwierigkeitsgrad (Geschwindigkeit)."},
-               {10, "Je höher der Schwierigkeitsgrad ist,"_cp},
-               {11, "desto mehr Punkte erhält man für die"_cp},
-               {12, "Kugeln."}}};
-  pages[3] = {"Menüpunkt Kulissar:"_cp,
-              {{6, "Startet das in Kelvo 1.0 integrierte"},
-               {7, "Programm Kulissar 1.0,mit dem man z.B."},
-               {8, "Szeneries auswählen oder nach seinen"_cp},
-               {9, "Wünschen verändern kann."_cp},
-               {11, "Dort bekommen sie mit " + quotedH + Cp(" Hilfe über"_cp)},
-               {12, "die Bedienung von Kulissar."}}};
-  pages[4] = {"Menüpunkt Steuerung:"_cp,
-              {{6, "  " + leftCentreRight + "  Der Wurm biegt nach rechts bzw."},
-               {7, "       links relativ zu sich ab."},
+  pages[0] = {Cp(T("help.0.h")),
+              {{5, Cp(T("help.0.5"))},
+               {6, Cp(T("help.0.6"))},
+               {7, Cp(T("help.0.7"))},
+               {8, Cp(T("help.0.8"))},
+               {9, Cp(T("help.0.9"))},
+               {10, Cp(T("help.0.10"))},
+               {11, Cp(T("help.0.11"))}}};
+  pages[1] = {Cp(T("help.1.h")),
+              {{6, Cp(T("help.1.6"))},
+               {7, Cp(T("help.1.7"))},
+               {9, Cp(T("help.1.9"))},
+               {11, Cp(T("help.1.11"))},
+               {12, Cp(T("help.1.12"))}}};
+  pages[2] = {Cp(T("help.2.h")),
+              {{6, Cp(T("help.2.6")) + std::string{kArrowLeft, kArrowRight}},
+               {7, Cp(T("help.2.7"))},
+               {8, Cp(T("help.2.8"))},
+               {10, Cp(T("help.2.10"))},
+               {11, Cp(T("help.2.11"))},
+               {12, Cp(T("help.2.12"))}}};
+  pages[3] = {Cp(T("help.3.h")),
+              {{6, Cp(T("help.3.6"))},
+               {7, Cp(T("help.3.7"))},
+               {8, Cp(T("help.3.8"))},
+               {9, Cp(T("help.3.9"))},
+               {11, Cp(T("help.3.11a")) + quotedH + Cp(T("help.3.11b"))},
+               {12, Cp(T("help.3.12"))}}};
+  pages[4] = {Cp(T("help.4.h")),
+              {{6, "  " + leftCentreRight + Cp(T("help.4.6"))},
+               {7, Cp(T("help.4.7"))},
                {8, "   " + std::string{kArrowUp} + "   "},
-               {9, "  " + leftCentreRight + Cp("  Der Wurm fährt in die gedrückte"_cp)},
-               {10, "   " + std::string{kArrowDown} + "   Richtung."},
-               {12, "Mit " + upDown + ",Leertaste oder den Maustasten"},
-               {13, "wechseln sie die Einstellung."}}};
-  pages[5] = {"Menüpunkt Raum:"_cp,
-              {{6, "Mit " + upDown + ",Leertaste oder den Maustasten"},
-               {7, "wechseln sie den Raum,in dem sie"},
-               {8, "starten wollen.Der gewählte Raum"_cp},
-               {9, "wird verkleinert dargestellt."}}};
-  pages[6] = {"Direkte Tasteneingaben:",
-              {{6, "L:Löscht die Rangliste."_cp},
-               {7, "H:Hilfe"},
-               {8, "E:Kulissar"},
-               {9, "3:Automatik"},
-               {10, "A:Anfangsbildschirm"},
-               {11, "M:Maus an/aus"},
-               {12, "ESC:Beendet Spiel"}}};
-  pages[7] = {"Grundsätzliches zum Spiel:"_cp,
-              {{6, "Abbrechen kann man ein Spiel jederzeit"},
-               {7, "durch ESC oder durch gleichzeitiges "},
-               {8, "Drücken beider Maustasten."_cp},
-               {10, "Drücken sie die Leertaste oder die"_cp, true},
-               {11, "linke Maustaste für Pause."_cp, true},
-               {12, "Der Wurm kann mit den Cursortasten"},
-               {13, "oder der Maus gelenkt werden."}}};
-  pages[8] = {"Statuszeile beim Spielen:",
-              {{6, "Der aktuelle Punktestand wird in der"},
-               {7, "Statuszeile angegeben. Der Punkt Platz"},
-               {8, "gibt den bisher erreichten Platz an."},
-               {10, "\"Kugeln\" gibt die Anzahl der noch zu "},
-               {11, "fressenden Kugeln an."}}};
-  pages[9] = {"Legende:",
-              {{6, ":Der Wurm"},
-               {7, ":Zu fressende Kugeln"},
-               {8, ":Mauern[ Nicht gegenrennen! ]"},
-               {9, ":Einbahnstrassen"},
-               {10, ":Teleporterfeld ( Wurmloch )"},
-               {11, ":Verkürzungsfeld"_cp}}};
+               {9, "  " + leftCentreRight + Cp(T("help.4.9"))},
+               {10, "   " + std::string{kArrowDown} + Cp(T("help.4.10"))},
+               {12, withUpDown},
+               {13, Cp(T("help.4.13"))}}};
+  pages[5] = {
+      Cp(T("help.5.h")),
+      {{6, withUpDown}, {7, Cp(T("help.5.7"))}, {8, Cp(T("help.5.8"))}, {9, Cp(T("help.5.9"))}}};
+  pages[6] = {Cp(T("help.6.h")),
+              {{6, Cp(T("help.6.6"))},
+               {7, Cp(T("help.6.7"))},
+               {8, Cp(T("help.6.8"))},
+               {9, Cp(T("help.6.9"))},
+               {10, Cp(T("help.6.10"))},
+               {11, Cp(T("help.6.11"))},
+               {12, Cp(T("help.6.12"))}}};
+  pages[7] = {Cp(T("help.7.h")),
+              {{6, Cp(T("help.7.6"))},
+               {7, Cp(T("help.7.7"))},
+               {8, Cp(T("help.7.8"))},
+               {10, Cp(T("help.7.10")), true},
+               {11, Cp(T("help.7.11")), true},
+               {12, Cp(T("help.7.12"))},
+               {13, Cp(T("help.7.13"))}}};
+  pages[8] = {Cp(T("help.8.h")),
+              {{6, Cp(T("help.8.6"))},
+               {7, Cp(T("help.8.7"))},
+               {8, Cp(T("help.8.8"))},
+               {10, Cp(T("help.8.10"))},
+               {11, Cp(T("help.8.11"))}}};
+  pages[9] = {Cp(T("help.9.h")),
+              {{6, Cp(T("help.9.6"))},
+               {7, Cp(T("help.9.7"))},
+               {8, Cp(T("help.9.8"))},
+               {9, Cp(T("help.9.9"))},
+               {10, Cp(T("help.9.10"))},
+               {11, Cp(T("help.9.11"))}}};
   return pages;
 }
 
+// The pages in the current language, built once for each.
 const std::vector<Page>& Pages() {
-  static const std::vector<Page> pages = BuildPages();
-  return pages;
+  static std::vector<Page> pages[texts::kLanguageCount];
+  std::vector<Page>& built = pages[static_cast<std::size_t>(texts::CurrentLanguage())];
+  if (built.empty()) built = BuildPages();
+  return built;
 }
 
 // The pictures of the legend, one picture row per text row from row 6.
@@ -195,17 +199,18 @@ void ShowHelp() {
     SetMouseYRange(3 * TextRowHeight, 16 * TextRowHeight);
     SetMousePos(16, 15 * TextRowHeight);
     const int y = 15 * TextRowHeight + 4 - 2 * AdapterKind;
-    const std::string pageCaption =
-        FontCode::kSmallArrowLeft + std::string(" Seite wechseln ") + FontCode::kSmallArrowRight;
+    const std::string pageCaption = FontCode::kSmallArrowLeft +
+                                    (" " + Cp(texts::T("help.change_page")) + " ") +
+                                    FontCode::kSmallArrowRight;
     AddButton(316, y, 3, 1, 4, Key::kUp, Key::kRight, 0, pageCaption);
-    AddButton(446, y, 3, 1, 4, Key::kEscape, NoCode, 0, "Hilfe beenden");
+    AddButton(446, y, 3, 1, 4, Key::kEscape, NoCode, 0, texts::T("help.close"));
   }
   {
     HiddenPointer hidden;
-    DrawText(1, 3, 4, "Online-Hilfe:");
+    DrawText(1, 3, 4, texts::T("help.online"));
     const std::string arrows{FontCode::kArrowLeft, FontCode::kArrowRight, FontCode::kArrowUp,
                              FontCode::kArrowDown};
-    DrawText(1, 15, 2, arrows + Cp(" zum Blättern"_cp));
+    DrawText(1, 15, 2, arrows + Cp(texts::T("help.turn")));
   }
   HelpPage = ContextPage();
   DrawHelpPage(HelpPage);

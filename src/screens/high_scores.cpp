@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "host/cp437.h"
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/mouse.h"
 #include "platform/number_text.h"
@@ -63,7 +64,7 @@ void DrawLastClearing() {
   const PackedDateTime cleared = LastClearDate();
   const std::uint16_t time = TimeHalf(cleared);
   const std::uint16_t date = DateHalf(cleared);
-  Text(0, kClearLine, kNormal, "Letzte Löschung:"_cp);
+  Text(0, kClearLine, kNormal, texts::T("scores.cleared"));
   Text(17, kClearLine, kNormal, RightAligned(TimeHours(time), 2) + ":");
   Text(20, kClearLine, kNormal, TwoDigits(TimeMinutes(time)));
   Text(25, kClearLine, kNormal, RightAligned(DateDay(date), 2) + ".");
@@ -76,13 +77,14 @@ void DrawLastClearing() {
 void DrawScoreLine(int line) {
   HiddenPointer hidden;
   if (line == 0) {
-    Text(0, 0, kHeading, "Name                Punkte  Zeit Datum");
+    Text(0, 0, kHeading, texts::T("scores.heading"));
   } else if (line >= 1 && line <= 10) {
     DrawPlace(line);
   } else if (line == kMissedLine) {
     ClearLine(kMissedLine);
     if (place == kPlaceMissed)
-      Text(0, kMissedLine, kHighlight, "Erreichte Punktzahl:" + RightAligned(points, 6));
+      Text(0, kMissedLine, kHighlight,
+           std::string(texts::T("scores.reached")) + RightAligned(points, 6));
     else
       Text(0, kMissedLine, 0, std::string(27, ' '));
   } else if (line == kClearLine) {

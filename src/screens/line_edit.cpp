@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/texts.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -165,10 +166,12 @@ void AddEditButtons(int x, int y) {
     std::string_view caption;
     std::uint16_t code;
   };
-  static constexpr EditButton kButtons[] = {
-      {0, "Abbrechen", Key::kEscape},          {62, "Ok", Key::kReturn},
-      {90, "Loeschen", Key::kDelete},          {145, "Links Loeschen", Key::kButtonBackspace},
-      {230, "Einfuegen An Aus", Key::kInsert},
+  const EditButton kButtons[] = {
+      {0, texts::T("edit.cancel"), Key::kEscape},
+      {62, texts::T("edit.ok"), Key::kReturn},
+      {90, texts::T("edit.delete"), Key::kDelete},
+      {145, texts::T("edit.backspace"), Key::kButtonBackspace},
+      {230, texts::T("edit.insert"), Key::kInsert},
   };
   for (const EditButton& b : kButtons)
     AddButton(x + b.offset, y, 3, 1, 4, b.code, NoCode, 0, b.caption);

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/font_codes.h"
@@ -23,11 +24,12 @@
 
 SceneryEditorHook RunEditorHook = nullptr;
 
-namespace {
-constinit const auto kBeginner = "Anfänger"_cp;
-}  // namespace
+namespace {}  // namespace
 
-const std::array<std::string_view, 3> LevelNames = {kBeginner.view(), "Normal", "Experte"};
+std::string_view LevelNameOf(int gameLevel) {
+  using texts::T;
+  return gameLevel <= 0 ? T("level.0") : gameLevel == 1 ? T("level.1") : T("level.2");
+}
 
 namespace {
 
@@ -175,19 +177,19 @@ void DrawEntry(Entry entry) {
   switch (entry) {
     case StartEntry: {
       const std::uint8_t colour = Selected(kLeftColumn, kStartRow) ? kSelected : kNormal;
-      EntryText(0, 0, colour, "Start");
-      EntryText(5, 0, colour, MousePresent ? "/Ende" : "     ");
+      EntryText(0, 0, colour, texts::T("menu.start"));
+      EntryText(5, 0, colour, MousePresent ? texts::T("menu.end") : "     ");
       break;
     }
     case LevelEntry: {
       const std::uint8_t colour = Selected(kLeftColumn, kLevelRow) ? kSelected : kNormal;
-      EntryText(0, 1, colour, "Stufe:");
+      EntryText(0, 1, colour, texts::T("menu.level"));
       EntryText(13, 1, 0, "  ");
-      EntryText(7, 1, colour, LevelNames[static_cast<std::size_t>(std::clamp(level, 0, 2))]);
+      EntryText(7, 1, colour, LevelNameOf(std::clamp(level, 0, 2)));
       break;
     }
     case HelpEntry:
-      EntryText(0, 2, Selected(kLeftColumn, kHelpRow) ? kSelected : kNormal, "Hilfe");
+      EntryText(0, 2, Selected(kLeftColumn, kHelpRow) ? kSelected : kNormal, texts::T("menu.help"));
       break;
     case EditorEntry:
       EntryText(0, 3, Selected(kLeftColumn, kEditorRow) ? kSelected : kNormal, "Kulissar");
@@ -195,7 +197,7 @@ void DrawEntry(Entry entry) {
     case SteeringEntry: {
       const std::uint8_t colour = Selected(kSteeringColumn, 0) ? kSelected : kNormal;
       const bool absolute = (steeringFlags & 1) == 0;
-      EntryText(19, 0, colour, "Steuerung:");
+      EntryText(19, 0, colour, texts::T("menu.steering"));
       EntryText(22, 2, colour,
                 std::string{FontCode::kArrowLeft, FontCode::kCentreMark, FontCode::kArrowRight});
       EntryText(23, 1, colour, std::string(1, absolute ? FontCode::kArrowUp : ' '));
@@ -209,7 +211,7 @@ void DrawEntry(Entry entry) {
       // gives the frame its edge back.
       EntryText(36, 0, colour, "   ");
       if (room < 100) DrawMenuFrame();
-      EntryText(30, 0, colour, "Raum " + std::to_string(room) + ":");
+      EntryText(30, 0, colour, std::string(texts::T("menu.room")) + std::to_string(room) + ":");
       break;
     }
     case EntryCount:
@@ -452,7 +454,7 @@ Action HandleKey(Pending& pending, std::uint16_t key) {
 // --- Actions ----------------------------------------------------------------------------
 
 void AskClearList(Pending& pending) {
-  const std::uint16_t answer = AskYesNo(18, 43, 2, "Rangliste löschen ???"_cp, true, AnimateLogo);
+  const std::uint16_t answer = AskYesNo(18, 43, 2, texts::T("ask.clear_list"), true, AnimateLogo);
   if (Key::Scan(answer) == Scan::kJ) ResetHighScores(false);
   TextOriginX = TextOriginY = 0;
   if (MouseDriverFound) SetMenuMouseRanges();
@@ -465,8 +467,7 @@ void AskClearList(Pending& pending) {
 }
 
 void AskQuit(Pending& pending) {
-  const std::uint16_t answer =
-      AskYesNo(14, 53, 4, "Kelvo wirklich beenden ???", false, AnimateLogo);
+  const std::uint16_t answer = AskYesNo(14, 53, 4, texts::T("ask.quit"), false, AnimateLogo);
   if (Key::Scan(answer) == Scan::kJ) {
     ClosingEffect();
     pending.programEnds = true;

@@ -10,7 +10,8 @@
 
 #include "screens/menu_state.h"
 
-extern const std::array<std::string_view, 3> LevelNames;
+// The name of a level (0 beginner, 1 normal, 2 expert) in the current language.
+std::string_view LevelNameOf(int gameLevel);
 
 // The scenery editor that "Kulissar" and E run with SceneryName, which it may change; the
 // menu loads SceneryName again afterwards. The program's start-up sets it; while it is

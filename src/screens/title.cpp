@@ -4,6 +4,7 @@
 
 #include "host/cp437.h"
 #include "host/host.h"
+#include "host/texts.h"
 #include "logo/logo.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -39,9 +40,9 @@ void ShowTitleScreen() {
   PlayfieldY = 4 * TextRowHeight - TileHeight - 3;
   DrawWormEmblem(2);
   DrawText((PlayfieldX + 1) / 2 + 3, 4, 7, "Kelvo 1.01"_cp);
-  DrawText(3, 14, 2, "Viel Spass !"_cp);
-  DrawText(0, 21, 2, "Durch Tastendruck gelangen Sie ins Menü."_cp);
-  DrawText(0, 22, 2, "Im Menü erhalten sie mit \"H\" Hilfe!"_cp);
+  DrawText(3, 14, 2, texts::T("title.fun"));
+  DrawText(0, 21, 2, texts::T("title.any_key"));
+  DrawText(0, 22, 2, texts::T("title.help"));
 
   LogoScaleX = 0.6;
   LogoScaleY = 2.4 / (AdapterKind + 3);

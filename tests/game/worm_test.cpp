@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "host/texts.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ TEST_F(GameTest, WormOfMaximumSizeEndsProgramAsAFailure) {
   EXPECT_EQ(host::testing::ExitCodeOf([] { StepWorm(); }), 1);
   EXPECT_EQ(host::testing::ConsoleText(),
             "Wurmgroesse hat den Maximalwert von 512 ueberschritten\n" +
-                std::string(kFarewellLine) + "\n");
+                std::string(texts::T("console.farewell")) + "\n");
   EXPECT_EQ(host::GetVideoMode(), host::kTextMode);
 }
 

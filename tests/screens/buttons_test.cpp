@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/testing.h"
+#include "host/texts.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "screens_fixture.h"
@@ -206,6 +208,58 @@ TEST_F(YesNoTest, ClickOnNeinAnswersNo) {
   ht::Feed("move 180 " + std::to_string(y) + "\ndown left\nwait 20\nup left");
   EXPECT_EQ(Ask(), 0x316E);
   EXPECT_EQ(FocusedButton, 2);
+}
+
+// In English "Yes" answers to Y and to J (a hand that learnt the German keys is never
+// lost), "No" to N; in German Y stays no answer.
+TEST_F(YesNoTest, YesAnswersToYAndJInEnglishOnly) {
+  constexpr std::uint16_t kY = 0x2C79, kJ = 0x246A, kN = 0x316E, kZ = 0x157A;
+  struct Case {
+    texts::Language language;
+    std::vector<std::uint16_t> keys;
+    std::uint16_t answer;
+  } cases[] = {
+      {texts::Language::kEnglish, {kY}, Key::kYes},
+      {texts::Language::kEnglish, {0x2C59}, Key::kYes},  // Y in upper case
+      {texts::Language::kEnglish, {kJ}, kJ},
+      {texts::Language::kEnglish, {kZ, kN}, kN},
+      {texts::Language::kEnglish, {Key::kReturn}, Key::kYes},
+      {texts::Language::kGerman, {kY, kN}, kN},
+      {texts::Language::kGerman, {kY, kJ}, kJ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    texts::SetLanguage(c.language);
+    for (std::uint16_t key : c.keys) ht::PushKey(key);
+    EXPECT_EQ(Ask(), c.answer);
+    EXPECT_EQ(ht::KeysWaiting(), 0);
+  }
+  texts::SetLanguage(texts::Language::kGerman);
+}
+
+// An English caption's highlighted letter is its key's: where a word begins with it, else
+// its first place; none where the caption has not the letter.
+TEST(HotLetterTest, EnglishCaptionsHighlightTheirKeysLetter) {
+  texts::SetLanguage(texts::Language::kEnglish);
+  struct Case {
+    std::string_view caption;
+    std::uint16_t code;
+    int index;
+  } cases[] = {
+      {"Yes", Key::kYes, 1},
+      {"No", Key::kNo, 1},
+      {"Room options", Key::kLowerO, 6},
+      {"Reload room", Key::kLowerL, 3},
+      {"Reload all", Key::kLowerA, 8},
+      {"Teleporter target (Z)", Key::kLowerZ, 20},
+      {"Back (Z)", Key::kLowerZ, 7},
+      {"OK", Key::Word(0x18, 'd'), 1},  // by the scan code, whatever the character
+      {"Help", Key::kLowerS, 0},
+      {"Ende", Key::kEscape, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HotIndexOf(c.caption, c.code), c.index) << c.caption;
+  texts::SetLanguage(texts::Language::kGerman);
+  EXPECT_EQ(KeyLetterOf(Key::kYes), 'j');
 }
 
 }  // namespace

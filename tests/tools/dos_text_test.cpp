@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/texts.h"
 #include "tools_support.h"
 
 namespace {
@@ -44,15 +45,22 @@ TEST(DosText, WhatADosScreenCannotShowIsRefusedNamingTheLine) {
   }
 }
 
-// KELVO.TXT, the file the help pages send players to, lies in the data folder, reads back
-// as its source and covers the command line, the game and every part of Kulissar.
-TEST(DosText, TheManualIsBuiltBesideTheProgram) {
-  const auto built = FileBytes(DataPath("KELVO.TXT"));
-  ASSERT_FALSE(built.empty());
+// A manual built into the data folder, read back as UTF-8 without its CRs; empty when it
+// was not built.
+std::string BuiltManual(const char* name) {
+  const auto built = FileBytes(DataPath(name));
   std::string text(built.begin(), built.end());
   std::string utf8;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] != '\r') utf8 += cp437::ToUtf8(std::string_view(&text[i], 1));
+  return utf8;
+}
+
+// KELVO.TXT, the file the help pages send players to, lies in the data folder, reads back
+// as its source and covers the command line, the game and every part of Kulissar.
+TEST(DosText, TheManualIsBuiltBesideTheProgram) {
+  const std::string utf8 = BuiltManual("KELVO.TXT");
+  ASSERT_FALSE(utf8.empty());
   const auto source = FileBytes(SourcePath("docs/kelvo.txt"));
   EXPECT_EQ(utf8, std::string(source.begin(), source.end()));
   for (const char* topic : {"/E",
@@ -110,6 +118,71 @@ TEST(DosText, TheManualIsBuiltBesideTheProgram) {
                             ".XXX",
                             "kelvo-assets check"})
     EXPECT_NE(utf8.find(topic), std::string::npos) << topic;
+}
+
+// KELVOEN.TXT, the English manual the English help pages send players to, lies beside
+// KELVO.TXT, reads back as its source and names every English caption of the menu's items
+// and of Kulissar's buttons as the program shows it.
+TEST(DosText, TheEnglishManualIsBuiltBesideTheProgramAndNamesEveryCaption) {
+  const std::string utf8 = BuiltManual("KELVOEN.TXT");
+  ASSERT_FALSE(utf8.empty());
+  const auto source = FileBytes(SourcePath("docs/kelvo.en.txt"));
+  EXPECT_EQ(utf8, std::string(source.begin(), source.end()));
+  constexpr auto en = texts::Language::kEnglish;
+  using texts::T;
+  for (std::string_view caption : {T("menu.start", en),
+                                   T("menu.end", en),
+                                   T("menu.level", en),
+                                   T("menu.help", en),
+                                   T("menu.steering", en),
+                                   T("level.0", en),
+                                   T("level.1", en),
+                                   T("level.2", en),
+                                   T("kul.b.help", en),
+                                   T("kul.b.end", en),
+                                   T("kul.b.folder", en),
+                                   T("kul.b.edit", en),
+                                   T("kul.b.delete", en),
+                                   T("kul.b.new", en),
+                                   T("kul.b.rename", en),
+                                   T("edit.cancel", en),
+                                   T("dir.b.start", en),
+                                   T("room.b.shift", en),
+                                   T("room.b.pattern", en),
+                                   T("room.b.lock_off", en),
+                                   T("room.b.options", en),
+                                   T("room.b.position", en),
+                                   T("room.b.clear", en),
+                                   T("room.b.delete", en),
+                                   T("room.b.insert", en),
+                                   T("room.b.append", en),
+                                   T("room.b.change", en),
+                                   T("room.b.save", en),
+                                   T("room.b.reload", en),
+                                   T("room.b.reload_all", en),
+                                   T("room.b.target", en),
+                                   T("info.defaults", en),
+                                   T("info.pattern", en),
+                                   T("info.walls", en),
+                                   T("info.border", en),
+                                   T("info.kind", en),
+                                   T("info.colours", en),
+                                   T("info.looks", en),
+                                   T("info.weight", en),
+                                   T("info.start_balls", en),
+                                   T("info.extra_balls", en),
+                                   T("info.bar_speed", en),
+                                   T("info.current_room", en),
+                                   T("info.random", en),
+                                   T("ask.save", en),
+                                   T("ask.yes", en),
+                                   T("ask.no", en)}) {
+    // As a label or a caption stands, without the blanks and the colon around it.
+    std::string words = cp437::ToUtf8(caption);
+    while (!words.empty() && (words.back() == ' ' || words.back() == ':')) words.pop_back();
+    while (!words.empty() && (words.front() == ' ' || words.front() == '/')) words.erase(0, 1);
+    EXPECT_NE(utf8.find(words), std::string::npos) << words;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ install
 installed=(bin/kelvo bin/kelvo-assets libexec/kelvo/kelvo games/kelvo games/kelvo-assets
   share/games/kelvo/KFONT.VGA share/games/kelvo/KFONT.EGA share/games/kelvo/KPICT.VGA
   share/games/kelvo/KPICT.EGA share/games/kelvo/STANDARD.KSZ
+  share/doc/kelvo/KELVOEN.TXT share/doc/kelvo/KELVOEN.utf8.txt
   share/doc/kelvo/KELVO.TXT share/doc/kelvo/KELVO.utf8.txt share/man/man6/kelvo.6.gz
   share/man/man1/kelvo-assets.1.gz share/applications/kelvo.desktop
   share/icons/hicolor/scalable/apps/kelvo.svg share/metainfo/org.example.kelvo.metainfo.xml

@@ -567,3 +567,42 @@ test("a button held on the menu's room repeats every 1000 passes of the menu's l
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
+
+test('the page speaks the browser\'s language on a first visit, offers a switch and remembers it', async () => {
+  const chosen = async (page) => page.evaluate(() => ({
+    lang: kelvo.lang,
+    shown: document.getElementById('lang').value,
+    given: kelvo.args.slice(kelvo.args.indexOf('--lang'), kelvo.args.indexOf('--lang') + 2),
+  }));
+  const expect = (got, lang, why) =>
+    assert.deepStrictEqual(got, { lang, shown: lang, given: ['--lang', lang] }, why);
+  await withKeptProfile(async (own) => {
+    // An Austrian browser gets German, an English one English, each on its first visit.
+    const austrian = await s.open(own, s.address(server), 'de-AT');
+    await s.started(austrian);
+    expect(await chosen(austrian), 'de', 'a browser in German gets German');
+    await austrian.close();
+  });
+  await withKeptProfile(async (own) => {
+    const page = await s.open(own, s.address(server), 'en-US');
+    await s.started(page);
+    expect(await chosen(page), 'en', 'a browser in English gets English');
+    // The switch reloads the page in the language chosen ...
+    await Promise.all([page.waitForNavigation(), page.select('#lang', 'de')]);
+    await s.started(page);
+    expect(await chosen(page), 'de', 'the switch chose German');
+    assert.deepStrictEqual(page.errors, []);
+    await page.close();
+    // ... and the next visit keeps it, whatever the browser's language.
+    const again = await s.open(own, s.address(server), 'en-GB');
+    await s.started(again);
+    expect(await chosen(again), 'de', 'the choice is remembered');
+    // An address that names a language wins.
+    const told = await s.open(own, s.address(server, '?lang=en'), 'de-DE');
+    await s.started(told);
+    expect(await chosen(told), 'en', '?lang=en');
+    assert.deepStrictEqual(again.errors.concat(told.errors), []);
+    await again.close();
+    await told.close();
+  });
+});

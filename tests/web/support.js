@@ -61,9 +61,16 @@ async function launch(profile) {
   return browser;
 }
 
-// A new tab; errors on the page fail the test that reads page.errors.
-async function open(browser, url, viewport = { width: 1400, height: 1100 }) {
+// A new tab; errors on the page fail the test that reads page.errors. The browser's
+// language is German unless language says another (the page follows it on a first visit);
+// a language may stand in the viewport's place.
+async function open(browser, url, viewport = { width: 1400, height: 1100 }, language = 'de-DE') {
+  if (typeof viewport === 'string') [language, viewport] = [viewport, { width: 1400, height: 1100 }];
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument((l) => {
+    Object.defineProperty(navigator, 'language', { get: () => l });
+    Object.defineProperty(navigator, 'languages', { get: () => [l] });
+  }, language);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error' && !/favicon|404/.test(m.text())) page.errors.push(m.text()); });
