@@ -597,12 +597,15 @@ test('the page speaks the browser\'s language on a first visit, offers a switch 
     const again = await s.open(own, s.address(server), 'en-GB');
     await s.started(again);
     expect(await chosen(again), 'de', 'the choice is remembered');
+    assert.deepStrictEqual(again.errors, []);
+    // (One tab of a profile keeps the files and starts the program: the next one comes
+    // after it.)
+    await again.close();
     // An address that names a language wins.
     const told = await s.open(own, s.address(server, '?lang=en'), 'de-DE');
     await s.started(told);
     expect(await chosen(told), 'en', '?lang=en');
-    assert.deepStrictEqual(again.errors.concat(told.errors), []);
-    await again.close();
+    assert.deepStrictEqual(told.errors, []);
     await told.close();
   });
 });
