@@ -397,7 +397,10 @@ void HoldMouse(bool hold) {
     SDL_SetWindowGrab(sdlWindow, hold ? SDL_TRUE : SDL_FALSE);
   if (hold) {
     // The motion gathered while the mouse was let go (a pause, the pointer taken out of
-    // the window and back) is not the hand steering.
+    // the window and back) is not the hand steering, nor is the jump of the pointer to the
+    // window's middle that taking it makes.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
     machine::DropMouseMotion();
     return;
   }
