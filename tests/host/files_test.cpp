@@ -20,9 +20,7 @@ namespace {
 using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using kelvo_test::Bytes;
 
 class Files : public ::testing::Test {
  protected:

@@ -1,9 +1,12 @@
-// The names in a folder, for the host's file tests.
+// The names in a folder, and a text as bytes to write, for the host's file tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace kelvo_test {
 
@@ -12,6 +15,10 @@ inline std::set<std::string> Entries(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     names.insert(entry.path().filename().string());
   return names;
+}
+
+inline std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace kelvo_test

@@ -19,12 +19,9 @@
 namespace {
 
 using host::testing::FileStep;
+using kelvo_test::Bytes;
 using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
-
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 bool IsLink(const std::string& path) {
   struct stat st {};

@@ -32,6 +32,17 @@ class SaveFaultTest : public RoomStoreTest {
     PutElement({9, 9, 0x04});
     PutElement({80, 9, 0x00});  // outside the field: dropped by the save
   }
+  // A new scenery NEU.KSZ of one room with one element, not yet saved.
+  void FillNewByHand() {
+    ResetRoomStore();
+    roomStore.directory = scratch_.path();
+    roomStore.newFileName = "NEU";
+    roomStore.longName = "Neu";
+    ResetStore();
+    roomStore.roomCount = 1;
+    Select(1);
+    PutElement({4, 4, 0x00});
+  }
   // The operations after the new file took the old one's place: the directory's flush and
   // the header read of the new file.
   int OperationsAfterReplace() {
@@ -76,17 +87,7 @@ TEST_F(SaveFaultTest, EveryFailingStepLeavesTheOldFileAndTheEdits) {
 }
 
 TEST_F(SaveFaultTest, NewSceneryAppearsWholeOrNotAtAll) {
-  auto fillByHand = [this] {
-    ResetRoomStore();
-    roomStore.directory = scratch_.path();
-    roomStore.newFileName = "NEU";
-    roomStore.longName = "Neu";
-    ResetStore();
-    roomStore.roomCount = 1;
-    Select(1);
-    PutElement({4, 4, 0x00});
-  };
-  fillByHand();
+  FillNewByHand();
   host::testing::FailFileOperation(0);
   ASSERT_TRUE(SaveScenery());
   const int operations = host::testing::FileOperationCount();
@@ -99,7 +100,7 @@ TEST_F(SaveFaultTest, NewSceneryAppearsWholeOrNotAtAll) {
   for (int k = 1; k <= operations; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(operations));
     std::filesystem::remove(Path("NEU.KSZ"));
-    fillByHand();
+    FillNewByHand();
     const RoomStore before = roomStore;
     host::testing::FailFileOperation(k);
     const bool saved = SaveScenery();
@@ -127,14 +128,7 @@ bool PlantTheNewName(host::testing::FileStep step) {
 }
 
 TEST_F(SaveFaultTest, ANewSceneryNeverReplacesAFileThatTookItsNameMeanwhile) {
-  ResetRoomStore();
-  roomStore.directory = scratch_.path();
-  roomStore.newFileName = "NEU";
-  roomStore.longName = "Neu";
-  ResetStore();
-  roomStore.roomCount = 1;
-  Select(1);
-  PutElement({4, 4, 0x00});
+  FillNewByHand();
   const RoomStore before = roomStore;
   plantedIn = scratch_.path();
   host::testing::OnFileStep(PlantTheNewName);
