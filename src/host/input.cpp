@@ -62,6 +62,7 @@ void MouseMoveTo(double x, double y, double dxPixels, double dyPixels) {
 }
 
 void DropMouseMotion() {
+  RecordTake();
   Mouse& mouse = Machine().mouse;
   mouse.mickeyX = 0;
   mouse.mickeyY = 0;

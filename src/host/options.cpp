@@ -53,7 +53,7 @@ constexpr std::string_view kUsage =
     "PICTURES; the current directory without one).\n"
     "Script lines: wait MS | key KEY | type TEXT | move X Y | down/up BUTTON |\n"
     "  click BUTTON [X Y] | scrolllock on|off | numlock on|off | shot NAME | unfocus |\n"
-    "  quit | seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
+    "  take | quit | seed N | clock YYYY-MM-DDTHH:MM:SS | exact\n";
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "kelvo: %s\n", message.c_str());

@@ -328,6 +328,12 @@ void RecordUnfocus() {
   Line("unfocus");
 }
 
+void RecordTake() {
+  if (!Recording()) return;
+  SyncLocks();
+  Line("take");
+}
+
 void RecordClose() {
   if (!Recording() || recorder.closed) return;
   SyncLocks();

@@ -39,7 +39,8 @@ void RecordShot(const std::string& name);  // a picture written (F12 or a script
 void RecordLocksSeen();                    // the program reads the keyboard flags
 void RecordLocksSet();                     // the program has set the keyboard flags
 void RecordUnfocus();                      // the window lost the focus during a game
-void RecordClose();                        // the window is closed
+void RecordTake();   // the window took the mouse: the motion not yet read went
+void RecordClose();  // the window is closed
 // The program ends with code: the recording is finished and closed.
 void FinishRecording(int code);
 

@@ -248,15 +248,19 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       if (!expectArgs(0, "nothing after it")) return false;
       event.kind = ScriptEvent::Kind::Unfocus;
       push(event);
+    } else if (command == "take") {
+      if (!expectArgs(0, "nothing after it")) return false;
+      event.kind = ScriptEvent::Kind::Take;
+      push(event);
     } else if (command == "quit") {
       if (!expectArgs(0, "nothing after it")) return false;
       event.kind = ScriptEvent::Kind::Quit;
       push(event);
     } else {
-      return fail(
-          "unknown event '" + std::string(words[0]) +
-          "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, unfocus, quit, "
-          "seed, clock, exact)");
+      return fail("unknown event '" + std::string(words[0]) +
+                  "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, unfocus, "
+                  "take, quit, "
+                  "seed, clock, exact)");
     }
   }
   // A trailing wait still counts: the script ends when its time is over.

@@ -21,6 +21,7 @@ struct ScriptEvent {
     NumLock,
     Shot,
     Unfocus,
+    Take,
     Quit,
     Pass
   };

@@ -58,6 +58,9 @@ void ApplyEvent(const ScriptEvent& e) {
     case ScriptEvent::Kind::Unfocus:
       FocusGone();
       break;
+    case ScriptEvent::Kind::Take:
+      DropMouseMotion();
+      break;
     case ScriptEvent::Kind::Quit:
       CloseWindow();
       break;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "folder_entries.h"
@@ -203,6 +204,22 @@ TEST(Recorder, AFocusLossDuringAGameIsReplayed) {
   const ProbeRun second = Probe(dir, "--script first.txt --record second.txt game");
   EXPECT_EQ(second.output, first.output);
   EXPECT_EQ(dir.Read("second.txt"), recording);
+}
+
+// A take (the window took the mouse for a game) drops the motion the game has not read,
+// and a recording keeps it where it came.
+TEST(Recorder, ATakeDropsTheMotionNotYetReadAndIsReplayed) {
+  ScratchDirectory dir;
+  for (const auto& [take, motion] : {std::pair{"", "motion 8 16"}, {"take\n", "motion 0 0"}}) {
+    SCOPED_TRACE(take);
+    dir.Write("run.txt", std::string("exact\nwait 10\nmove 8 8 8 8\n") + take +
+                             "wait 100\nkey p\nwait 100\nkey Esc\n");
+    const ProbeRun first = Probe(dir, "--script run.txt --record first.txt game");
+    ASSERT_EQ(first.code, 0) << first.output;
+    EXPECT_NE(first.output.find(motion), std::string::npos) << first.output;
+    const ProbeRun second = Probe(dir, "--script first.txt game");
+    EXPECT_EQ(second.output, first.output) << dir.Read("first.txt");
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(Script, BlanksAndControlCharacters) {
   EXPECT_FALSE(host::ParseScript(std::string("jump\0x\x1b", 7), events, error));
   EXPECT_EQ(error,
             "line 1: unknown event 'jump\\x00x\\x1B' (wait, key, type, move, down, up, "
-            "click, scrolllock, numlock, shot, unfocus, quit, seed, clock, exact)");
+            "click, scrolllock, numlock, shot, unfocus, take, quit, seed, clock, exact)");
 }
 
 TEST(Script, FeedFailsOnABadLine) {

@@ -56,8 +56,9 @@ class WindowBackend : public ::testing::Test {
 
   // The probe's game frames (in the focused window, the pointer in its middle), once they
   // hold the mouse; the window, 0 when they do not.
-  unsigned long StartHeldGame(const std::string& outputFile) {
-    const unsigned long window = StartFocused(outputFile, "game");
+  unsigned long StartHeldGame(const std::string& outputFile, const std::string& arguments = "") {
+    const unsigned long window =
+        StartFocused(outputFile, arguments + (arguments.empty() ? "" : " ") + "game");
     if (window == 0) return 0;
     server.Xdotool("mousemove --window " + std::to_string(window) + " 320 240");
     return XServer::WaitUntil([&] { return server.PointerGrabbed(); }) ? window : 0;
@@ -492,27 +493,19 @@ TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
 // made while it is let go (the pointer out of the window and back) does not count when the
 // frames take the mouse again.
 TEST_F(WindowBackend, MotionWhileTheMouseIsLetGoDoesNotCount) {
-#ifdef __SANITIZE_ADDRESS__
-  // In the sanitizers' slow build about one run in four counts a jump of the pointer to the
-  // window's middle as the hand's motion (a race in taking the pointer that is still to be
-  // found); the plain build runs the test.
-  GTEST_SKIP() << "left to the plain build: the sanitizers' build races the pointer's take";
-#endif
   ScratchDirectory dir;
-  unsigned long window = StartHeldGame(dir.path() + "/out.txt");
+  unsigned long window =
+      StartHeldGame(dir.path() + "/out.txt", "--record " + dir.path() + "/rec.txt");
   ASSERT_NE(window, 0u) << "the game's frames do not hold the mouse; the program wrote: "
                         << dir.Read("out.txt");
   const std::string id = std::to_string(window);
-  auto motionLines = [&] {
-    const std::string out = dir.Read("out.txt");
+  auto motionLinesOf = [](const std::string& out) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; (at = out.find("motion ", at)) != std::string::npos; ++at)
       lines.push_back(out.substr(at, out.find('\n', at) - at));
     return lines;
   };
-  // The motion counter is read once the take of the mouse has settled (a slow build may see
-  // the pointer's jump to the window's middle late).
-  std::this_thread::sleep_for(300ms);
+  auto motionLines = [&] { return motionLinesOf(dir.Read("out.txt")); };
   server.Xdotool("key p");
   ASSERT_TRUE(XServer::WaitUntil([&] { return motionLines().size() == 1; })) << dir.Read("out.txt");
   // The hand moves the held mouse; where the pointer is when the mouse is let go.
@@ -542,6 +535,15 @@ TEST_F(WindowBackend, MotionWhileTheMouseIsLetGoDoesNotCount) {
   ASSERT_EQ(std::sscanf(lines[1].c_str(), "motion %d %d", &dx1, &dy1), 2);
   EXPECT_EQ(dx1 - dx0, 40) << dir.Read("out.txt");
   EXPECT_EQ(dy1 - dy0, 60) << dir.Read("out.txt");
+  // The recording replays headless to the same motion: what the window dropped when it
+  // took the mouse, and what it did not count while it was let go, count there neither.
+  std::string replay;
+  ASSERT_EQ(RunCommand(std::string(HOST_PROBE) + " --headless --script " +
+                           Quote(dir.path() + "/rec.txt") + " game",
+                       replay, true),
+            0)
+      << replay;
+  EXPECT_EQ(motionLinesOf(replay), lines) << dir.Read("rec.txt");
 }
 
 // A held key's repeats wait behind each other no more during a game's frames: a Down

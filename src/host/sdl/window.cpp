@@ -52,6 +52,9 @@ char suppressedChar = 0;
 bool keyRepeats = false;
 // The mouse is held (relative mode): its motion comes whatever the pointer's position.
 bool mouseHeld = false;
+// The mouse was let go during a game (a focus loss, a pause): from then on the pointer's
+// motion is not the hand steering, until the window takes the mouse again.
+bool letGoInGame = false;
 // A game that has not read the mouse's motion for this long steers without it.
 constexpr double kMotionReadsStopMs = 500;
 // Game controllers: open while plugged in; the left stick's place on each axis as a
@@ -369,6 +372,7 @@ void MouseMotion(int wx, int wy) {
   double dx = sx - lastMappedX, dy = sy - lastMappedY;
   lastMappedX = sx;
   lastMappedY = sy;
+  if (letGoInGame) dx = dy = 0;
   machine::MouseMoveTo(std::floor(sx), std::floor(sy), dx, dy);
 }
 
@@ -389,6 +393,7 @@ bool Focused() {
 void HoldMouse(bool hold) {
   if (hold == mouseHeld) return;
   mouseHeld = hold;
+  letGoInGame = !hold && machine::Machine().gameRunning;
   // Where the hand has the pointer now: SDL would put it back where it was taken.
   int gx = 0, gy = 0;
   if (!hold) SDL_GetGlobalMouseState(&gx, &gy);
@@ -417,6 +422,7 @@ void UpdateMouseHold() {
   const machine::State& m = machine::Machine();
   HoldMouse(m.gameRunning && m.options.mouse && Focused() &&
             machine::NowMs() - m.motionReadMs < kMotionReadsStopMs);
+  if (!m.gameRunning) letGoInGame = false;
 }
 
 namespace {
