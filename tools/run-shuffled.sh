@@ -12,7 +12,12 @@ for test in "$build"/bin/*_tests; do
   [ -x "$test" ] || continue
   if ! (cd "$build" && "$test" --gtest_shuffle --gtest_random_seed="$seed" >"$logs/$(basename "$test").log" 2>&1); then
     echo "$(basename "$test") fails in shuffled order (seed $seed):"
-    grep -E '^\[  FAILED  \]' "$logs/$(basename "$test").log" || tail -n 20 "$logs/$(basename "$test").log"
+    log="$logs/$(basename "$test").log"
+    grep -E '^\[  FAILED  \]' "$log" || tail -n 20 "$log"
+    # What each failed test printed, from its start to its end (at most 80 lines each).
+    awk '/^\[ RUN      \]/ { n = 0; buf = "" }
+         { if (n++ < 80) buf = buf $0 "\n" }
+         /^\[  FAILED  \] .* \([0-9]+ ms\)$/ { printf "%s", buf; buf = "" }' "$log"
     status=1
   fi
 done
