@@ -57,7 +57,6 @@ RoomEditSnapshot TakeSnapshot() {
 void PutBack(RoomEditorState& e, RoomEditSnapshot&& s) {
   roomStore.slots = std::move(s.slots);
   roomStore.roomCount = s.roomCount;
-  roomStore.currentInfo = roomStore.currentList = nullptr;
   e.requestedRoom = s.currentRoom;
   e.pendingFlags |= kSelectRoomFlag;
   e.statusFlags |= kAllStatus;
@@ -167,10 +166,8 @@ bool CopyCurrentRoom(RoomEditorState& e) {
   slot.buffer = original.buffer;
   slot.capacity = original.capacity;
   slot.elementCount = original.elementCount;
-  slot.fileElementCount = -1;
-  slot.fileOffset = 0;
+  slot.record.reset();
   slot.damaged = false;
-  roomStore.currentInfo = roomStore.currentList = nullptr;
   e.requestedRoom = copy;
   e.pendingFlags |= kSelectRoomFlag;
   e.statusFlags |= kRoomCountStatus;

@@ -373,8 +373,7 @@ bool CreateSceneryOnce(SelectionScreen& screen, std::string& fileName, std::stri
   slot.buffer.assign(defaultRoomInfo.begin(), defaultRoomInfo.end());
   slot.capacity = 0;
   slot.elementCount = 0;
-  slot.fileElementCount = -1;
-  slot.fileOffset = 0;
+  slot.record.reset();  // a new room: no file holds it yet
   const bool saved = SaveScenery();
   roomStore.newFileName.clear();
   ResetStore();

@@ -14,7 +14,6 @@ int editFieldPattern = 1;
 namespace {
 
 constexpr std::string_view kTemporaryExtension = ".XXX";
-constexpr std::int16_t kMaxElementCount = 32767;
 constexpr std::size_t kDigestChunk = 16384;
 
 SaveFailure lastFailure = SaveFailure::None;
@@ -35,30 +34,15 @@ RoomSlot* SlotOf(std::uint16_t n) {
   return n >= 1 && n <= kMaxEditorRooms ? &roomStore.slots[n] : nullptr;
 }
 
-// The selected room's slot while it has a buffer.
+// The selected room's slot while it is in memory.
 RoomSlot* CurrentSlot() {
   RoomSlot* slot = SlotOf(roomStore.currentRoom);
-  return slot != nullptr && !slot->buffer.empty() ? slot : nullptr;
+  return slot != nullptr && slot->InMemory() ? slot : nullptr;
 }
 
-void PointAtCurrent(RoomSlot& slot) {
-  roomStore.currentInfo = slot.buffer.data();
-  roomStore.currentList = slot.buffer.data() + kRoomInfoSize;
-}
-
-// Frees a slot's buffer; the current pointers do not outlive it.
 void FreeBuffer(RoomSlot& slot) {
-  if (!slot.buffer.empty() && roomStore.currentInfo == slot.buffer.data()) {
-    roomStore.currentInfo = nullptr;
-    roomStore.currentList = nullptr;
-  }
   std::vector<std::uint8_t>().swap(slot.buffer);
   slot.capacity = 0;
-}
-
-void kEmptySlot(RoomSlot& slot) {
-  FreeBuffer(slot);
-  slot = RoomSlot{};
 }
 
 // Closes the held file. A handle the machine has given to another file since (a machine
@@ -133,18 +117,18 @@ bool HeldFileUnchanged() {
   return DigestOfHeld(s.heldNameLength, size, digest) && digest == s.heldDigest;
 }
 
-// Fills buffer (100 + 3 x fileElementCount bytes at least) with the room's record. A record
-// that is not completely there keeps what came, the rest of its RoomInfo from
+// Fills buffer (100 + 3 x record.elementCount bytes at least) with the room's record. A
+// record that is not completely there keeps what came, the rest of its RoomInfo from
 // defaultRoomInfo; the result is the number of complete element records.
-std::int16_t LoadRecord(const RoomSlot& slot, std::span<std::uint8_t> buffer, bool& complete) {
-  const std::size_t size = RoomSize(static_cast<std::size_t>(slot.fileElementCount));
+std::uint16_t LoadRecord(const FileRecord& record, std::span<std::uint8_t> buffer, bool& complete) {
+  const std::size_t size = RoomSize(record.elementCount);
   std::size_t got = 0;
-  ReadFromHeld(slot.fileOffset, buffer.first(size), got);
+  ReadFromHeld(record.offset, buffer.first(size), got);
   complete = got == size;
-  if (complete) return slot.fileElementCount;
+  if (complete) return record.elementCount;
   for (std::size_t i = got; i < kRoomInfoSize; ++i) buffer[i] = defaultRoomInfo[i];
-  return static_cast<std::int16_t>(got <= kRoomInfoSize ? 0
-                                                        : (got - kRoomInfoSize) / kWallElementSize);
+  return static_cast<std::uint16_t>(
+      got <= kRoomInfoSize ? 0 : (got - kRoomInfoSize) / kWallElementSize);
 }
 
 void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
@@ -177,16 +161,16 @@ bool RoomRecordForSave(const RoomSlot& slot, std::vector<std::uint8_t>& record,
   std::span<const std::uint8_t> source;
   std::size_t count = 0;
   std::vector<std::uint8_t> fromFile;
-  if (!slot.buffer.empty()) {
+  if (slot.InMemory()) {
     source = slot.buffer;
-    count = static_cast<std::size_t>(std::max<std::int16_t>(slot.elementCount, 0));
-  } else if (slot.fileElementCount < 0 || slot.fileOffset == 0) {
+    count = slot.elementCount;
+  } else if (!slot.record) {
     source = defaultRoomInfo;  // a new room never selected, or released again
   } else {
-    count = static_cast<std::size_t>(slot.fileElementCount);
+    count = slot.record->elementCount;
     fromFile.resize(RoomSize(count));
     std::size_t got = 0;
-    if (!ReadFromHeld(slot.fileOffset, fromFile, got)) return false;
+    if (!ReadFromHeld(slot.record->offset, fromFile, got)) return false;
     source = fromFile;
   }
   record.assign(source.begin(), source.begin() + kRoomInfoSize);
@@ -249,8 +233,7 @@ bool WriteScenery(int handle, std::span<const std::uint8_t> highScoreArea,
   header.insert(header.end(), s.longName.begin(), s.longName.end());
   header.insert(header.end(), highScoreArea.begin(), highScoreArea.end());
   counts.assign(s.roomCount, 0);
-  for (std::uint16_t n = 1; n <= s.roomCount; ++n)
-    counts[n - 1] = static_cast<std::uint16_t>(std::max<std::int16_t>(s.slots[n].elementCount, 0));
+  for (std::uint16_t n = 1; n <= s.roomCount; ++n) counts[n - 1] = s.slots[n].elementCount;
   const std::vector<std::uint8_t> table = RoomTableBytes(counts);
   header.insert(header.end(), table.begin(), table.end());
   if (!run.Written(WriteAll(handle, header), header.size())) return false;
@@ -288,7 +271,6 @@ bool HighScoreAreaForSave(std::array<std::uint8_t, kHighScoreAreaSize>& area) {
 
 void ResetRoomStore() {
   ReleaseHeldFile();
-  for (RoomSlot& slot : roomStore.slots) kEmptySlot(slot);
   roomStore = RoomStore{};
   editFieldPattern = 1;
   lastFailure = SaveFailure::None;
@@ -297,11 +279,9 @@ void ResetRoomStore() {
 
 void ResetStore() {
   ReleaseHeldFile();
-  for (RoomSlot& slot : roomStore.slots) kEmptySlot(slot);
+  for (RoomSlot& slot : roomStore.slots) slot = RoomSlot{};
   roomStore.headerStatus = HeaderStatus::Ok;
   roomStore.currentRoom = 0;
-  roomStore.currentInfo = nullptr;
-  roomStore.currentList = nullptr;
 }
 
 HeaderStatus ReadSceneryHeader() {
@@ -344,7 +324,7 @@ HeaderStatus ReadSceneryHeader() {
     ok = read(counts) && DigestOfHeld(nameLength, fileSize, s.heldDigest);
   }
   for (std::size_t k = 0; ok && k < fileRooms; ++k)
-    if (ReadWord(counts, 2 * k) > static_cast<std::uint16_t>(kMaxElementCount))
+    if (ReadWord(counts, 2 * k) > kMaxRoomElements)
       ok = false;  // no file written by a program has so many elements in a room
   if (!ok) {
     ReleaseHeldFile();
@@ -366,10 +346,10 @@ HeaderStatus ReadSceneryHeader() {
   std::uint64_t offset = FirstRoomOffset(nameLength, fileRooms);
   for (std::uint16_t n = 1; n <= s.roomCount; ++n) {
     RoomSlot& slot = s.slots[n];
-    slot.fileElementCount = static_cast<std::int16_t>(ReadWord(counts, 2 * (n - 1)));
-    slot.elementCount = slot.fileElementCount;
-    slot.fileOffset = static_cast<std::uint32_t>(offset);
-    offset += RoomSize(static_cast<std::size_t>(slot.fileElementCount));
+    const FileRecord record{static_cast<std::uint32_t>(offset), ReadWord(counts, 2 * (n - 1))};
+    slot.record = record;
+    slot.elementCount = record.elementCount;
+    offset += RoomSize(record.elementCount);
     slot.damaged = offset > fileSize;
   }
   s.headerStatus = nameLength > kEditorLongNameLength ? HeaderStatus::LongNameTooLong
@@ -387,16 +367,16 @@ bool StoreHasEdits() {
   std::uint64_t expected = 0;
   for (std::uint16_t n = 1; n <= s.roomCount; ++n) {
     const RoomSlot& slot = s.slots[n];
-    if (slot.fileElementCount < 0 || slot.fileOffset == 0) return true;  // a new room
-    if (n == 1) expected = slot.fileOffset;
-    if (slot.fileOffset != expected) return true;  // moved, or a room before it went
-    expected += RoomSize(static_cast<std::size_t>(slot.fileElementCount));
+    if (!slot.record) return true;  // a new room
+    if (n == 1) expected = slot.record->offset;
+    if (slot.record->offset != expected) return true;  // moved, or a room before it went
+    expected += RoomSize(slot.record->elementCount);
     ++fileRooms;
-    if (slot.buffer.empty()) continue;
-    if (slot.elementCount != slot.fileElementCount) return true;
-    record.resize(RoomSize(static_cast<std::size_t>(slot.fileElementCount)));
+    if (!slot.InMemory()) continue;
+    if (slot.elementCount != slot.record->elementCount) return true;
+    record.resize(RoomSize(slot.record->elementCount));
     std::size_t got = 0;
-    if (!ReadFromHeld(slot.fileOffset, record, got)) return true;
+    if (!ReadFromHeld(slot.record->offset, record, got)) return true;
     if (!std::equal(record.begin(), record.end(), slot.buffer.begin())) return true;
   }
   // Rooms deleted at the end: the file's table counts more.
@@ -415,23 +395,22 @@ void SelectEditRoom(std::uint16_t& n) {
     return;
   }
   RoomSlot& slot = s.slots[n];
-  if (slot.buffer.empty()) {
-    if (slot.fileElementCount < 0 || slot.fileOffset == 0) {
+  if (!slot.InMemory()) {
+    if (!slot.record) {
       slot.elementCount = 0;
       slot.capacity = kRoomBufferStep;
       slot.buffer.assign(RoomSize(slot.capacity), 0);
       std::copy(defaultRoomInfo.begin(), defaultRoomInfo.end(), slot.buffer.begin());
     } else {
-      slot.capacity = static_cast<std::uint16_t>(slot.fileElementCount + kRoomBufferStep);
+      slot.capacity = static_cast<std::uint16_t>(slot.record->elementCount + kRoomBufferStep);
       slot.buffer.assign(RoomSize(slot.capacity), 0);
       bool complete = false;
-      slot.elementCount = LoadRecord(slot, slot.buffer, complete);
+      slot.elementCount = LoadRecord(*slot.record, slot.buffer, complete);
       // A record read completely again is whole, whatever an earlier read met.
       slot.damaged = !complete;
     }
   }
   s.currentRoom = n;
-  PointAtCurrent(slot);
 }
 
 void ReleaseRoom(std::uint16_t n) {
@@ -456,34 +435,30 @@ std::uint16_t PutElement(WallElement element) {
     slot->buffer[kRoomInfoSize + kWallElementSize * (at - 1u) + kElementKindOffset] = element.kind;
     return at;
   }
-  if (slot->elementCount >= kMaxElementCount) return 0;
-  const auto count = static_cast<std::uint16_t>(slot->elementCount);
+  if (slot->elementCount >= kMaxRoomElements) return 0;
+  const std::uint16_t count = slot->elementCount;
   if (slot->capacity <= count) {
     const auto capacity = static_cast<std::uint16_t>(count + kRoomBufferStep);
     std::vector<std::uint8_t> grown(RoomSize(capacity), 0);
     std::copy_n(slot->buffer.begin(), RoomSize(count), grown.begin());
-    FreeBuffer(*slot);
     slot->buffer = std::move(grown);
     slot->capacity = capacity;
-    PointAtCurrent(*slot);
   }
   WriteWallElement(std::span<std::uint8_t>(slot->buffer).subspan(kRoomInfoSize), count + 1u,
                    element);
-  slot->elementCount = static_cast<std::int16_t>(count + 1);
+  slot->elementCount = static_cast<std::uint16_t>(count + 1);
   return static_cast<std::uint16_t>(count + 1);
 }
 
 void RemoveElement(int column, int row) {
   RoomSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->elementCount <= 0) return;
+  if (slot == nullptr || slot->elementCount == 0) return;
   const std::uint16_t at = FindElement(column, row);
   if (at == 0) return;
   const auto first = slot->buffer.begin() + static_cast<std::ptrdiff_t>(RoomSize(at - 1u));
-  const auto end =
-      slot->buffer.begin() +
-      static_cast<std::ptrdiff_t>(RoomSize(static_cast<std::size_t>(slot->elementCount)));
+  const auto end = slot->buffer.begin() + static_cast<std::ptrdiff_t>(RoomSize(slot->elementCount));
   std::copy(first + kWallElementSize, end, first);
-  slot->elementCount = static_cast<std::int16_t>(slot->elementCount - 1);
+  --slot->elementCount;
 }
 
 void ClearRoom() {
@@ -505,9 +480,7 @@ void SetEditElement(std::uint16_t position, WallElement element) {
 
 std::uint16_t EditElementCount() {
   const RoomSlot* slot = CurrentSlot();
-  return slot == nullptr
-             ? 0
-             : static_cast<std::uint16_t>(std::max<std::int16_t>(slot->elementCount, 0));
+  return slot == nullptr ? 0 : slot->elementCount;
 }
 
 std::span<std::uint8_t> CurrentEditInfo() {
@@ -529,13 +502,12 @@ void AppendRoom() {
   RoomStore& s = roomStore;
   if (s.roomCount >= kMaxEditorRooms) return;
   ++s.roomCount;
-  kEmptySlot(s.slots[s.roomCount]);
+  s.slots[s.roomCount] = RoomSlot{};
 }
 
 void DeleteRoom(std::uint16_t a) {
   RoomStore& s = roomStore;
   if (a < 1 || a > s.roomCount) return;
-  FreeBuffer(s.slots[a]);
   for (std::uint16_t n = a; n < s.roomCount; ++n) s.slots[n] = std::move(s.slots[n + 1u]);
   s.slots[s.roomCount] = RoomSlot{};
   --s.roomCount;
@@ -631,8 +603,7 @@ bool SaveScenery() {
   if (newScenery) {
     s.formatVersion = kEditorFormatVersion;
     s.startRoomCount = 0;
-    for (std::uint16_t n = 1; n <= s.roomCount; ++n)
-      s.slots[n].elementCount = static_cast<std::int16_t>(counts[n - 1]);
+    for (std::uint16_t n = 1; n <= s.roomCount; ++n) s.slots[n].elementCount = counts[n - 1];
   } else {
     ResetStore();
     ReadSceneryHeader();

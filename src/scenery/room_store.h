@@ -11,9 +11,11 @@
 //   std::uint16_t n = 1; SelectEditRoom(n);  // n clamped and written back
 //   PutElement / RemoveElement / ...      // on the current room
 //   SaveScenery();                        // true when the new file is in place
-// The caller selects its current room again after SaveScenery, DeleteRoom, InsertRoom,
-// AppendRoom, SwapRooms and ReleaseRoom; currentInfo and currentList are not valid until
-// it has (they are null while no room is selected).
+// The current room is the room at position currentRoom while it is in memory; the
+// procedures on the current room find it there each time, so no change of the room
+// sequence, no save and no release leaves anything pointing at a room that went. A caller
+// that wants the room it showed after SaveScenery, DeleteRoom, InsertRoom, AppendRoom,
+// SwapRooms or ReleaseRoom selects it again.
 //
 // Paths: the store touches only files directly inside its directory, under the exact name
 // it was given (fileName as the folder listing spelled it, extension included); a name that
@@ -65,6 +67,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,16 +81,32 @@ inline constexpr int kLastFieldRow = kPlayfieldRows - 1;
 // A buffer that grows leaves room for this many more element records.
 inline constexpr std::uint16_t kRoomBufferStep = 10;
 
+// The most element records a room holds (a file's room table that counts more is damaged).
+inline constexpr std::uint16_t kMaxRoomElements = 32767;
+
+// A room's record in the scenery file the store read.
+struct FileRecord {
+  std::uint32_t offset = 0;        // where it starts in the file
+  std::uint16_t elementCount = 0;  // its element records, as the room table counts them
+
+  bool operator==(const FileRecord&) const = default;
+};
+
+// One room of the sequence. Where its content is:
+//  - in memory (buffer not empty): the buffer, whatever the file holds;
+//  - else in its record in the file (record set): read when the room is first selected, or
+//    copied from the file by a save;
+//  - else nowhere yet: a new room, which is the default RoomInfo without elements.
 struct RoomSlot {
   // 100 + 3 x capacity bytes: the RoomInfo, then the element records. Empty while the room
   // is not in memory.
   std::vector<std::uint8_t> buffer;
-  std::uint16_t capacity = 0;          // element records the buffer holds; 0 without one
-  std::int16_t elementCount = -1;      // -1: not set up yet (a new room, or above roomCount)
-  std::int16_t fileElementCount = -1;  // elements of its record in the file; -1: no record
-  std::uint32_t fileOffset = 0;        // where its record starts in the file; 0: none
-  bool damaged = false;                // its record is not completely in the file
+  std::uint16_t capacity = 0;        // element records the buffer holds; 0 without one
+  std::uint16_t elementCount = 0;    // its elements in memory; else as last known (the record's)
+  std::optional<FileRecord> record;  // none: a new room (or a slot above roomCount)
+  bool damaged = false;              // its record is not completely in the file
 
+  bool InMemory() const { return !buffer.empty(); }
   bool operator==(const RoomSlot&) const = default;
 };
 
@@ -117,9 +136,7 @@ struct RoomStore {
   // Slots 1..200; slots[0] is never used.
   std::array<RoomSlot, kMaxEditorRooms + 1> slots{};
 
-  std::uint16_t currentRoom = 0;        // the selected room, 0 before the first selection
-  std::uint8_t* currentInfo = nullptr;  // its RoomInfo (100 bytes) in its buffer
-  std::uint8_t* currentList = nullptr;  // its first element record, 100 bytes further
+  std::uint16_t currentRoom = 0;  // the selected room's position, 0 before the first selection
 
   // The file ReadSceneryHeader read, held open (-1: none), as it was then: its identity,
   // its size, a digest of every byte outside its high-score area and its long name's length
@@ -143,8 +160,9 @@ extern int editFieldPattern;
 // The store's start-up state: every buffer freed, every field as at program start.
 void ResetRoomStore();
 
-// Every slot 1..200 empty (no buffer, capacity 0, counts -1, offset 0, not damaged), the
-// header status Ok and the held file closed; roomCount, the header fields and the names stay.
+// Every slot 1..200 empty (no buffer, capacity 0, no elements, no record, not damaged), no
+// room selected, the header status Ok and the held file closed; roomCount, the header
+// fields and the names stay.
 void ResetStore();
 
 // Reads header and room table of the file fileName in directory, computes every room's

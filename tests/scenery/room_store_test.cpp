@@ -53,8 +53,9 @@ TEST_F(RoomStoreTest, HeaderGivesEveryRoomItsOffsetWithoutReadingRooms) {
     std::size_t offset = 321 + c.nameLength + 2 * r;
     for (std::size_t k = 1; k <= r; ++k) {
       const RoomSlot& slot = roomStore.slots[k];
-      EXPECT_EQ(slot.fileOffset, offset) << "room " << k;
-      EXPECT_EQ(slot.fileElementCount, c.elementCounts[k - 1]);
+      const auto count = static_cast<std::uint16_t>(c.elementCounts[k - 1]);
+      EXPECT_EQ(slot.record, (FileRecord{static_cast<std::uint32_t>(offset), count}))
+          << "room " << k;
       EXPECT_EQ(slot.elementCount, c.elementCounts[k - 1]);
       EXPECT_TRUE(slot.buffer.empty());
       EXPECT_FALSE(slot.damaged);
@@ -72,8 +73,7 @@ TEST_F(RoomStoreTest, SelectionClampsAndLoadsTheRoomsOwnRecord) {
   EXPECT_EQ(roomStore.slots[2].capacity, 1 + 10);
   EXPECT_EQ(roomStore.slots[2].buffer.size(), 100 + 3 * 11u);
   EXPECT_EQ(EditElementCount(), 1);
-  EXPECT_EQ(roomStore.currentInfo, roomStore.slots[2].buffer.data());
-  EXPECT_EQ(roomStore.currentList, roomStore.slots[2].buffer.data() + 100);
+  EXPECT_EQ(CurrentEditInfo().data(), roomStore.slots[2].buffer.data());
   EXPECT_TRUE(roomStore.slots[1].buffer.empty());
 
   struct Case {
@@ -101,7 +101,7 @@ TEST_F(RoomStoreTest, NewRoomStartsWithDefaultsAndGrowsByTenRecords) {
   ASSERT_EQ(Open(NumberedRooms(1)), HeaderStatus::Ok);
   AppendRoom();
   ASSERT_EQ(roomStore.roomCount, 2);
-  EXPECT_EQ(roomStore.slots[2].elementCount, -1);
+  EXPECT_EQ(roomStore.slots[2], RoomSlot{});  // a new room: no record, not in memory
   Select(2);
   EXPECT_TRUE(std::equal(defaultRoomInfo.begin(), defaultRoomInfo.end(), CurrentEditInfo().begin(),
                          CurrentEditInfo().end()));
@@ -112,7 +112,7 @@ TEST_F(RoomStoreTest, NewRoomStartsWithDefaultsAndGrowsByTenRecords) {
   EXPECT_EQ(PutElement({11, 5, 0x20}), 11);
   EXPECT_EQ(roomStore.slots[2].capacity, 20);
   EXPECT_EQ(roomStore.slots[2].buffer.size(), 100 + 3 * 20u);
-  EXPECT_EQ(roomStore.currentList, roomStore.slots[2].buffer.data() + 100);
+  EXPECT_EQ(CurrentEditInfo().data(), roomStore.slots[2].buffer.data());
   for (std::uint8_t i = 1; i <= 11; ++i) EXPECT_EQ(EditElement(i).column, i);
   EXPECT_TRUE(std::equal(defaultRoomInfo.begin(), defaultRoomInfo.end(), CurrentEditInfo().begin(),
                          CurrentEditInfo().end()));
@@ -185,7 +185,7 @@ TEST_F(RoomStoreTest, DeletingMovesTheLaterRoomsDown) {
   DeleteRoom(2);
   ASSERT_EQ(roomStore.roomCount, 2);
   EXPECT_EQ(roomStore.slots[3], RoomSlot{});
-  EXPECT_EQ(roomStore.currentInfo, nullptr);
+  EXPECT_TRUE(CurrentEditInfo().empty());  // room 3 took the place, not yet in memory
   Select(2);
   EXPECT_EQ(CurrentStartBalls(), 3);
   DeleteRoom(3);  // above roomCount: nothing
@@ -238,7 +238,7 @@ TEST_F(RoomStoreTest, SaveWritesWhatTheCompilerWritesForTheSameContent) {
   EXPECT_EQ(roomStore.roomCount, 3);
   EXPECT_EQ(roomStore.currentRoom, 0);
   EXPECT_EQ(roomStore.slots[2].elementCount, 3);
-  EXPECT_EQ(roomStore.slots[3].fileOffset, 321 + 35 + 6 + 112u + 109u);
+  EXPECT_EQ(roomStore.slots[3].record, (FileRecord{321 + 35 + 6 + 112u + 109u, 3}));
   for (std::uint16_t n = 1; n <= 3; ++n) EXPECT_TRUE(roomStore.slots[n].buffer.empty());
 
   // Saving again without a change gives the same bytes.
@@ -289,7 +289,8 @@ TEST_F(RoomStoreTest, TheRoomsOfA201RoomFileAreReadFromTheirOwnOffsets) {
   ASSERT_EQ(roomStore.roomCount, 200);
   std::size_t offset = 321 + 3 + 2 * 201;
   for (int k = 1; k <= 200; ++k) {
-    EXPECT_EQ(roomStore.slots[k].fileOffset, offset) << "room " << k;
+    ASSERT_TRUE(roomStore.slots[k].record) << "room " << k;
+    EXPECT_EQ(roomStore.slots[k].record->offset, offset) << "room " << k;
     offset += 100 + 3 * static_cast<std::size_t>(walls(k));
   }
   for (int k : {1, 2, 100, 199, 200}) {
