@@ -148,6 +148,9 @@ void Start(int argc, char** argv) {
       options.shotsDirectory = value;
     } else if (option == "--record") {
       if (value.empty()) Fail("--record needs a file name (try --help)");
+      // Refused here, before anything is started (a --version after it included).
+      if (const std::string refused = machine::RecordingRefusal(value); !refused.empty())
+        Fail("cannot write the recording " + value + ": " + refused);
       recordPath = value;
     } else if (option == "--seed") {
       if (!ParseNumber(value, 0, 0xFFFFFFFFLL, number))

@@ -242,6 +242,18 @@ bool StartRecording(const std::string& path, std::uint32_t seed, const DateTime&
   return true;
 }
 
+std::string RecordingRefusal(const std::string& path) {
+  if (std::string refused = RefusedTarget(path); !refused.empty()) return refused;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(EACCES);
+  return "";
+}
+
 bool Recording() {
   return recorder.file != nullptr;
 }

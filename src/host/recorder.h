@@ -19,6 +19,9 @@ namespace host::machine {
 // reason in error) when the file cannot be written.
 bool StartRecording(const std::string& path, std::uint32_t seed, const DateTime& clock,
                     std::string& error);
+// Why path cannot take a recording (empty when it can), without writing anything: it is
+// not an earlier recording, or its folder is missing or may not be written.
+std::string RecordingRefusal(const std::string& path);
 // True while a recording is written.
 bool Recording();
 // The recorder's state at start-up: no recording (a file still open is closed).

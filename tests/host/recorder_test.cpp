@@ -112,7 +112,9 @@ TEST(Recorder, ARecordingNeverTakesThePlaceOfTheScriptItReplays) {
 // limit) leaves the file that was there.
 // A recording replaces only an earlier recording (a regular file that reads as a script):
 // never a scenery, a text, a folder, a FIFO or a device, nor a file a link leads to that is
-// none; the program then ends before it runs with exit code 2 and a line that says why.
+// none; the program then ends before it runs with exit code 2 and a line that says why,
+// also when asked for its version after it (as the player's command asks before it
+// creates the game folder).
 TEST(Recorder, ARecordingReplacesOnlyARecording) {
   ScratchDirectory dir, outside("kelvo-outside");
   dir.Write("run.txt", LongScript());
@@ -127,14 +129,17 @@ TEST(Recorder, ARecordingReplacesOnlyARecording) {
   for (const auto& [name, target] : links)
     ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/" + name).c_str()), 0);
   const std::set<std::string> before = Entries(dir.path());
-  for (const std::string target : {"MEIN.KSZ", "fifo", "folder", "text", "null", "stdout"}) {
-    SCOPED_TRACE(target);
-    const ProbeRun run = Probe(dir, "--script run.txt --record " + target);
-    EXPECT_EQ(run.code, 2) << run.output;
-    EXPECT_NE(run.output.find("cannot write the recording " + target), std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("adapter"), std::string::npos) << "the program ran: " << run.output;
-    EXPECT_EQ(Entries(dir.path()), before);
+  for (const std::string target :
+       {"MEIN.KSZ", "fifo", "folder", "text", "null", "stdout", "nowhere/rec.txt"}) {
+    for (const std::string after : {"--script run.txt", "--version"}) {
+      SCOPED_TRACE(target + " " + after);
+      const ProbeRun run = Probe(dir, "--record " + target + " " + after);
+      EXPECT_EQ(run.code, 2) << run.output;
+      EXPECT_NE(run.output.find("cannot write the recording " + target), std::string::npos)
+          << run.output;
+      EXPECT_EQ(run.output.find("adapter"), std::string::npos) << "the program ran: " << run.output;
+      EXPECT_EQ(Entries(dir.path()), before);
+    }
   }
   EXPECT_EQ(dir.Read("MEIN.KSZ"), std::string("KZ\x3c\x14\x05Mein!", 10));
   EXPECT_EQ(outside.Read("target.txt"), "precious");
