@@ -10,7 +10,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const s = require(path.join(__dirname, '../../tests/web/support'));
-const { treeCpu } = require('./cpu');
+const { snapshot, cpuSince } = require('./cpu');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.floor(a.length / 2)]; };
@@ -48,15 +48,17 @@ const median = (v) => { const a = [...v].sort((x, y) => x - y); return a[Math.fl
   await sleep(2000);
   const seconds = Number(process.env.KELVO_IDLE_SECONDS || 10);
   const all = [{ name: 'Kelvo', browser }, ...others];
-  const before = all.map((o) => treeCpu(o.browser.process().pid));
+  // Each process's own difference: the renderers of the pages closed above may still be
+  // going away at the first reading.
+  const before = all.map((o) => snapshot(o.browser.process().pid));
   await sleep(seconds * 1000);
-  const after = all.map((o) => treeCpu(o.browser.process().pid));
+  const spent = all.map((o, i) => cpuSince(o.browser.process().pid, before[i]));
   const share = (v) => (100 * v / seconds).toFixed(2);
-  const kinds = (a, b) => ['renderer', 'gpu-process', 'browser', 'utility']
-    .filter((k) => b[k] - (a[k] || 0) > 0).map((k) => `${k} ${share(b[k] - (a[k] || 0))}`).join(', ');
-  console.log(`idle menu, ${seconds} s, % of one core: ${all.map((o, i) => `${o.name} ${share(after[i].all - before[i].all)} (${kinds(before[i], after[i])})`).join('; ')}`);
+  const kinds = (c) => ['renderer', 'gpu-process', 'browser', 'utility']
+    .filter((k) => c[k] > 0).map((k) => `${k} ${share(c[k])}`).join(', ');
+  console.log(`idle menu, ${seconds} s, % of one core: ${all.map((o, i) => `${o.name} ${share(spent[i].all)} (${kinds(spent[i])})`).join('; ')}`);
   // The figure the page is held to: renderer and GPU process together, above the blank page.
-  const drawing = (i) => ['renderer', 'gpu-process'].reduce((a, k) => a + (after[i][k] || 0) - (before[i][k] || 0), 0);
+  const drawing = (i) => ['renderer', 'gpu-process'].reduce((a, k) => a + (spent[i][k] || 0), 0);
   console.log(`idle menu above the blank page, renderer and GPU process: ${share(drawing(0) - drawing(1))} (pictures page ${share(drawing(2) - drawing(1))})`);
   for (const o of others) await o.browser.close();
 

@@ -34,12 +34,19 @@ function processes(root) {
   });
 }
 
-// CPU seconds of the whole tree (all) and of each kind of process.
-function treeCpu(root) {
+// The processes of the tree under root as they are now, to be measured against later.
+const snapshot = (root) => processes(root);
+
+// CPU seconds the tree under root spent since the snapshot, in all and by kind: each
+// process alive at both moments counts its difference, one started since counts whole,
+// one that ended since (a closed page's renderer) counts nothing.
+function cpuSince(root, before) {
+  const was = new Map(before.map((p) => [p.pid, p.cpu]));
   const out = { all: 0 };
   for (const p of processes(root)) {
-    out.all += p.cpu;
-    out[p.kind] = (out[p.kind] || 0) + p.cpu;
+    const spent = p.cpu - (was.has(p.pid) ? was.get(p.pid) : 0);
+    out.all += spent;
+    out[p.kind] = (out[p.kind] || 0) + spent;
   }
   return out;
 }
@@ -60,4 +67,4 @@ function threadCpu(root) {
   return out;
 }
 
-module.exports = { treeCpu, threadCpu };
+module.exports = { threadCpu, snapshot, cpuSince };
