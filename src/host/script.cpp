@@ -259,8 +259,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     } else {
       return fail("unknown event '" + std::string(words[0]) +
                   "' (wait, key, type, move, down, up, click, scrolllock, numlock, shot, unfocus, "
-                  "take, quit, "
-                  "seed, clock, exact)");
+                  "take, quit, seed, clock, exact)");
     }
   }
   // A trailing wait still counts: the script ends when its time is over.
