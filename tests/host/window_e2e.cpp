@@ -491,8 +491,12 @@ TEST_F(WindowBackend, TheHeldMouseKeepsItsMotionBeyondTheWindow) {
 
 // The pause of a focus loss lets the mouse go where the hand has the pointer; the motion
 // made while it is let go (the pointer out of the window and back) does not count when the
-// frames take the mouse again.
+// frames take the mouse again, nor in the headless replay of the run's recording.
 TEST_F(WindowBackend, MotionWhileTheMouseIsLetGoDoesNotCount) {
+  // Under a window manager, as on a desktop, where it can be had.
+  if (Installed("openbox") && Installed("wmctrl")) {
+    ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
+  }
   ScratchDirectory dir;
   unsigned long window =
       StartHeldGame(dir.path() + "/out.txt", "--record " + dir.path() + "/rec.txt");
