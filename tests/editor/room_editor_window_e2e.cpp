@@ -71,23 +71,35 @@ bool OpenRoomEditor(XServer& server, unsigned long window) {
   return editorShown();
 }
 
-TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
-  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+// The bytes of a scenery of one empty room.
+std::string OneEmptyRoom() {
   menu_test::FixtureScenery fixture;
   fixture.rooms = {menu_test::FixtureRoom{}};
   const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
+  return std::string(scenery.begin(), scenery.end());
+}
+
+const std::string kWindowOptions = " --scale 1 --seed 1 --clock 2026-01-01T12:00:00";
+
+// The program started in dir on server with its room editor open: its window (focused),
+// 0 when none appeared or the editor did not open.
+unsigned long StartRoomEditor(XServer& server, const ScratchDirectory& dir, pid_t& program) {
+  program = server.StartIn(dir.path(), Quote(kProgram) + kWindowOptions);
+  const unsigned long window = server.FocusWindow("Kelvo");
+  return window != 0 && OpenRoomEditor(server, window) ? window : 0;
+}
+
+TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
   ScratchDirectory dir;
-  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  dir.Write("STANDARD.KSZ", OneEmptyRoom());
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = server.StartIn(
-      dir.path(), Quote(kProgram) + " --scale 1 --seed 1 --clock 2026-01-01T12:00:00");
-  const unsigned long window = server.FocusWindow("Kelvo");
-  ASSERT_NE(window, 0u) << "no window appeared";
+  pid_t program = -1;
+  const unsigned long window = StartRoomEditor(server, dir, program);
+  ASSERT_NE(window, 0u) << "the room editor did not open in a window";
   const std::string w = std::to_string(window);
-
-  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
 
   auto moveTo = [&](int column, int row) {
     server.Xdotool("mousemove --window " + w + " " + CellPosition(column, row));
@@ -134,18 +146,13 @@ namespace {
 // one on palette entry 10 chooses its wall, each on a cell of the field sets it.
 TEST(RoomEditorWindow, ClicksWithoutAHoldChooseFromThePaletteAndSetCells) {
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
-  menu_test::FixtureScenery fixture;
-  fixture.rooms = {menu_test::FixtureRoom{}};
-  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
   ScratchDirectory dir;
-  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  dir.Write("STANDARD.KSZ", OneEmptyRoom());
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const pid_t program = server.StartIn(
-      dir.path(), Quote(kProgram) + " --scale 1 --seed 1 --clock 2026-01-01T12:00:00");
-  const unsigned long window = server.FocusWindow("Kelvo");
-  ASSERT_NE(window, 0u) << "no window appeared";
-  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
+  pid_t program = -1;
+  const unsigned long window = StartRoomEditor(server, dir, program);
+  ASSERT_NE(window, 0u) << "the room editor did not open in a window";
   const std::string w = std::to_string(window);
   auto clickAt = [&](const std::string& position) {
     server.Xdotool("mousemove --window " + w + " " + position);
@@ -177,14 +184,10 @@ TEST(RoomEditorWindow, ClicksWithoutAHoldChooseFromThePaletteAndSetCells) {
 TEST(RoomEditorWindow, OneCloseThroughTheWindowManagerAsksAndTheFileStays) {
   if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("openbox") || !Installed("wmctrl"))
     GTEST_SKIP() << "Xvfb, xdotool, openbox or wmctrl is missing";
-  menu_test::FixtureScenery fixture;
-  fixture.rooms = {menu_test::FixtureRoom{}};
-  const std::vector<std::uint8_t> scenery = menu_test::SceneryBytes(fixture);
-  const std::string options = "--scale 1 --seed 1 --clock 2026-01-01T12:00:00";
-
   // The question as one close shows it headless: Space sets an element at the cursor.
+  const std::string scenery = OneEmptyRoom();
   ScratchDirectory headless;
-  headless.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  headless.Write("STANDARD.KSZ", scenery);
   std::string ignored;
   ASSERT_EQ(kelvo_test::RunHeadless(
                 kProgram, headless.path(),
@@ -197,14 +200,13 @@ TEST(RoomEditorWindow, OneCloseThroughTheWindowManagerAsksAndTheFileStays) {
   ASSERT_TRUE(host::testing::ReadPng(headless.path() + "/question.png", question, width, height));
 
   ScratchDirectory dir;
-  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
+  dir.Write("STANDARD.KSZ", scenery);
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   ASSERT_TRUE(server.StartWindowManager()) << "openbox did not start";
-  const pid_t program = server.StartIn(dir.path(), Quote(kProgram) + " " + options);
-  const unsigned long window = server.FocusWindow("Kelvo");
-  ASSERT_NE(window, 0u) << "no window appeared";
-  ASSERT_TRUE(OpenRoomEditor(server, window)) << "the room editor did not open";
+  pid_t program = -1;
+  const unsigned long window = StartRoomEditor(server, dir, program);
+  ASSERT_NE(window, 0u) << "the room editor did not open in a window";
   server.Xdotool("mousemove --window " + std::to_string(window) + " 320 240");
   server.Xdotool("key space");
   std::this_thread::sleep_for(300ms);
@@ -214,11 +216,11 @@ TEST(RoomEditorWindow, OneCloseThroughTheWindowManagerAsksAndTheFileStays) {
       << "the end question does not show";
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(kelvo_test::Running(program)) << "one close ended the program";
-  EXPECT_EQ(menu_test::ReadBytes(dir.path() + "/STANDARD.KSZ"), scenery);
+  EXPECT_EQ(dir.Read("STANDARD.KSZ"), scenery);
 
   ASSERT_EQ(server.Wmctrl("-c Kelvo"), 0);
   EXPECT_EQ(WaitFor(program, 20s), 0);
-  EXPECT_EQ(menu_test::ReadBytes(dir.path() + "/STANDARD.KSZ"), scenery);
+  EXPECT_EQ(dir.Read("STANDARD.KSZ"), scenery);
 }
 
 }  // namespace

@@ -88,12 +88,10 @@ bool PauseShows(const std::vector<std::uint8_t>& capture, const std::vector<std:
   return true;
 }
 
-// Another window takes the focus during a game: the game pauses, and its playfield stays
-// as it is until a key comes back to the game's window. The room's top and bottom are
-// open, so that the worm heading up never dies (and no room start pauses it).
-TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
-  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
-  ScratchDirectory dir;
+// The menu and the room's start pause as a headless run of options shows them, in a room
+// whose top and bottom are open (the worm heading up never dies), written into dir.
+void ShootOpenRoomHeadless(const ScratchDirectory& dir, const std::string& options,
+                           std::vector<std::uint8_t>& menu, std::vector<std::uint8_t>& pause) {
   kelvo_test::TestScenery open;
   open.rooms[0].info[kOpenBordersOffset] = kOpenTop | kOpenBottom;
   const std::vector<std::uint8_t> scenery = kelvo_test::SceneryBytes(open);
@@ -103,13 +101,22 @@ TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
                 std::string(menu_test::kQuit));
   std::string out;
   ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
-                           " --headless --script script.txt --shots ." + kHostOptions,
+                           " --headless --script script.txt --shots ." + options,
                        out),
             0);
-  std::vector<std::uint8_t> menu, pause;
   int w = 0, h = 0;
   ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/menu.png", menu, w, h));
   ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/pause.png", pause, w, h));
+}
+
+// Another window takes the focus during a game: the game pauses, and its playfield stays
+// as it is until a key comes back to the game's window. The room's top and bottom are
+// open, so that the worm heading up never dies (and no room start pauses it).
+TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+  ScratchDirectory dir;
+  std::vector<std::uint8_t> menu, pause;
+  ASSERT_NO_FATAL_FAILURE(ShootOpenRoomHeadless(dir, kHostOptions, menu, pause));
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -152,24 +159,9 @@ TEST(MenuWindow, AGameWaitsWhileAnotherWindowHasTheFocus) {
 TEST(MenuWindow, ClicksWithoutAHoldPauseTheGameAndGoOn) {
   if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
   ScratchDirectory dir;
-  kelvo_test::TestScenery open;
-  open.rooms[0].info[kOpenBordersOffset] = kOpenTop | kOpenBottom;
-  const std::vector<std::uint8_t> scenery = kelvo_test::SceneryBytes(open);
-  dir.Write("STANDARD.KSZ", std::string(scenery.begin(), scenery.end()));
   const std::string options = " --seed 1 --clock 2026-01-01T12:00:00";
-  dir.Write("script.txt",
-            "wait 300\nkey Space\nwait 1500\nshot menu\nkey Enter\nwait 1500\nshot "
-            "pause\n" +
-                std::string(menu_test::kQuit));
-  std::string out;
-  ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + Quote(kProgram) +
-                           " --headless --script script.txt --shots ." + options,
-                       out),
-            0);
   std::vector<std::uint8_t> menu, pause;
-  int w = 0, h = 0;
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/menu.png", menu, w, h));
-  ASSERT_TRUE(host::testing::ReadPng(dir.path() + "/pause.png", pause, w, h));
+  ASSERT_NO_FATAL_FAILURE(ShootOpenRoomHeadless(dir, options, menu, pause));
 
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
