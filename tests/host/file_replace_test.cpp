@@ -25,10 +25,7 @@ using kelvo_test::Bytes;
 using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
-bool IsLink(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+using kelvo_test::IsLink;
 
 mode_t Mode(const std::string& path) {
   struct stat st {};

@@ -23,10 +23,7 @@ using kelvo_test::Bytes;
 using kelvo_test::Entries;
 using kelvo_test::ScratchDirectory;
 
-bool IsLink(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+using kelvo_test::IsLink;
 
 // Writes contents through a replacement of path; the result of the first step that fails.
 int Replace(const std::string& path, std::string_view contents, bool mustBeNew = false) {

@@ -36,6 +36,11 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
             static_cast<std::streamsize>(bytes.size()));
 }
 
+bool IsLink(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
 CurrentDirectory::CurrentDirectory(const std::filesystem::path& directory)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(directory);

@@ -42,6 +42,8 @@ class CurrentDirectory {
 // (replacing one that is there).
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Whether path itself is a symbolic link (not followed).
+bool IsLink(const std::filesystem::path& path);
 
 // Runs a shell command; its standard output (and standard error when withStderr) goes
 // into output. The result is the exit code, or -1 when it did not exit normally.
