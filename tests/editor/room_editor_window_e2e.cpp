@@ -71,6 +71,18 @@ bool OpenRoomEditor(XServer& server, unsigned long window) {
   return editorShown();
 }
 
+// Room 1's elements in dir's STANDARD.KSZ once the save shows the expected ones (what
+// the file holds after 10 s otherwise).
+std::vector<std::vector<int>> SavedRoomOneElements(const ScratchDirectory& dir,
+                                                   const std::vector<std::vector<int>>& expected) {
+  std::vector<std::vector<int>> elements;
+  for (int tries = 0; tries < 100 && elements != expected; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
+  }
+  return elements;
+}
+
 // The bytes of a scenery of one empty room.
 std::string OneEmptyRoom() {
   menu_test::FixtureScenery fixture;
@@ -128,12 +140,7 @@ TEST(RoomEditorWindow, CellsDrawnWithTheMouseAreSaved) {
   const std::vector<std::vector<int>> drawn = {{3, 4, 0}, {20, 30, 0}, {5, 8, 0}, {6, 8, 0},
                                                {7, 8, 0}, {8, 8, 0},   {9, 8, 0}};
   server.Xdotool("key s");
-  std::vector<std::vector<int>> elements;
-  for (int tries = 0; tries < 100 && elements != drawn; ++tries) {
-    std::this_thread::sleep_for(100ms);
-    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
-  }
-  EXPECT_EQ(elements, drawn);
+  EXPECT_EQ(SavedRoomOneElements(dir, drawn), drawn);
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(program, 20s), 0);
 }
@@ -168,12 +175,7 @@ TEST(RoomEditorWindow, ClicksWithoutAHoldChooseFromThePaletteAndSetCells) {
   const int kind = PaletteKind(10);
   const std::vector<std::vector<int>> drawn = {
       {3, 4, kind}, {10, 4, kind}, {20, 30, kind}, {69, 39, kind}, {0, 0, kind}};
-  std::vector<std::vector<int>> elements;
-  for (int tries = 0; tries < 100 && elements != drawn; ++tries) {
-    std::this_thread::sleep_for(100ms);
-    elements = RoomOneElements(dir.path() + "/STANDARD.KSZ");
-  }
-  EXPECT_EQ(elements, drawn);
+  EXPECT_EQ(SavedRoomOneElements(dir, drawn), drawn);
   server.CloseWindow(window);
   EXPECT_EQ(WaitFor(program, 20s), 0);
 }
